@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "_hollin/HollinProc/hollin_proc.h"
+
+#include <cstdio>
+
+#include "platform/desktop/prompter.h"
+
+namespace numora {
+
+error_action ES_OnError(prompter& p, int number, std::string_view message,
+                        std::string_view procedure, int line) {
+    if (number == numeric_overflow_error) {
+        p.warning(std::string(message) + "  May be a dividing onto zero ! !", "!");
+        return error_action::go_on;
+    }
+    const std::string text = std::string(message) + " (" + std::to_string(number) + "), program " +
+                             std::string(procedure) + ", line " + std::to_string(line) +
+                             "\nCancel a program ?";
+    return p.ask_yes_no(text, "Error !") ? error_action::end_program : error_action::go_on;
+}
+
+std::string E_DToS(const std::optional<civil_date>& date) {
+    if (!date) return {};
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "^%04d/%02d/%02d", date->year, date->month, date->day);
+    return buf;
+}
+
+std::string E_TruncZero(std::string_view number_text, int decimals) {
+    std::string s(number_text);
+    const std::size_t point = s.rfind('.');
+    if (point == std::string::npos) return s;
+    const std::size_t keep = static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
+    while (s.size() - point - 1 > keep && s.back() == '0') s.pop_back();
+    if (s.size() == point + 1) s.pop_back();
+    return s;
+}
+
+std::string MonthName(int month) {
+    static constexpr const char* names[] = {"January", "February", "March",     "April",
+                                            "May",     "June",     "July",      "August",
+                                            "September", "October", "November", "December"};
+    return month >= 1 && month <= 12 ? names[month - 1] : "";
+}
+
+}  // namespace numora

@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/evaluator/evaluator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/evaluator/function_table.h"
+
+namespace numora {
+
+bool numbers_equal(double a, double b) {
+    if (a == b) return true;
+    if (!std::isfinite(a) || !std::isfinite(b)) return false;
+    return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
+}
+
+int compare_texts(std::string_view a, std::string_view b) {
+    while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
+    while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+namespace {
+
+std::string_view op_spelling(expr_op op) {
+    switch (op) {
+        case expr_op::add: return "+";
+        case expr_op::sub: return "-";
+        case expr_op::mul: return "*";
+        case expr_op::div: return "/";
+        case expr_op::mod: return "%";
+        case expr_op::pow: return "^";
+        case expr_op::eq: return "=";
+        case expr_op::ne: return "<>";
+        case expr_op::lt: return "<";
+        case expr_op::gt: return ">";
+        case expr_op::le: return "<=";
+        case expr_op::ge: return ">=";
+        case expr_op::contained_in: return "$";
+        case expr_op::logical_and: return "AND";
+        case expr_op::logical_or: return "OR";
+        case expr_op::negate: return "-";
+        case expr_op::plus: return "+";
+        case expr_op::logical_not: return "NOT";
+    }
+    return "?";
+}
+
+// The remainder with the sign of the divisor, as calculators give it:
+// MOD(-7, 3) is 2.
+double floored_mod(double a, double b) {
+    const double r = std::fmod(a, b);
+    return (r != 0 && ((r < 0) != (b < 0))) ? r + b : r;
+}
+
+class interpreter {
+public:
+    interpreter(const compiled_expression& e, eval_context& ctx, eval_error& err)
+        : e_(e), ctx_(ctx), err_(err) {}
+
+    bool run(int32_t i, value& out) {
+        const expr_node& n = e_.node(i);
+        switch (n.kind) {
+            case node_kind::constant:
+                out = n.constant;
+                return true;
+            case node_kind::name: return name(n, out);
+            case node_kind::call: return call(n, out);
+            case node_kind::iif: return iif(n, out);
+            case node_kind::unary: return unary(n, out);
+            case node_kind::power: {
+                value b;
+                if (!run(n.kids[0], out) || !run(n.kids[1], b)) return false;
+                return binary(expr_op::pow, out, b);
+            }
+            case node_kind::chain: return chain(n, out);
+        }
+        return false;
+    }
+
+private:
+    bool fail(eval_error e) {
+        err_ = std::move(e);
+        return false;
+    }
+
+    bool name(const expr_node& n, value& out) {
+        if (n.field != line_field::none && ctx_.line) {
+            out = ctx_.line->field(n.field);
+            return true;
+        }
+        if (ctx_.scope && ctx_.scope->lookup(name_ref{n.name, n.hash, n.base_hash}, out))
+            return true;
+        return fail(errors::undefined_name(n.name));
+    }
+
+    bool call(const expr_node& n, value& out) {
+        value args[max_call_arguments];
+        const std::size_t count = n.kids.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            if (n.kids[k] < 0) {
+                args[k] = value{};
+            } else if (!run(n.kids[k], args[k])) {
+                return false;
+            }
+        }
+        const std::span<const value> given(args, count);
+        if (n.fn) return n.fn->fn(ctx_, given, out, err_);
+        if (ctx_.library && ctx_.library->has(n.name)) {
+            if (ctx_.call_depth >= max_call_depth) return fail(errors::call_depth());
+            ++ctx_.call_depth;
+            const bool ok = ctx_.library->call(n.name, given, ctx_, out, err_);
+            --ctx_.call_depth;
+            return ok;
+        }
+        return fail(errors::unknown_function(n.name));
+    }
+
+    bool iif(const expr_node& n, value& out) {
+        value cond;
+        if (n.kids[0] < 0) return fail(errors::invalid_argument("IIF", "the condition is missing"));
+        if (!run(n.kids[0], cond)) return false;
+        if (!cond.is_logical())
+            return fail(errors::argument_kind("IIF", 1, "a logical value", kind_name(cond.kind)));
+        const int32_t branch = cond.logical ? n.kids[1] : n.kids[2];
+        if (branch < 0) {
+            out = value{};
+            return true;
+        }
+        return run(branch, out);
+    }
+
+    bool unary(const expr_node& n, value& out) {
+        if (!run(n.kids[0], out)) return false;
+        switch (n.op) {
+            case expr_op::negate:
+                if (!out.is_number()) return fail(errors::type_mismatch_unary("-", kind_name(out.kind)));
+                out.number = -out.number;
+                return true;
+            case expr_op::plus:
+                if (!out.is_number()) return fail(errors::type_mismatch_unary("+", kind_name(out.kind)));
+                return true;
+            case expr_op::logical_not:
+                if (!out.is_logical())
+                    return fail(errors::type_mismatch_unary("NOT", kind_name(out.kind)));
+                out.logical = !out.logical;
+                return true;
+            default: return false;
+        }
+    }
+
+    bool chain(const expr_node& n, value& acc) {
+        if (!run(n.kids[0], acc)) return false;
+        value right;
+        for (std::size_t k = 0; k < n.ops.size(); ++k) {
+            const expr_op op = n.ops[k];
+            if (op == expr_op::logical_and || op == expr_op::logical_or) {
+                if (!acc.is_logical())
+                    return fail(errors::type_mismatch(op_spelling(op), kind_name(acc.kind),
+                                                      "a logical value"));
+                // The right side is not computed when the left decides.
+                const bool decided = op == expr_op::logical_and ? !acc.logical : acc.logical;
+                if (decided) continue;
+                if (!run(n.kids[k + 1], right)) return false;
+                if (!right.is_logical())
+                    return fail(errors::type_mismatch(op_spelling(op), "a logical value",
+                                                      kind_name(right.kind)));
+                acc.logical = right.logical;
+                continue;
+            }
+            if (!run(n.kids[k + 1], right)) return false;
+            if (!binary(op, acc, right)) return false;
+        }
+        return true;
+    }
+
+    bool mismatch(expr_op op, const value& a, const value& b) {
+        return fail(errors::type_mismatch(op_spelling(op), kind_name(a.kind), kind_name(b.kind)));
+    }
+
+    bool compare(expr_op op, value& a, const value& b) {
+        int c = 0;
+        bool eq = false;
+        if (a.is_number() && b.is_number()) {
+            eq = numbers_equal(a.number, b.number);
+            c = eq ? 0 : (a.number < b.number ? -1 : 1);
+            if (std::isnan(a.number) || std::isnan(b.number)) {
+                a = value::of_logical(op == expr_op::ne);
+                return true;
+            }
+        } else if (a.is_text() && b.is_text()) {
+            c = compare_texts(a.text, b.text);
+            eq = c == 0;
+        } else if (a.is_date() && b.is_date()) {
+            c = a.date < b.date ? -1 : (a.date > b.date ? 1 : 0);
+            eq = c == 0;
+        } else if (a.is_logical() && b.is_logical() &&
+                   (op == expr_op::eq || op == expr_op::ne)) {
+            eq = a.logical == b.logical;
+        } else {
+            return mismatch(op, a, b);
+        }
+        bool r = false;
+        switch (op) {
+            case expr_op::eq: r = eq; break;
+            case expr_op::ne: r = !eq; break;
+            case expr_op::lt: r = c < 0; break;
+            case expr_op::gt: r = c > 0; break;
+            case expr_op::le: r = c <= 0; break;
+            case expr_op::ge: r = c >= 0; break;
+            default: break;
+        }
+        a = value::of_logical(r);
+        return true;
+    }
+
+    // a = a op b
+    bool binary(expr_op op, value& a, const value& b) {
+        switch (op) {
+            case expr_op::add:
+                if (a.is_number() && b.is_number()) {
+                    a.number += b.number;
+                    return true;
+                }
+                if (a.is_text() && b.is_text()) {
+                    a.text += b.text;
+                    return true;
+                }
+                if (a.is_date() && b.is_number()) return shift_date(a, a.date, b.number, op);
+                if (a.is_number() && b.is_date()) return shift_date(a, b.date, a.number, op);
+                return mismatch(op, a, b);
+            case expr_op::sub:
+                if (a.is_number() && b.is_number()) {
+                    a.number -= b.number;
+                    return true;
+                }
+                if (a.is_date() && b.is_date()) {
+                    a = value::of_number(static_cast<double>(a.date) - b.date);
+                    return true;
+                }
+                if (a.is_date() && b.is_number()) return shift_date(a, a.date, -b.number, op);
+                return mismatch(op, a, b);
+            case expr_op::mul:
+            case expr_op::div:
+            case expr_op::mod:
+            case expr_op::pow:
+                if (!a.is_number() || !b.is_number()) return mismatch(op, a, b);
+                // Division by zero gives an infinite or undefined number;
+                // storing it into a line reports the overflow.
+                if (op == expr_op::mul) a.number *= b.number;
+                else if (op == expr_op::div) a.number /= b.number;
+                else if (op == expr_op::mod) a.number = floored_mod(a.number, b.number);
+                else a.number = std::pow(a.number, b.number);
+                return true;
+            case expr_op::contained_in:
+                if (!a.is_text() || !b.is_text()) return mismatch(op, a, b);
+                a = value::of_logical(b.text.find(a.text) != std::string::npos);
+                return true;
+            case expr_op::eq:
+            case expr_op::ne:
+            case expr_op::lt:
+            case expr_op::gt:
+            case expr_op::le:
+            case expr_op::ge: return compare(op, a, b);
+            default: return mismatch(op, a, b);
+        }
+    }
+
+    bool shift_date(value& out, int32_t date, double days, expr_op op) {
+        if (date == 0 || !std::isfinite(days) || std::fabs(days) > 4e6)
+            return fail(errors::type_mismatch(op_spelling(op), "this date", "this number"));
+        const double shifted = static_cast<double>(date) + std::trunc(days);
+        // Years 1 to 9999.
+        if (shifted < 1721426 || shifted > 5373484)
+            return fail(errors::invalid_argument(op_spelling(op), "the date leaves the years 1 to 9999"));
+        out = value::of_date(static_cast<int32_t>(shifted));
+        return true;
+    }
+
+    const compiled_expression& e_;
+    eval_context& ctx_;
+    eval_error& err_;
+};
+
+}  // namespace
+
+bool evaluate(const compiled_expression& e, eval_context& ctx, value& out, eval_error& err) {
+    if (!e.ok()) {
+        err = e.error();
+        return false;
+    }
+    interpreter in(e, ctx, err);
+    return in.run(e.root(), out);
+}
+
+}  // namespace numora

@@ -1,0 +1,587 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <cctype>
+#include <cmath>
+#include <charconv>
+#include <string>
+
+#include "platform/evaluator/civil_date.h"
+#include "platform/evaluator/compiled_expression.h"
+#include "platform/evaluator/evaluator.h"
+#include "platform/evaluator/function_table.h"
+
+namespace numora {
+
+std::string to_upper_ascii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+name_ref name_ref::of(std::string_view upper_name) {
+    name_ref r;
+    r.name = upper_name;
+    r.hash = name_hash(upper_name);
+    if (upper_name.size() > 1 && upper_name.back() >= '1' && upper_name.back() <= '5')
+        r.base_hash = name_hash(upper_name.substr(0, upper_name.size() - 1));
+    return r;
+}
+
+namespace {
+
+enum class tok : uint8_t {
+    end, number, text, date, logical, name, lparen, rparen, comma, op, equals_sign, error,
+};
+
+struct token {
+    tok kind = tok::end;
+    expr_op op = expr_op::add;
+    std::size_t pos = 0;
+    std::string_view spelling;
+    value literal;
+};
+
+bool is_name_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// Splits the text into tokens on demand.
+class lexer {
+public:
+    explicit lexer(std::string_view text) : s_(text) {}
+
+    token next(eval_error& err) {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' ||
+                                  s_[i_] == '\n'))
+            ++i_;
+        token t;
+        t.pos = i_;
+        if (i_ >= s_.size()) return t;
+        const char c = s_[i_];
+
+        if (std::isdigit(static_cast<unsigned char>(c)) ||
+            (c == '.' && i_ + 1 < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_ + 1]))))
+            return number(t, err);
+        if (is_name_start(c)) {
+            std::size_t j = i_ + 1;
+            while (j < s_.size() && is_name_char(s_[j])) ++j;
+            t.spelling = s_.substr(i_, j - i_);
+            i_ = j;
+            if (iequals(t.spelling, "AND")) return as_op(t, expr_op::logical_and);
+            if (iequals(t.spelling, "OR")) return as_op(t, expr_op::logical_or);
+            if (iequals(t.spelling, "NOT")) return as_op(t, expr_op::logical_not);
+            t.kind = tok::name;
+            return t;
+        }
+        if (c == '.') return dotted(t, err);
+        if (c == '\'' || c == '"') {
+            const std::size_t close = s_.find(c, i_ + 1);
+            if (close == std::string_view::npos) {
+                err = errors::syntax("a text constant is not closed", i_);
+                return fail(t);
+            }
+            t.kind = tok::text;
+            t.literal = value::of_text(std::string(s_.substr(i_ + 1, close - i_ - 1)));
+            t.spelling = s_.substr(i_, close + 1 - i_);
+            i_ = close + 1;
+            return t;
+        }
+        if (c == '{') return date(t, err);
+
+        auto two = [&](char second) { return i_ + 1 < s_.size() && s_[i_ + 1] == second; };
+        switch (c) {
+            case '(': ++i_; t.kind = tok::lparen; t.spelling = "("; return t;
+            case ')': ++i_; t.kind = tok::rparen; t.spelling = ")"; return t;
+            case ',': ++i_; t.kind = tok::comma; t.spelling = ","; return t;
+            case '+': return sym(t, 1, expr_op::add);
+            case '-': return sym(t, 1, expr_op::sub);
+            case '*':
+                if (two('*')) return sym(t, 2, expr_op::pow);
+                return sym(t, 1, expr_op::mul);
+            case '/': return sym(t, 1, expr_op::div);
+            case '%': return sym(t, 1, expr_op::mod);
+            case '^': return sym(t, 1, expr_op::pow);
+            case '$': return sym(t, 1, expr_op::contained_in);
+            case '#': return sym(t, 1, expr_op::ne);
+            case '=':
+                if (two('=')) return sym(t, 2, expr_op::eq);
+                t = sym(t, 1, expr_op::eq);
+                t.kind = tok::equals_sign;  // also the sign of an assignment
+                return t;
+            case '!':
+                if (two('=')) return sym(t, 2, expr_op::ne);
+                return sym(t, 1, expr_op::logical_not);
+            case '<':
+                if (two('>')) return sym(t, 2, expr_op::ne);
+                if (two('=')) return sym(t, 2, expr_op::le);
+                return sym(t, 1, expr_op::lt);
+            case '>':
+                if (two('=')) return sym(t, 2, expr_op::ge);
+                return sym(t, 1, expr_op::gt);
+            default: break;
+        }
+        std::string what = "the character ";
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+            what += "code " + std::to_string(static_cast<unsigned char>(c));
+        else
+            what += std::string("'") + c + "'";
+        what += " is not allowed";
+        err = errors::syntax(what, i_);
+        return fail(t);
+    }
+
+private:
+    token fail(token t) {
+        t.kind = tok::error;
+        return t;
+    }
+
+    token as_op(token t, expr_op op) {
+        t.kind = tok::op;
+        t.op = op;
+        return t;
+    }
+
+    token sym(token t, std::size_t len, expr_op op) {
+        t.spelling = s_.substr(i_, len);
+        i_ += len;
+        return as_op(t, op);
+    }
+
+    token number(token t, eval_error& err) {
+        std::size_t j = i_;
+        while (j < s_.size() && std::isdigit(static_cast<unsigned char>(s_[j]))) ++j;
+        if (j < s_.size() && s_[j] == '.') {
+            ++j;
+            while (j < s_.size() && std::isdigit(static_cast<unsigned char>(s_[j]))) ++j;
+        }
+        if (j < s_.size() && (s_[j] == 'e' || s_[j] == 'E')) {
+            std::size_t k = j + 1;
+            if (k < s_.size() && (s_[k] == '+' || s_[k] == '-')) ++k;
+            if (k < s_.size() && std::isdigit(static_cast<unsigned char>(s_[k]))) {
+                while (k < s_.size() && std::isdigit(static_cast<unsigned char>(s_[k]))) ++k;
+                j = k;
+            }
+        }
+        if (j < s_.size() && is_name_char(s_[j])) {
+            err = errors::syntax("a number runs into a name", i_);
+            return fail(t);
+        }
+        std::string digits(s_.substr(i_, j - i_));
+        if (digits.back() == '.') digits.pop_back();  // "1." is 1
+        double v = 0;
+        const auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+        if (ec == std::errc::result_out_of_range) {
+            // A constant beyond the range of doubles counts as infinite, so
+            // that storing it reports the overflow.
+            v = HUGE_VAL;
+        } else if (ec != std::errc{} || p != digits.data() + digits.size()) {
+            err = errors::syntax("the number is not valid", i_);
+            return fail(t);
+        }
+        t.kind = tok::number;
+        t.literal = value::of_number(v);
+        t.spelling = s_.substr(i_, j - i_);
+        i_ = j;
+        return t;
+    }
+
+    // .T. .F. .Y. .N. .AND. .OR. .NOT.
+    token dotted(token t, eval_error& err) {
+        const std::size_t close = s_.find('.', i_ + 1);
+        if (close != std::string_view::npos) {
+            const std::string_view word = s_.substr(i_ + 1, close - i_ - 1);
+            t.spelling = s_.substr(i_, close + 1 - i_);
+            auto take = [&]() { i_ = close + 1; };
+            if (iequals(word, "T") || iequals(word, "Y")) {
+                take();
+                t.kind = tok::logical;
+                t.literal = value::of_logical(true);
+                return t;
+            }
+            if (iequals(word, "F") || iequals(word, "N")) {
+                take();
+                t.kind = tok::logical;
+                t.literal = value::of_logical(false);
+                return t;
+            }
+            if (iequals(word, "AND")) { take(); return as_op(t, expr_op::logical_and); }
+            if (iequals(word, "OR")) { take(); return as_op(t, expr_op::logical_or); }
+            if (iequals(word, "NOT")) { take(); return as_op(t, expr_op::logical_not); }
+        }
+        err = errors::syntax("the character '.' is not allowed", i_);
+        return fail(t);
+    }
+
+    // Only the year-first form {^yyyy/mm/dd} is a date; "-" and "." may
+    // separate the parts as well, and {} is the empty date.
+    token date(token t, eval_error& err) {
+        const std::size_t close = s_.find('}', i_ + 1);
+        if (close == std::string_view::npos) {
+            err = errors::syntax("a date constant is not closed with }", i_);
+            return fail(t);
+        }
+        const std::string_view whole = s_.substr(i_, close + 1 - i_);
+        std::string_view in = s_.substr(i_ + 1, close - i_ - 1);
+        auto trim = [](std::string_view v) {
+            while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+            while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+            return v;
+        };
+        in = trim(in);
+        t.spelling = whole;
+        i_ = close + 1;
+        t.kind = tok::date;
+        if (in.empty()) {
+            t.literal = value::of_date(0);
+            return t;
+        }
+        auto bad = [&]() {
+            err = errors::invalid_date_text(whole);
+            return fail(t);
+        };
+        if (in.front() != '^') return bad();
+        in = trim(in.substr(1));
+        int parts[3] = {0, 0, 0};
+        std::size_t digits[3] = {0, 0, 0};
+        std::size_t k = 0;
+        for (int p = 0; p < 3; ++p) {
+            while (k < in.size() && std::isdigit(static_cast<unsigned char>(in[k]))) {
+                if (digits[p] < 6) parts[p] = parts[p] * 10 + (in[k] - '0');
+                ++digits[p];
+                ++k;
+            }
+            if (p < 2) {
+                if (k >= in.size() || (in[k] != '/' && in[k] != '-' && in[k] != '.')) return bad();
+                ++k;
+            }
+        }
+        if (k != in.size() || digits[0] != 4 || digits[1] < 1 || digits[1] > 2 || digits[2] < 1 ||
+            digits[2] > 2)
+            return bad();
+        if (!is_valid_date(parts[0], parts[1], parts[2])) {
+            err = errors::invalid_date(parts[0], parts[1], parts[2]);
+            return fail(t);
+        }
+        t.literal = value::of_date(julian_day(civil_date{parts[0], parts[1], parts[2]}));
+        return t;
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+};
+
+// Binding strength of the operators, loosest first.
+enum prec : int {
+    prec_or = 1,
+    prec_and = 2,
+    prec_not = 3,
+    prec_compare = 4,
+    prec_add = 5,
+    prec_mul = 6,
+    prec_unary = 7,
+    prec_power = 8,
+};
+
+int infix_prec(expr_op op) {
+    switch (op) {
+        case expr_op::logical_or: return prec_or;
+        case expr_op::logical_and: return prec_and;
+        case expr_op::eq: case expr_op::ne: case expr_op::lt: case expr_op::gt:
+        case expr_op::le: case expr_op::ge: case expr_op::contained_in: return prec_compare;
+        case expr_op::add: case expr_op::sub: return prec_add;
+        case expr_op::mul: case expr_op::div: case expr_op::mod: return prec_mul;
+        case expr_op::pow: return prec_power;
+        default: return 0;
+    }
+}
+
+line_field field_of(std::string_view upper) {
+    if (upper.size() == 6 && upper.substr(0, 5) == "VALUE" && upper[5] >= '1' && upper[5] <= '5')
+        return static_cast<line_field>(upper[5] - '1');
+    if (upper == "RESULT") return line_field::result;
+    if (upper == "VARIABLE") return line_field::variable;
+    if (upper == "EXPRESSION") return line_field::expression;
+    if (upper == "COMMENTS") return line_field::comments;
+    return line_field::none;
+}
+
+}  // namespace
+
+// Precedence climbing over a token stream, building the nodes of a
+// compiled_expression. Operators of one level that follow each other
+// (1+2-3+...) become one chain node, so that long sums never make a deep
+// tree; only real nesting (parentheses, calls, prefix operators, powers)
+// deepens it, and that is limited.
+class expression_parser {
+public:
+    expression_parser(std::string_view text, compiled_expression& out,
+                      const function_table& functions)
+        : lex_(text), out_(out), functions_(functions), text_(text) {}
+
+    void parse(compiled_expression::mode m) {
+        advance();
+        if (failed()) return;
+        if (m == compiled_expression::mode::assignment) {
+            if (cur_.kind != tok::name) {
+                fail(errors::syntax("an assignment must begin with VALUE1 to VALUE5", cur_.pos));
+                return;
+            }
+            const std::string target = to_upper_ascii(cur_.spelling);
+            advance();
+            if (failed()) return;
+            if (cur_.kind != tok::equals_sign) {
+                fail(errors::syntax("= was expected", cur_.pos));
+                return;
+            }
+            const line_field f = field_of(target);
+            if (f < line_field::value1 || f > line_field::value5) {
+                fail(errors::bad_assignment(target));
+                return;
+            }
+            out_.assigned_column_ = static_cast<int>(f) + 1;
+            advance();
+            if (failed()) return;
+        }
+        if (cur_.kind == tok::end) {
+            fail(errors::syntax_message("the expression is empty"));
+            return;
+        }
+        const int32_t root = expression(0, 0);
+        if (failed()) return;
+        if (cur_.kind != tok::end) {
+            fail(errors::syntax(describe(cur_) + " was not expected", cur_.pos));
+            return;
+        }
+        out_.root_ = root;
+    }
+
+private:
+    bool failed() const { return static_cast<bool>(out_.error_); }
+
+    void fail(eval_error e) {
+        if (!failed()) out_.error_ = std::move(e);
+    }
+
+    void advance() {
+        eval_error err;
+        cur_ = lex_.next(err);
+        if (cur_.kind == tok::error) fail(std::move(err));
+    }
+
+    std::string describe(const token& t) const {
+        switch (t.kind) {
+            case tok::end: return "the end of the expression";
+            case tok::number: return "the number " + std::string(t.spelling);
+            case tok::name: return "the name " + std::string(t.spelling);
+            default: return std::string(t.spelling);
+        }
+    }
+
+    int32_t add(expr_node n) {
+        out_.nodes_.push_back(std::move(n));
+        return static_cast<int32_t>(out_.nodes_.size() - 1);
+    }
+
+    int32_t expression(int min_prec, int depth) {
+        if (depth > max_expression_depth) {
+            fail(errors::too_deep());
+            return -1;
+        }
+        int32_t left = prefix(depth);
+        if (failed()) return -1;
+        int32_t chain = -1;
+        int chain_prec = -1;
+        for (;;) {
+            if (cur_.kind != tok::op && cur_.kind != tok::equals_sign) break;
+            const expr_op op = cur_.op;
+            const int p = infix_prec(op);
+            if (p == 0 || p < min_prec) break;
+            advance();
+            if (failed()) return -1;
+            if (op == expr_op::pow) {
+                // Right-associative: 2^3^2 is 2^(3^2).
+                const int32_t right = expression(prec_power, depth + 1);
+                if (failed()) return -1;
+                expr_node n;
+                n.kind = node_kind::power;
+                n.op = op;
+                n.kids = {left, right};
+                left = add(std::move(n));
+                chain = -1;
+                chain_prec = -1;
+                continue;
+            }
+            const int32_t right = expression(p + 1, depth + 1);
+            if (failed()) return -1;
+            if (chain >= 0 && chain_prec == p) {
+                out_.nodes_[static_cast<std::size_t>(chain)].kids.push_back(right);
+                out_.nodes_[static_cast<std::size_t>(chain)].ops.push_back(op);
+                continue;
+            }
+            expr_node n;
+            n.kind = node_kind::chain;
+            n.kids = {left, right};
+            n.ops = {op};
+            left = chain = add(std::move(n));
+            chain_prec = p;
+        }
+        return left;
+    }
+
+    int32_t prefix(int depth) {
+        if (cur_.kind == tok::op &&
+            (cur_.op == expr_op::sub || cur_.op == expr_op::add || cur_.op == expr_op::logical_not)) {
+            const expr_op op = cur_.op == expr_op::sub   ? expr_op::negate
+                               : cur_.op == expr_op::add ? expr_op::plus
+                                                         : expr_op::logical_not;
+            advance();
+            if (failed()) return -1;
+            const int32_t operand =
+                expression(op == expr_op::logical_not ? prec_not : prec_unary, depth + 1);
+            if (failed()) return -1;
+            expr_node n;
+            n.kind = node_kind::unary;
+            n.op = op;
+            n.kids = {operand};
+            return add(std::move(n));
+        }
+        return primary(depth);
+    }
+
+    int32_t primary(int depth) {
+        switch (cur_.kind) {
+            case tok::number:
+            case tok::text:
+            case tok::date:
+            case tok::logical: {
+                expr_node n;
+                n.kind = node_kind::constant;
+                n.constant = std::move(cur_.literal);
+                advance();
+                return add(std::move(n));
+            }
+            case tok::lparen: {
+                const std::size_t open = cur_.pos;
+                advance();
+                if (failed()) return -1;
+                const int32_t inner = expression(0, depth + 1);
+                if (failed()) return -1;
+                if (cur_.kind != tok::rparen) {
+                    fail(cur_.kind == tok::end
+                             ? errors::syntax("the parenthesis opened here is not closed", open)
+                             : errors::syntax(describe(cur_) + " was not expected", cur_.pos));
+                    return -1;
+                }
+                advance();
+                return inner;
+            }
+            case tok::name: {
+                std::string upper = to_upper_ascii(cur_.spelling);
+                const std::size_t at = cur_.pos;
+                advance();
+                if (failed()) return -1;
+                if (cur_.kind == tok::lparen) return call(std::move(upper), at, depth);
+                expr_node n;
+                n.kind = node_kind::name;
+                n.field = field_of(upper);
+                const name_ref ref = name_ref::of(upper);
+                n.hash = ref.hash;
+                n.base_hash = ref.base_hash;
+                n.name = std::move(upper);
+                return add(std::move(n));
+            }
+            case tok::end:
+                fail(errors::syntax("the expression ends too early", cur_.pos));
+                return -1;
+            default:
+                fail(errors::syntax(describe(cur_) + " was not expected", cur_.pos));
+                return -1;
+        }
+    }
+
+    // A name followed by "(" is always a call, even when a variable of that
+    // name exists.
+    int32_t call(std::string upper, std::size_t at, int depth) {
+        if (depth + 1 > max_expression_depth) {
+            fail(errors::too_deep());
+            return -1;
+        }
+        advance();  // (
+        if (failed()) return -1;
+        std::vector<int32_t> args;
+        if (cur_.kind == tok::rparen) {
+            advance();
+        } else {
+            for (;;) {
+                if (cur_.kind == tok::comma || cur_.kind == tok::rparen) {
+                    args.push_back(-1);  // left out
+                } else {
+                    const int32_t a = expression(0, depth + 1);
+                    if (failed()) return -1;
+                    args.push_back(a);
+                }
+                if (cur_.kind == tok::comma) {
+                    advance();
+                    if (failed()) return -1;
+                    continue;
+                }
+                if (cur_.kind == tok::rparen) {
+                    advance();
+                    break;
+                }
+                fail(cur_.kind == tok::end
+                         ? errors::syntax("the call of " + upper + " is not closed with )", at)
+                         : errors::syntax(describe(cur_) + " was not expected", cur_.pos));
+                return -1;
+            }
+        }
+        if (failed()) return -1;
+        const int given = static_cast<int>(args.size());
+        if (given > max_call_arguments) {
+            fail(errors::too_many_arguments(upper, max_call_arguments, given));
+            return -1;
+        }
+        expr_node n;
+        n.fn = functions_.find(upper);
+        if (n.fn && given > n.fn->max_args) {
+            fail(errors::too_many_arguments(upper, n.fn->max_args, given));
+            return -1;
+        }
+        n.kind = upper == "IIF" ? node_kind::iif : node_kind::call;
+        if (n.kind == node_kind::iif && given != 3) {
+            fail(errors::invalid_argument("IIF", "it needs a condition and two values"));
+            return -1;
+        }
+        n.hash = name_hash(upper);
+        n.name = std::move(upper);
+        n.kids = std::move(args);
+        return add(std::move(n));
+    }
+
+    lexer lex_;
+    token cur_;
+    compiled_expression& out_;
+    const function_table& functions_;
+    std::string_view text_;
+};
+
+compiled_expression::compiled_expression(std::string_view text, mode m,
+                                         const function_table& functions) {
+    expression_parser parser(text, *this, functions);
+    parser.parse(m);
+    if (error_) {
+        nodes_.clear();
+        root_ = -1;
+    }
+}
+
+}  // namespace numora

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// numora-calc: computes a sheet given as text and prints it.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program_registry.h"
+#include "platform/desktop/clock.h"
+#include "platform/desktop/prompter.h"
+#include "sheet/e_calculator_items.h"
+#include "sheet/sheet_text.h"
+
+namespace {
+
+using namespace numora;
+
+// Messages go to standard error as "title<TAB>text", one per line. Questions
+// are answered No, which lets the work go on.
+class console_prompter final : public prompter {
+public:
+    explicit console_prompter(bool quiet) : quiet_(quiet) {}
+
+    void warning(std::string_view text, std::string_view title) override { print(title, text); }
+    void information(std::string_view text, std::string_view title) override { print(title, text); }
+    bool ask_yes_no(std::string_view text, std::string_view title) override {
+        print(title, text);
+        return false;
+    }
+    answer ask_yes_no_cancel(std::string_view text, std::string_view title) override {
+        print(title, text);
+        return answer::no;
+    }
+    void show_passing(std::string_view) override {}
+    void hide_passing() override {}
+    void progress_open(std::string_view, long) override {}
+    bool progress_step(long, std::string_view) override { return true; }
+    void progress_close() override {}
+
+private:
+    void print(std::string_view title, std::string_view text) {
+        if (quiet_) return;
+        std::string line(text);
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::cerr << title << '\t' << line << '\n';
+    }
+    bool quiet_;
+};
+
+constexpr const char* usage =
+    "usage: numora-calc [--function] [--format table|tsv|json] [--bench N] [FILE]\n"
+    "Computes the sheet in FILE (standard input without FILE) and prints it.\n"
+    "\n"
+    "  --function        compute it as the sheet of a user-defined function\n"
+    "  --format FORMAT   table (default), tsv or json\n"
+    "  --bench N         recalculate N times and print the times in milliseconds\n"
+    "\n"
+    "One input line is one sheet line: NAME = EXPRESSION, IF condition, ELSE,\n"
+    "ENDIF, or text. A line with tabs is a record: VARIABLE, EXPRESSION,\n"
+    "COMMENTS, VALUE1 ... VALUE5.\n";
+
+int fail_usage(const std::string& message) {
+    std::cerr << "numora-calc: " << message << "\n\n" << usage;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool function_sheet = false;
+    sheet_text_format format = sheet_text_format::table;
+    long bench_runs = 0;
+    std::string file;
+    bool have_file = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << usage;
+            return 0;
+        }
+        if (arg == "--function") {
+            function_sheet = true;
+        } else if (arg == "--format" || arg.starts_with("--format=")) {
+            std::string f;
+            if (arg == "--format") {
+                if (++i >= argc) return fail_usage("--format needs table, tsv or json");
+                f = argv[i];
+            } else {
+                f = arg.substr(9);
+            }
+            if (f == "table") format = sheet_text_format::table;
+            else if (f == "tsv") format = sheet_text_format::tsv;
+            else if (f == "json") format = sheet_text_format::json;
+            else return fail_usage("unknown format '" + f + "'");
+        } else if (arg == "--bench") {
+            if (++i >= argc) return fail_usage("--bench needs a number of runs");
+            char* end = nullptr;
+            bench_runs = std::strtol(argv[i], &end, 10);
+            if (!end || *end || bench_runs < 1) return fail_usage("--bench needs a number of runs of 1 or more");
+        } else if (arg == "-") {
+            have_file = false;
+        } else if (arg.starts_with("--")) {
+            return fail_usage("unknown option " + arg);
+        } else if (have_file) {
+            return fail_usage("only one FILE can be given");
+        } else {
+            file = arg;
+            have_file = true;
+        }
+    }
+
+    std::string input;
+    if (have_file) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            std::cerr << "numora-calc: cannot read " << file << "\n";
+            return 2;
+        }
+        input.assign(std::istreambuf_iterator<char>(in), {});
+        if (in.bad()) {
+            std::cerr << "numora-calc: cannot read " << file << "\n";
+            return 2;
+        }
+    } else {
+        input.assign(std::istreambuf_iterator<char>(std::cin), {});
+    }
+
+    parsed_sheet_text parsed = parse_sheet_text(input);
+    const std::string source = have_file ? file : std::string("standard input");
+    for (const auto& w : parsed.warnings)
+        std::cerr << "numora-calc: " << source << ":" << w.line << ": " << w.message << "\n";
+    if (!parsed.errors.empty()) {
+        for (const auto& e : parsed.errors)
+            std::cerr << "numora-calc: " << source << ":" << e.line << ": " << e.message << "\n";
+        return 2;
+    }
+
+    program_registry registry;
+    system_clock clk;
+    console_prompter messages(bench_runs > 0);
+    e_calculator_items sheet(messages, registry, clk);
+    sheet.Function = function_sheet;
+
+    if (bench_runs > 0) {
+        sheet.assign_lines(parsed.lines);
+        sheet.calc_line();  // warm-up
+        std::vector<double> ms;
+        ms.reserve(static_cast<std::size_t>(bench_runs));
+        for (long r = 0; r < bench_runs; ++r) {
+            sheet.assign_lines(parsed.lines);
+            const auto t0 = std::chrono::steady_clock::now();
+            sheet.calc_line();
+            const auto t1 = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        const std::size_t n = ms.size();
+        const double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
+        std::printf("lines %zu  runs %ld  min %.3f ms  median %.3f ms\n", sheet.size(), bench_runs,
+                    ms.front(), median);
+        return 0;
+    }
+
+    sheet.assign_lines(std::move(parsed.lines));
+    sheet.calc_line();
+    std::ostringstream out;
+    write_sheet(out, sheet.lines(), format);
+    std::cout << out.str();
+    return std::cout.good() ? 0 : 2;
+}

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/evaluator/value.h"
+#include "sheet/expression_cache.h"
+#include "sheet/line_record.h"
+
+namespace numora {
+
+class clock;
+class function_library;
+class program_registry;
+class prompter;
+
+// The nine columns of the sheet, in the order of the grid.
+enum class sheet_column : int {
+    variable = 0,
+    expression,
+    result,
+    comments,
+    value1,
+    value2,
+    value3,
+    value4,
+    value5,
+};
+inline constexpr int sheet_column_count = 9;
+
+// How a cell is drawn: its text colour as 0xRRGGBB, underline, italics.
+struct cell_style {
+    uint32_t color = 0;
+    bool underline = false;
+    bool italic = false;
+
+    friend bool operator==(const cell_style&, const cell_style&) = default;
+};
+
+namespace colors {
+inline constexpr uint32_t red = 0xFF0000;
+inline constexpr uint32_t green = 0x008000;
+inline constexpr uint32_t blue = 0x0000FF;
+inline constexpr uint32_t pale_yellow = 0xFFFFCA;
+inline constexpr uint32_t dark_blue = 0x000064;
+inline constexpr uint32_t dark_red = 0x800000;
+inline constexpr uint32_t black = 0x000000;
+}  // namespace colors
+
+// Told of every change of a sheet; the grid's model and the document listen.
+class sheet_observer {
+public:
+    virtual ~sheet_observer() = default;
+    virtual void sheet_reset() {}
+    virtual void lines_changed(std::size_t first, std::size_t last) {}
+    virtual void lines_inserted(std::size_t first, std::size_t count) {}
+    virtual void lines_removed(std::size_t first, std::size_t count) {}
+    virtual void sheet_modified() {}
+    // The sheet wants the input focus in a cell (when its window is shown).
+    virtual void focus_cell(std::size_t row, sheet_column column) {}
+    virtual void refresh_buttons() {}
+};
+
+// The sheet: an ordered working copy of line records, recalculated from the
+// top after every change.
+class e_calculator_items {
+public:
+    e_calculator_items(prompter& p, program_registry& registry, const clock& clk);
+    e_calculator_items(const e_calculator_items&) = delete;
+    e_calculator_items& operator=(const e_calculator_items&) = delete;
+
+    // --- properties ----------------------------------------------------------
+    std::string alias;  // the working copy's own name, new for every sheet
+    std::string items_table = "numora_items";
+    std::string expressions_table = "numora_expressions";
+    std::string Ident;
+    int _style = 1;
+    bool Function = false;
+    value Last_value;
+    bool Mouse_on_functions = false;
+
+    // --- the working copy ------------------------------------------------------
+    const std::vector<line_record>& lines() const { return lines_; }
+    std::size_t size() const { return lines_.size(); }
+    const line_record& line(std::size_t i) const { return lines_[i]; }
+    // Replaces one line; observers hear of it.
+    void set_line(std::size_t i, line_record l);
+    void insert_line(std::size_t at, line_record l);
+    void append_line(line_record l);
+    void remove_line(std::size_t at);
+    // Replaces every line (loading a stored sheet); no recalculation.
+    void assign_lines(std::vector<line_record> lines);
+
+    // The current line (0-based), as the grid's current row.
+    std::size_t current() const { return current_; }
+    void set_current(std::size_t i) { current_ = i; }
+
+    // --- operations ----------------------------------------------------------
+    void zap();
+    void new_line();
+    static std::string get_var_name(long n);
+    // The name that a new line gets.
+    std::string automatic_name() const;
+    bool calc_line();
+    bool check_line() { return calc_line(); }
+    bool check_var_name();
+
+    // How a cell of a line is drawn.
+    cell_style display_rule(std::size_t row, sheet_column column) const;
+
+    // --- connections -------------------------------------------------------------
+    void set_function_library(function_library* library) { library_ = library; }
+    void add_observer(sheet_observer* o);
+    void remove_observer(sheet_observer* o);
+
+    prompter& messages() { return prompter_; }
+    program_registry& registry() { return registry_; }
+    const clock& time_source() const { return clock_; }
+
+private:
+    friend class recalculation;
+
+    void add_dish_totals();
+    void notify_reset();
+
+    prompter& prompter_;
+    program_registry& registry_;
+    const clock& clock_;
+    function_library* library_ = nullptr;
+    std::vector<line_record> lines_;
+    std::size_t current_ = 0;
+    expression_cache cache_;
+    std::vector<sheet_observer*> observers_;
+};
+
+}  // namespace numora

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sheet/line_record.h"
+
+#include <cctype>
+
+namespace numora {
+
+std::string without_blanks(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (c != ' ') out += c;
+    return out;
+}
+
+std::string name_key(std::string_view variable) {
+    std::string out;
+    out.reserve(variable.size());
+    for (char c : variable)
+        if (c != ' ') out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+std::string_view trim_trailing(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+line_kind kind_of(const line_record& line) {
+    // Quick answers without building the key: most names are short and
+    // neither empty nor a control word.
+    const std::string_view v = trim_blanks(line.VARIABLE);
+    if (v.empty()) return line_kind::text;
+    if (v.size() > 7 && v.find(' ') == std::string_view::npos) return line_kind::variable;
+    const std::string key = name_key(v);
+    if (key.empty()) return line_kind::text;
+    if (key == "IF") return line_kind::if_line;
+    if (key == "ELSE") return line_kind::else_line;
+    if (key == "ENDIF") return line_kind::endif_line;
+    return line_kind::variable;
+}
+
+bool is_dish_total(const line_record& line) {
+    return line.VARIABLE.find("DISHTOTAL") != std::string::npos;
+}
+
+}  // namespace numora

@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sheet/sheet_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+#include "_hollin/HollinProc/hollin_proc.h"
+#include "sheet/numeric_field.h"
+
+namespace numora {
+
+namespace {
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::vector<std::string_view> split(std::string_view s, char sep) {
+    std::vector<std::string_view> out;
+    for (;;) {
+        const std::size_t cut = s.find(sep);
+        out.push_back(s.substr(0, cut));
+        if (cut == std::string_view::npos) break;
+        s.remove_prefix(cut + 1);
+    }
+    return out;
+}
+
+bool is_name(std::string_view s) {
+    if (s.empty() || s.size() > line_record::variable_width) return false;
+    if (!std::isalpha(static_cast<unsigned char>(s[0]))) return false;
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+}
+
+// Cuts a field to its width, with a warning.
+void fit(std::string& field, std::size_t width, std::string_view what, std::size_t line_no,
+         parsed_sheet_text& out) {
+    if (field.size() <= width) return;
+    field.resize(width);
+    out.warnings.push_back({line_no, std::string(what) + " is longer than " + std::to_string(width) +
+                                         " characters; the rest was cut"});
+}
+
+void parse_record(std::string_view text, std::size_t line_no, parsed_sheet_text& out) {
+    const auto fields = split(text, '\t');
+    if (fields.size() > 8) {
+        out.errors.push_back({line_no, "a record has at most 8 fields, this one has " +
+                                           std::to_string(fields.size())});
+        return;
+    }
+    line_record l;
+    l.VARIABLE = std::string(trim_trailing(fields[0]));
+    const bool text_line = trim_blanks(l.VARIABLE).empty();
+    if (text_line) l.VARIABLE.clear();
+    l.VARIABLE = upper(l.VARIABLE);
+    if (fields.size() > 1) {
+        l.EXPRESSION = std::string(trim_trailing(fields[1]));
+        if (!text_line) l.EXPRESSION = upper(l.EXPRESSION);
+    }
+    if (fields.size() > 2) l.COMMENTS = std::string(trim_trailing(fields[2]));
+    for (std::size_t k = 3; k < fields.size(); ++k) {
+        const std::string_view f = trim_blanks(fields[k]);
+        if (f.empty()) continue;
+        double v = 0;
+        const auto [p, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
+        const auto stored = ec == std::errc{} && p == f.data() + f.size() ? numeric_20_7(v)
+                                                                           : std::nullopt;
+        if (!stored) {
+            out.errors.push_back({line_no, "VALUE" + std::to_string(k - 2) + " '" + std::string(f) +
+                                               "' is not a number that a value column can hold"});
+            return;
+        }
+        l.VALUE[k - 3] = *stored;
+    }
+    fit(l.VARIABLE, line_record::variable_width, "the name", line_no, out);
+    fit(l.EXPRESSION, line_record::expression_width, "the expression", line_no, out);
+    fit(l.COMMENTS, line_record::comments_width, "the comment", line_no, out);
+    out.lines.push_back(std::move(l));
+}
+
+void parse_plain(std::string_view raw, std::size_t line_no, parsed_sheet_text& out) {
+    const std::string_view text = trim_blanks(raw);
+    line_record l;
+    // Control lines.
+    std::size_t word_end = 0;
+    while (word_end < text.size() && std::isalpha(static_cast<unsigned char>(text[word_end])))
+        ++word_end;
+    const std::string word = upper(text.substr(0, word_end));
+    const std::string_view after = text.substr(word_end);
+    if (word == "IF" && (after.empty() || after.front() == ' ' || after.front() == '(')) {
+        l.VARIABLE = "IF";
+        l.EXPRESSION = upper(trim_blanks(after));
+    } else if ((word == "ELSE" || word == "ENDIF") && trim_blanks(after).empty()) {
+        l.VARIABLE = word;
+    } else {
+        const std::size_t eq = text.find('=');
+        const std::string_view name =
+            eq == std::string_view::npos ? std::string_view{} : trim_blanks(text.substr(0, eq));
+        if (is_name(name) && !(eq + 1 < text.size() && text[eq + 1] == '=')) {
+            l.VARIABLE = upper(name);
+            l.EXPRESSION = upper(trim_blanks(text.substr(eq + 1)));
+        } else {
+            l.EXPRESSION = std::string(trim_trailing(raw));  // a text line, as written
+        }
+    }
+    fit(l.EXPRESSION, line_record::expression_width, "the expression", line_no, out);
+    out.lines.push_back(std::move(l));
+}
+
+std::string number_text(double v) { return format_numeric_20_7(v); }
+
+// A number as the grid shows it: trailing zeros cut, zero as nothing.
+std::string short_number(double v) {
+    if (v == 0) return {};
+    return E_TruncZero(format_numeric_20_7(v));
+}
+
+void json_string(std::ostream& out, std::string_view s) {
+    out << '"';
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out << "\\\""; break;
+            case '\\': out << "\\\\"; break;
+            case '\n': out << "\\n"; break;
+            case '\r': out << "\\r"; break;
+            case '\t': out << "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    static constexpr char hex[] = "0123456789abcdef";
+                    out << "\\u00" << hex[c >> 4] << hex[c & 15];
+                } else {
+                    out << static_cast<char>(c);
+                }
+        }
+    }
+    out << '"';
+}
+
+// Display width of a UTF-8 text: one column per character.
+std::size_t columns_of(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+parsed_sheet_text parse_sheet_text(std::string_view text) {
+    parsed_sheet_text out;
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::size_t line_no = 0;
+    while (!text.empty()) {
+        ++line_no;
+        const std::size_t cut = text.find('\n');
+        std::string_view line = text.substr(0, cut);
+        text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find('\t') != std::string_view::npos) {
+            parse_record(line, line_no, out);
+        } else {
+            parse_plain(line, line_no, out);
+        }
+    }
+    return out;
+}
+
+void write_sheet_tsv(std::ostream& out, const std::vector<line_record>& lines) {
+    std::size_t pos = 0;
+    for (const line_record& l : lines) {
+        out << ++pos << '\t' << l.VARIABLE << '\t' << l.EXPRESSION << '\t' << number_text(l.RESULT)
+            << '\t' << l.COMMENTS;
+        for (double v : l.VALUE) out << '\t' << number_text(v);
+        out << '\t' << (l.IF_OUT ? 1 : 0) << '\t' << (l.ERROR ? 1 : 0) << '\n';
+    }
+}
+
+void write_sheet_json(std::ostream& out, const std::vector<line_record>& lines) {
+    out << "[";
+    std::size_t pos = 0;
+    for (const line_record& l : lines) {
+        out << (pos ? ",\n " : "\n ") << "{\"position\": " << ++pos << ", \"VARIABLE\": ";
+        json_string(out, l.VARIABLE);
+        out << ", \"EXPRESSION\": ";
+        json_string(out, l.EXPRESSION);
+        out << ", \"RESULT\": " << number_text(l.RESULT) << ", \"COMMENTS\": ";
+        json_string(out, l.COMMENTS);
+        for (std::size_t k = 0; k < 5; ++k)
+            out << ", \"VALUE" << k + 1 << "\": " << number_text(l.VALUE[k]);
+        out << ", \"IF_OUT\": " << (l.IF_OUT ? "true" : "false")
+            << ", \"ERROR\": " << (l.ERROR ? "true" : "false") << "}";
+    }
+    out << (pos ? "\n]\n" : "]\n");
+}
+
+void write_sheet_table(std::ostream& out, const std::vector<line_record>& lines) {
+    // Columns: position, name, expression, result, the value columns that
+    // hold anything, comments, and a note for skipped and failed lines.
+    std::vector<std::vector<std::string>> rows;
+    std::vector<bool> text_row;
+    std::array<bool, 5> used_values{};
+    for (const line_record& l : lines)
+        for (std::size_t k = 0; k < 5; ++k) used_values[k] = used_values[k] || l.VALUE[k] != 0;
+
+    std::vector<std::string> header = {"#", "Name", "Expression", "Result"};
+    for (std::size_t k = 0; k < 5; ++k)
+        if (used_values[k]) header.push_back("Value" + std::to_string(k + 1));
+    header.push_back("Comments");
+    header.push_back("");
+    rows.push_back(header);
+    text_row.push_back(false);
+
+    std::size_t pos = 0;
+    for (const line_record& l : lines) {
+        const bool text = trim_blanks(l.VARIABLE).empty();
+        std::vector<std::string> row = {std::to_string(++pos), l.VARIABLE, l.EXPRESSION,
+                                        text ? std::string() : short_number(l.RESULT)};
+        for (std::size_t k = 0; k < 5; ++k)
+            if (used_values[k]) row.push_back(short_number(l.VALUE[k]));
+        row.push_back(l.COMMENTS);
+        row.push_back(l.ERROR ? "error" : (l.IF_OUT ? "skipped" : ""));
+        rows.push_back(std::move(row));
+        text_row.push_back(text);
+    }
+
+    std::vector<std::size_t> width(header.size(), 0);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            // A text line's text runs across the columns after the name.
+            if (text_row[r] && c == 2) continue;
+            width[c] = std::max(width[c], columns_of(rows[r][c]));
+        }
+    }
+    auto numeric_column = [&](std::size_t c) { return c == 0 || (c >= 3 && c < header.size() - 2); };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::string line;
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const std::string& cell = rows[r][c];
+            const std::size_t pad = width[c] > columns_of(cell) ? width[c] - columns_of(cell) : 0;
+            if (c) line += "  ";
+            if (text_row[r] && c == 2) {
+                line += cell;
+                continue;
+            }
+            if (numeric_column(c)) line += std::string(pad, ' ') + cell;
+            else line += cell + std::string(pad, ' ');
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out << line << '\n';
+    }
+}
+
+void write_sheet(std::ostream& out, const std::vector<line_record>& lines, sheet_text_format f) {
+    switch (f) {
+        case sheet_text_format::table: write_sheet_table(out, lines); break;
+        case sheet_text_format::tsv: write_sheet_tsv(out, lines); break;
+        case sheet_text_format::json: write_sheet_json(out, lines); break;
+    }
+}
+
+}  // namespace numora

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Sheets as plain text, for the headless calculator and for scripts: one
+// input line per sheet line, and the computed sheet as a table, as
+// tab-separated values or as JSON.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "sheet/line_record.h"
+
+namespace numora {
+
+struct sheet_text_problem {
+    std::size_t line = 0;  // 1-based input line
+    std::string message;
+};
+
+struct parsed_sheet_text {
+    std::vector<line_record> lines;
+    std::vector<sheet_text_problem> warnings;  // the input was accepted with a change
+    std::vector<sheet_text_problem> errors;    // the input cannot be read
+};
+
+// Reads a sheet. A line with a tab is a record: VARIABLE, EXPRESSION,
+// COMMENTS, VALUE1 to VALUE5 (trailing fields may be left out). Any other line
+// is "NAME = EXPRESSION", "IF condition", "IF", "ELSE", "ENDIF", or text.
+// Names and the expressions of variable and control lines are put in
+// capitals, as the sheet does when a person types them.
+parsed_sheet_text parse_sheet_text(std::string_view text);
+
+enum class sheet_text_format { table, tsv, json };
+
+void write_sheet_table(std::ostream& out, const std::vector<line_record>& lines);
+void write_sheet_tsv(std::ostream& out, const std::vector<line_record>& lines);
+void write_sheet_json(std::ostream& out, const std::vector<line_record>& lines);
+void write_sheet(std::ostream& out, const std::vector<line_record>& lines, sheet_text_format f);
+
+}  // namespace numora
