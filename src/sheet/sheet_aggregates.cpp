@@ -41,6 +41,20 @@ double unscaled(__int128 s) { return static_cast<double>(s) / scale; }
 
 }  // namespace
 
+void sheet_aggregates::clear() {
+    if (selections_.size() > 64) selections_.clear();
+    for (auto& [key, s] : selections_) {
+        s->scanned = 0;
+        s->positions.clear();
+        for (auto& v : s->sums) v.clear();
+        for (auto& v : s->highest) v.clear();
+        for (auto& v : s->lowest) v.clear();
+    }
+    current_ = 0;
+    text_scanned_ = 0;
+    last_text_ = SIZE_MAX;
+}
+
 sheet_aggregates::selection& sheet_aggregates::select(match mode, std::string_view pattern) {
     std::string key(1, static_cast<char>('0' + static_cast<int>(mode)));
     key += pattern;
@@ -104,12 +118,17 @@ double sheet_aggregates::range_aggregate(const range_query& q) {
     selection& s = q.pattern.empty() ? select(match::all, {}) : select(match::glob, q.pattern);
     scan(s, current_);
 
-    // Positions count from 1; a bound of 0 is no bound.
+    // Positions count from 1; a bound of 0 is no bound. Bounds are compared
+    // as numbers before they become positions, so that any number (1E300,
+    // an infinity) is a bound; no position compares with an undefined one.
+    if (std::isnan(q.from) || std::isnan(q.to)) return 0;
     std::size_t first = 0, end = current_;
-    if (q.from != 0 && q.from > 1) first = static_cast<std::size_t>(std::ceil(q.from)) - 1;
+    if (q.from > 1)
+        first = q.from > static_cast<double>(current_) ? current_
+                                                       : static_cast<std::size_t>(std::ceil(q.from)) - 1;
     if (q.to != 0) {
         if (q.to < 1) return 0;
-        end = std::min(end, static_cast<std::size_t>(std::floor(q.to)));
+        if (q.to < static_cast<double>(end)) end = static_cast<std::size_t>(std::floor(q.to));
     }
     if (first >= end) return 0;
     const auto a = static_cast<std::size_t>(
