@@ -68,7 +68,11 @@ e_calculator_items::e_calculator_items(prompter& p, program_registry& registry, 
       prompter_(p),
       registry_(registry),
       clock_(clk),
-      cache_(expression_functions()) {}
+      cache_(expression_functions()),
+      scope_(std::make_unique<sheet_scope>(&registry, lines_)),
+      aggregates_(std::make_unique<sheet_aggregates>(lines_)) {}
+
+e_calculator_items::~e_calculator_items() = default;
 
 void e_calculator_items::add_observer(sheet_observer* o) {
     if (std::find(observers_.begin(), observers_.end(), o) == observers_.end())
@@ -91,6 +95,7 @@ void e_calculator_items::set_line(std::size_t i, line_record l) {
 void e_calculator_items::insert_line(std::size_t at, line_record l) {
     at = std::min(at, lines_.size());
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(l));
+    if (at <= memo_.size()) memo_.insert(memo_.begin() + static_cast<std::ptrdiff_t>(at), line_memo{});
     for (auto* o : observers_) o->lines_inserted(at, 1);
 }
 
@@ -99,18 +104,21 @@ void e_calculator_items::append_line(line_record l) { insert_line(lines_.size(),
 void e_calculator_items::remove_line(std::size_t at) {
     if (at >= lines_.size()) return;
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at < memo_.size()) memo_.erase(memo_.begin() + static_cast<std::ptrdiff_t>(at));
     if (current_ >= lines_.size() && current_ > 0) current_ = lines_.size() ? lines_.size() - 1 : 0;
     for (auto* o : observers_) o->lines_removed(at, 1);
 }
 
 void e_calculator_items::assign_lines(std::vector<line_record> lines) {
     lines_ = std::move(lines);
+    memo_.clear();
     current_ = 0;
     notify_reset();
 }
 
 void e_calculator_items::zap() {
     lines_.clear();
+    memo_.clear();
     current_ = 0;
     notify_reset();
 }
@@ -237,7 +245,10 @@ void e_calculator_items::add_dish_totals() {
 class recalculation final : public line_fields {
 public:
     explicit recalculation(e_calculator_items& sheet)
-        : sheet_(sheet), lines_(sheet.lines_), scope_(&sheet.registry_), aggregates_(lines_) {
+        : sheet_(sheet), lines_(sheet.lines_), scope_(*sheet.scope_), aggregates_(*sheet.aggregates_) {
+        sheet.memo_.resize(lines_.size());
+        scope_.clear();
+        aggregates_.clear();
         scope_.reserve(lines_.size() + 16);
         scope_.define("YES", value::of_logical(true));
         scope_.define("NO", value::of_logical(false));
@@ -348,8 +359,44 @@ private:
                                  "!");
     }
 
-    const compiled_expression& parsed(std::string_view text, compiled_expression::mode m) {
-        return sheet_.cache_.get(text, m);
+    using memo = e_calculator_items::line_memo;
+
+    // The parsed parts of line i, from the memo when its text is unchanged.
+    const memo& parts_of(std::size_t i, std::string_view text, bool condition) {
+        memo& m = sheet_.memo_[i];
+        if (m.condition == condition && m.text == text && (!m.parts.empty() || text.empty()))
+            return m;
+        m.text.assign(text);
+        m.condition = condition;
+        m.parts.clear();
+        auto add = [&](std::size_t offset, std::size_t length, bool assignment) {
+            const std::string_view part = text.substr(offset, length);
+            memo::part p;
+            p.form = sheet_.cache_.get(part, assignment ? compiled_expression::mode::assignment
+                                                        : compiled_expression::mode::expression);
+            p.offset = static_cast<uint32_t>(offset);
+            p.length = static_cast<uint32_t>(length);
+            p.assignment = assignment;
+            m.parts.push_back(std::move(p));
+        };
+        if (condition) {
+            add(0, text.size(), false);
+            return m;
+        }
+        // A chain: cut at every ";" (several in a row count as one) and stop
+        // at the first part that is empty or all blanks.
+        std::size_t at = 0;
+        while (true) {
+            while (at < text.size() && text[at] == ';') ++at;
+            const std::size_t cut = text.find(';', at);
+            const std::size_t length = (cut == std::string_view::npos ? text.size() : cut) - at;
+            const std::string_view part = text.substr(at, length);
+            if (trim_blanks(part).empty()) break;
+            add(at, length, is_assignment_part(part));
+            if (cut == std::string_view::npos) break;
+            at = cut;
+        }
+        return m;
     }
 
     bool evaluate(std::size_t i, line_record& l, const compiled_expression& e, value& out,
@@ -367,18 +414,20 @@ private:
 
     bool evaluate_condition(std::size_t i, line_record& l) {
         const std::string_view condition = trim_blanks(l.EXPRESSION);
-        const std::string line_no = std::to_string(i + 1);
+        const memo& m = parts_of(i, condition, true);
         value v;
         eval_error err;
-        if (!evaluate(i, l, parsed(condition, compiled_expression::mode::expression), v, err)) {
+        if (!evaluate(i, l, *m.parts.front().form, v, err)) {
             l.ERROR = true;
-            show_error("Line " + line_no + " - syntax error (" + std::string(condition) + ") !", err);
+            show_error("Line " + std::to_string(i + 1) + " - syntax error (" + std::string(condition) +
+                           ") !",
+                       err);
             return false;
         }
         if (!v.is_logical()) {
             l.ERROR = true;
-            sheet_.prompter_.warning("Expression return not a logical result ! Line " + line_no +
-                                         " (" + std::string(condition) + ") !",
+            sheet_.prompter_.warning("Expression return not a logical result ! Line " +
+                                         std::to_string(i + 1) + " (" + std::string(condition) + ") !",
                                      "!");
             return false;
         }
@@ -397,63 +446,66 @@ private:
     }
 
     void compute_chain(std::size_t i, line_record& l) {
-        // EXPRESSION may be replaced by nothing here, but a copy keeps the
-        // parts valid whatever the expressions do to the line.
-        const std::string text(trim_blanks(l.EXPRESSION));
-        std::string_view rest = text;
-        while (true) {
-            while (!rest.empty() && rest.front() == ';') rest.remove_prefix(1);
-            const std::size_t cut = rest.find(';');
-            const std::string_view part = rest.substr(0, cut);
-            if (trim_blanks(part).empty()) break;
-            compute_part(i, l, part);
-            if (cut == std::string_view::npos) break;
-            rest.remove_prefix(cut);
-        }
-    }
-
-    void compute_part(std::size_t i, line_record& l, std::string_view part) {
-        const bool assignment = is_assignment_part(part);
-        value v;
-        eval_error err;
-        const std::string_view shown = trim_blanks(part);
-        const compiled_expression& e = parsed(part, assignment ? compiled_expression::mode::assignment
-                                                               : compiled_expression::mode::expression);
-        if (!evaluate(i, l, e, v, err)) {
-            l.ERROR = true;
-            show_error("Line " + std::to_string(i + 1) + " - syntax error (" + std::string(shown) +
-                           ") !",
-                       err);
-            return;
-        }
-        if (!v.is_number()) {
-            l.ERROR = true;
-            sheet_.prompter_.warning("Expression return not a numeric result ! Line " +
-                                         std::to_string(i + 1) + " (" + std::string(shown) + ") !",
-                                     "!");
-            return;
-        }
-        if (assignment) {
-            store(l.value_n(e.assigned_column()), v.number, i + 1);
-        } else {
-            store(l.RESULT, v.number, i + 1);
+        const memo& m = parts_of(i, trim_blanks(l.EXPRESSION), false);
+        for (const memo::part& p : m.parts) {
+            value v;
+            eval_error err;
+            if (!evaluate(i, l, *p.form, v, err)) {
+                l.ERROR = true;
+                const std::string_view shown = trim_blanks(std::string_view(m.text).substr(p.offset, p.length));
+                show_error("Line " + std::to_string(i + 1) + " - syntax error (" + std::string(shown) +
+                               ") !",
+                           err);
+                continue;
+            }
+            if (!v.is_number()) {
+                l.ERROR = true;
+                const std::string_view shown = trim_blanks(std::string_view(m.text).substr(p.offset, p.length));
+                sheet_.prompter_.warning("Expression return not a numeric result ! Line " +
+                                             std::to_string(i + 1) + " (" + std::string(shown) + ") !",
+                                         "!");
+                continue;
+            }
+            store(p.assignment ? l.value_n(p.form->assigned_column()) : l.RESULT, v.number, i + 1);
         }
     }
 
     void compute_variable_line(std::size_t i, line_record& l, std::size_t depth) {
         l.RESULT = 0;
         if (!trim_blanks(l.EXPRESSION).empty()) compute_chain(i, l);
-        const std::string name = without_blanks(l.VARIABLE);
-        set_if_changed(l.VARIABLE, indented(name, 3 * depth));
-        key_.assign(name);
-        for (char& c : key_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        scope_.define_line(key_, l.RESULT, l.VALUE);
+        // The name without blanks, indented to the depth; most lines have it
+        // so already.
+        const std::string_view stored = l.VARIABLE;
+        const std::size_t lead = stored.find_first_not_of(' ');
+        std::string_view name = stored.substr(lead);
+        std::string joined;
+        if (name.find(' ') != std::string_view::npos) {
+            joined = without_blanks(name);
+            name = joined;
+        }
+        const std::size_t room = line_record::variable_width > name.size()
+                                     ? line_record::variable_width - name.size()
+                                     : 0;
+        const std::size_t indent = std::min(3 * depth, room);
+        if (lead != indent || !joined.empty()) l.VARIABLE = std::string(indent, ' ') + std::string(name);
+        const std::string_view final_name = std::string_view(l.VARIABLE).substr(indent);
+        bool upper = true;
+        for (char c : final_name)
+            if (c >= 'a' && c <= 'z') upper = false;
+        if (upper) {
+            scope_.define_line(final_name, i);
+        } else {
+            key_.assign(final_name);
+            for (char& c : key_)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            scope_.define_line(key_, i);
+        }
     }
 
     e_calculator_items& sheet_;
     std::vector<line_record>& lines_;
-    sheet_scope scope_;
-    sheet_aggregates aggregates_;
+    sheet_scope& scope_;
+    sheet_aggregates& aggregates_;
     eval_context ctx_;
     const line_record* current_ = nullptr;
     std::string key_;

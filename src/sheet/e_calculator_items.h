@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@ class clock;
 class function_library;
 class program_registry;
 class prompter;
+class sheet_aggregates;
+class sheet_scope;
 
 // The nine columns of the sheet, in the order of the grid.
 enum class sheet_column : int {
@@ -69,6 +72,7 @@ public:
 class e_calculator_items {
 public:
     e_calculator_items(prompter& p, program_registry& registry, const clock& clk);
+    ~e_calculator_items();
     e_calculator_items(const e_calculator_items&) = delete;
     e_calculator_items& operator=(const e_calculator_items&) = delete;
 
@@ -123,6 +127,20 @@ public:
 private:
     friend class recalculation;
 
+    // The parsed parts of a line's expression, kept beside the line and
+    // used again while the expression text stays the same.
+    struct line_memo {
+        struct part {
+            std::shared_ptr<const compiled_expression> form;
+            uint32_t offset = 0;  // where the part stands in the text
+            uint32_t length = 0;
+            bool assignment = false;
+        };
+        std::string text;
+        bool condition = false;  // parsed as an IF condition
+        std::vector<part> parts;
+    };
+
     void add_dish_totals();
     void notify_reset();
 
@@ -133,6 +151,11 @@ private:
     std::vector<line_record> lines_;
     std::size_t current_ = 0;
     expression_cache cache_;
+    std::vector<line_memo> memo_;  // by line; re-made when a text does not match
+    // The variables and aggregates of a pass; emptied at the start of every
+    // pass, kept only so that their memory is not allocated again.
+    std::unique_ptr<sheet_scope> scope_;
+    std::unique_ptr<sheet_aggregates> aggregates_;
     std::vector<sheet_observer*> observers_;
 };
 

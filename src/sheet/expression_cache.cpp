@@ -3,20 +3,20 @@
 
 namespace numora {
 
-const compiled_expression& expression_cache::get(std::string_view text, compiled_expression::mode m) {
+std::shared_ptr<const compiled_expression> expression_cache::get(std::string_view text, compiled_expression::mode m) {
     key_.assign(1, m == compiled_expression::mode::assignment ? 'A' : 'E');
     key_.append(text);
     auto it = forms_.find(std::string_view(key_));
     if (it == forms_.end()) {
         entry e;
-        e.form = std::make_unique<compiled_expression>(text, m, functions_);
+        e.form = std::make_shared<const compiled_expression>(text, m, functions_);
         it = forms_.emplace(key_, std::move(e)).first;
     }
     if (it->second.pass != pass_) {
         it->second.pass = pass_;
         ++used_in_pass_;
     }
-    return *it->second.form;
+    return it->second.form;
 }
 
 void expression_cache::end_pass() {

@@ -18,10 +18,11 @@ class expression_cache {
 public:
     explicit expression_cache(const function_table& functions) : functions_(functions) {}
 
-    const compiled_expression& get(std::string_view text, compiled_expression::mode m);
+    std::shared_ptr<const compiled_expression> get(std::string_view text, compiled_expression::mode m);
 
-    // Called after each pass over the sheet: texts that the pass did not use
-    // are forgotten once they outnumber those it did.
+    // Called after each pass over the sheet: texts that the pass did not ask
+    // for are forgotten once they outnumber those it did. Forms still held
+    // elsewhere stay alive with their holders.
     void end_pass();
 
     std::size_t size() const { return forms_.size(); }
@@ -34,7 +35,7 @@ private:
         }
     };
     struct entry {
-        std::unique_ptr<compiled_expression> form;
+        std::shared_ptr<const compiled_expression> form;
         uint32_t pass = 0;
     };
     const function_table& functions_;

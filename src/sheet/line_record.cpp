@@ -32,17 +32,29 @@ std::string_view trim_trailing(std::string_view s) {
     return s;
 }
 
+namespace {
+bool equals_ignoring_case(std::string_view a, std::string_view upper) {
+    if (a.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != upper[i]) return false;
+    return true;
+}
+}  // namespace
+
 line_kind kind_of(const line_record& line) {
-    // Quick answers without building the key: most names are short and
-    // neither empty nor a control word.
     const std::string_view v = trim_blanks(line.VARIABLE);
     if (v.empty()) return line_kind::text;
-    if (v.size() > 7 && v.find(' ') == std::string_view::npos) return line_kind::variable;
-    const std::string key = name_key(v);
-    if (key.empty()) return line_kind::text;
-    if (key == "IF") return line_kind::if_line;
-    if (key == "ELSE") return line_kind::else_line;
-    if (key == "ENDIF") return line_kind::endif_line;
+    if (v.size() > 12) return line_kind::variable;
+    // Names with blanks inside count without them ("END IF").
+    std::string_view key = v;
+    std::string joined;
+    if (v.find(' ') != std::string_view::npos) {
+        joined = without_blanks(v);
+        key = joined;
+    }
+    if (equals_ignoring_case(key, "IF")) return line_kind::if_line;
+    if (equals_ignoring_case(key, "ELSE")) return line_kind::else_line;
+    if (equals_ignoring_case(key, "ENDIF")) return line_kind::endif_line;
     return line_kind::variable;
 }
 

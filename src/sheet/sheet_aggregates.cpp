@@ -41,6 +41,20 @@ double unscaled(__int128 s) { return static_cast<double>(s) / scale; }
 
 }  // namespace
 
+void sheet_aggregates::clear() {
+    if (selections_.size() > 64) selections_.clear();
+    for (auto& [key, s] : selections_) {
+        s->scanned = 0;
+        s->positions.clear();
+        for (auto& v : s->sums) v.clear();
+        for (auto& v : s->highest) v.clear();
+        for (auto& v : s->lowest) v.clear();
+    }
+    current_ = 0;
+    text_scanned_ = 0;
+    last_text_ = SIZE_MAX;
+}
+
 sheet_aggregates::selection& sheet_aggregates::select(match mode, std::string_view pattern) {
     std::string key(1, static_cast<char>('0' + static_cast<int>(mode)));
     key += pattern;

@@ -27,6 +27,9 @@ class sheet_aggregates final : public aggregate_host {
 public:
     explicit sheet_aggregates(const std::vector<line_record>& lines) : lines_(lines) {}
 
+    // Forgets every selection and keeps the memory for the next pass.
+    void clear();
+
     // The line being computed (0-based); aggregates see the lines above it.
     void set_current(std::size_t index) { current_ = index; }
 

@@ -38,17 +38,24 @@ enum class node_kind : uint8_t {
     power,     // a ^ b, right-associative
 };
 
+// One node of a parsed expression. Nodes are small and kept in one array;
+// their operands, names and constants live in arrays of the expression.
 struct expr_node {
     node_kind kind = node_kind::constant;
     expr_op op = expr_op::add;             // unary and power
     line_field field = line_field::none;   // name
+    uint16_t name_length = 0;              // name and call
+    uint32_t name_offset = 0;
+    int32_t first = 0;                     // operands or arguments: kids[first, first + count)
+    int32_t count = 0;
+    value_kind constant_kind = value_kind::empty;  // constant: its value, a text by index
+    bool logical = false;
+    int32_t date = 0;
+    int32_t text = -1;
+    double number = 0;
     const builtin_function* fn = nullptr;  // call of a built-in function
     uint64_t hash = 0;                     // name and call: hash of the name
     uint64_t base_hash = 0;                // name ending in 1 to 5: hash without that digit
-    std::string name;                      // name and call, in capitals
-    value constant;
-    std::vector<int32_t> kids;  // operands or arguments; -1 for an argument left out
-    std::vector<expr_op> ops;   // chain: ops[i] joins kids[i] and kids[i+1]
 };
 
 // An expression parsed once, evaluated as often as needed.
@@ -69,9 +76,36 @@ public:
     const expr_node& node(int32_t i) const { return nodes_[static_cast<std::size_t>(i)]; }
     std::size_t node_count() const { return nodes_.size(); }
 
+    // Operand k of a node; -1 for an argument left out of a call.
+    int32_t kid(const expr_node& n, int32_t k) const { return links_[static_cast<std::size_t>(n.first + k)]; }
+    // The operator of a chain between its operands k and k + 1.
+    expr_op chain_op(const expr_node& n, int32_t k) const {
+        return static_cast<expr_op>(links_[ops_base_ + static_cast<std::size_t>(n.first + k)]);
+    }
+    std::string_view name(const expr_node& n) const {
+        return std::string_view(names_).substr(n.name_offset, n.name_length);
+    }
+    // The value of a constant node.
+    void constant(const expr_node& n, value& out) const {
+        out.kind = n.constant_kind;
+        out.number = n.number;
+        out.logical = n.logical;
+        out.date = n.date;
+        if (n.text >= 0) {
+            out.text = texts_[static_cast<std::size_t>(n.text)];
+        } else if (!out.text.empty()) {
+            out.text.clear();
+        }
+    }
+
 private:
     friend class expression_parser;
     std::vector<expr_node> nodes_;
+    // The operands of every node, then the operators of the chains.
+    std::vector<int32_t> links_;
+    std::size_t ops_base_ = 0;
+    std::vector<std::string> texts_;
+    std::string names_;
     int32_t root_ = -1;
     int assigned_column_ = 0;
     eval_error error_;

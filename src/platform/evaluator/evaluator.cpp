@@ -64,7 +64,7 @@ public:
         const expr_node& n = e_.node(i);
         switch (n.kind) {
             case node_kind::constant:
-                out = n.constant;
+                e_.constant(n, out);
                 return true;
             case node_kind::name: return name(n, out);
             case node_kind::call: return call(n, out);
@@ -72,7 +72,7 @@ public:
             case node_kind::unary: return unary(n, out);
             case node_kind::power: {
                 value b;
-                if (!run(n.kids[0], out) || !run(n.kids[1], b)) return false;
+                if (!run(e_.kid(n, 0), out) || !run(e_.kid(n, 1), b)) return false;
                 return binary(expr_op::pow, out, b);
             }
             case node_kind::chain: return chain(n, out);
@@ -91,40 +91,38 @@ private:
             out = ctx_.line->field(n.field);
             return true;
         }
-        if (ctx_.scope && ctx_.scope->lookup(name_ref{n.name, n.hash, n.base_hash}, out))
-            return true;
-        return fail(errors::undefined_name(n.name));
+        const std::string_view name = e_.name(n);
+        if (ctx_.scope && ctx_.scope->lookup(name_ref{name, n.hash, n.base_hash}, out)) return true;
+        return fail(errors::undefined_name(name));
     }
 
     bool call(const expr_node& n, value& out) {
         value args[max_call_arguments];
-        const std::size_t count = n.kids.size();
+        const auto count = static_cast<std::size_t>(n.count);
         for (std::size_t k = 0; k < count; ++k) {
-            if (n.kids[k] < 0) {
-                args[k] = value{};
-            } else if (!run(n.kids[k], args[k])) {
-                return false;
-            }
+            const int32_t kid = e_.kid(n, static_cast<int32_t>(k));
+            if (kid >= 0 && !run(kid, args[k])) return false;
         }
         const std::span<const value> given(args, count);
         if (n.fn) return n.fn->fn(ctx_, given, out, err_);
-        if (ctx_.library && ctx_.library->has(n.name)) {
+        const std::string_view name = e_.name(n);
+        if (ctx_.library && ctx_.library->has(name)) {
             if (ctx_.call_depth >= max_call_depth) return fail(errors::call_depth());
             ++ctx_.call_depth;
-            const bool ok = ctx_.library->call(n.name, given, ctx_, out, err_);
+            const bool ok = ctx_.library->call(name, given, ctx_, out, err_);
             --ctx_.call_depth;
             return ok;
         }
-        return fail(errors::unknown_function(n.name));
+        return fail(errors::unknown_function(name));
     }
 
     bool iif(const expr_node& n, value& out) {
         value cond;
-        if (n.kids[0] < 0) return fail(errors::invalid_argument("IIF", "the condition is missing"));
-        if (!run(n.kids[0], cond)) return false;
+        if (e_.kid(n, 0) < 0) return fail(errors::invalid_argument("IIF", "the condition is missing"));
+        if (!run(e_.kid(n, 0), cond)) return false;
         if (!cond.is_logical())
             return fail(errors::argument_kind("IIF", 1, "a logical value", kind_name(cond.kind)));
-        const int32_t branch = cond.logical ? n.kids[1] : n.kids[2];
+        const int32_t branch = e_.kid(n, cond.logical ? 1 : 2);
         if (branch < 0) {
             out = value{};
             return true;
@@ -133,7 +131,7 @@ private:
     }
 
     bool unary(const expr_node& n, value& out) {
-        if (!run(n.kids[0], out)) return false;
+        if (!run(e_.kid(n, 0), out)) return false;
         switch (n.op) {
             case expr_op::negate:
                 if (!out.is_number()) return fail(errors::type_mismatch_unary("-", kind_name(out.kind)));
@@ -152,10 +150,10 @@ private:
     }
 
     bool chain(const expr_node& n, value& acc) {
-        if (!run(n.kids[0], acc)) return false;
+        if (!run(e_.kid(n, 0), acc)) return false;
         value right;
-        for (std::size_t k = 0; k < n.ops.size(); ++k) {
-            const expr_op op = n.ops[k];
+        for (int32_t k = 0; k + 1 < n.count; ++k) {
+            const expr_op op = e_.chain_op(n, k);
             if (op == expr_op::logical_and || op == expr_op::logical_or) {
                 if (!acc.is_logical())
                     return fail(errors::type_mismatch(op_spelling(op), kind_name(acc.kind),
@@ -163,14 +161,14 @@ private:
                 // The right side is not computed when the left decides.
                 const bool decided = op == expr_op::logical_and ? !acc.logical : acc.logical;
                 if (decided) continue;
-                if (!run(n.kids[k + 1], right)) return false;
+                if (!run(e_.kid(n, k + 1), right)) return false;
                 if (!right.is_logical())
                     return fail(errors::type_mismatch(op_spelling(op), "a logical value",
                                                       kind_name(right.kind)));
                 acc.logical = right.logical;
                 continue;
             }
-            if (!run(n.kids[k + 1], right)) return false;
+            if (!run(e_.kid(n, k + 1), right)) return false;
             if (!binary(op, acc, right)) return false;
         }
         return true;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <charconv>
 #include <string>
@@ -314,6 +315,21 @@ line_field field_of(std::string_view upper) {
     return line_field::none;
 }
 
+// A node while the expression is being parsed; flattened into the
+// compiled_expression at the end.
+struct parse_node {
+    node_kind kind = node_kind::constant;
+    expr_op op = expr_op::add;
+    line_field field = line_field::none;
+    const builtin_function* fn = nullptr;
+    uint64_t hash = 0;
+    uint64_t base_hash = 0;
+    std::string name;
+    value constant;
+    std::vector<int32_t> kids;
+    std::vector<expr_op> ops;
+};
+
 }  // namespace
 
 // Precedence climbing over a token stream, building the nodes of a
@@ -361,7 +377,7 @@ public:
             fail(errors::syntax(describe(cur_) + " was not expected", cur_.pos));
             return;
         }
-        out_.root_ = root;
+        flatten(root);
     }
 
 private:
@@ -386,9 +402,9 @@ private:
         }
     }
 
-    int32_t add(expr_node n) {
-        out_.nodes_.push_back(std::move(n));
-        return static_cast<int32_t>(out_.nodes_.size() - 1);
+    int32_t add(parse_node n) {
+        nodes_.push_back(std::move(n));
+        return static_cast<int32_t>(nodes_.size() - 1);
     }
 
     int32_t expression(int min_prec, int depth) {
@@ -411,7 +427,7 @@ private:
                 // Right-associative: 2^3^2 is 2^(3^2).
                 const int32_t right = expression(prec_power, depth + 1);
                 if (failed()) return -1;
-                expr_node n;
+                parse_node n;
                 n.kind = node_kind::power;
                 n.op = op;
                 n.kids = {left, right};
@@ -423,11 +439,11 @@ private:
             const int32_t right = expression(p + 1, depth + 1);
             if (failed()) return -1;
             if (chain >= 0 && chain_prec == p) {
-                out_.nodes_[static_cast<std::size_t>(chain)].kids.push_back(right);
-                out_.nodes_[static_cast<std::size_t>(chain)].ops.push_back(op);
+                nodes_[static_cast<std::size_t>(chain)].kids.push_back(right);
+                nodes_[static_cast<std::size_t>(chain)].ops.push_back(op);
                 continue;
             }
-            expr_node n;
+            parse_node n;
             n.kind = node_kind::chain;
             n.kids = {left, right};
             n.ops = {op};
@@ -448,7 +464,7 @@ private:
             const int32_t operand =
                 expression(op == expr_op::logical_not ? prec_not : prec_unary, depth + 1);
             if (failed()) return -1;
-            expr_node n;
+            parse_node n;
             n.kind = node_kind::unary;
             n.op = op;
             n.kids = {operand};
@@ -463,7 +479,7 @@ private:
             case tok::text:
             case tok::date:
             case tok::logical: {
-                expr_node n;
+                parse_node n;
                 n.kind = node_kind::constant;
                 n.constant = std::move(cur_.literal);
                 advance();
@@ -490,7 +506,7 @@ private:
                 advance();
                 if (failed()) return -1;
                 if (cur_.kind == tok::lparen) return call(std::move(upper), at, depth);
-                expr_node n;
+                parse_node n;
                 n.kind = node_kind::name;
                 n.field = field_of(upper);
                 const name_ref ref = name_ref::of(upper);
@@ -550,7 +566,7 @@ private:
             fail(errors::too_many_arguments(upper, max_call_arguments, given));
             return -1;
         }
-        expr_node n;
+        parse_node n;
         n.fn = functions_.find(upper);
         if (n.fn && given > n.fn->max_args) {
             fail(errors::too_many_arguments(upper, n.fn->max_args, given));
@@ -567,6 +583,51 @@ private:
         return add(std::move(n));
     }
 
+    // Copies the parse nodes into the compact arrays of the expression.
+    void flatten(int32_t root) {
+        out_.nodes_.reserve(nodes_.size());
+        std::vector<int32_t> kids, ops;
+        for (parse_node& p : nodes_) {
+            expr_node n;
+            n.kind = p.kind;
+            n.op = p.op;
+            n.field = p.field;
+            n.fn = p.fn;
+            n.hash = p.hash;
+            n.base_hash = p.base_hash;
+            if (!p.name.empty()) {
+                n.name_offset = static_cast<uint32_t>(out_.names_.size());
+                n.name_length = static_cast<uint16_t>(std::min<std::size_t>(p.name.size(), 65535));
+                out_.names_.append(p.name, 0, n.name_length);
+            }
+            if (p.kind == node_kind::constant) {
+                n.constant_kind = p.constant.kind;
+                n.number = p.constant.number;
+                n.logical = p.constant.logical;
+                n.date = p.constant.date;
+                if (p.constant.is_text()) {
+                    n.text = static_cast<int32_t>(out_.texts_.size());
+                    out_.texts_.push_back(std::move(p.constant.text));
+                }
+            }
+            n.first = static_cast<int32_t>(kids.size());
+            n.count = static_cast<int32_t>(p.kids.size());
+            for (std::size_t k = 0; k < p.kids.size(); ++k) {
+                kids.push_back(p.kids[k]);
+                ops.push_back(static_cast<int32_t>(k < p.ops.size() ? p.ops[k] : expr_op::add));
+            }
+            out_.nodes_.push_back(n);
+        }
+        nodes_.clear();
+        out_.ops_base_ = kids.size();
+        out_.links_.reserve(kids.size() + ops.size());
+        out_.links_.insert(out_.links_.end(), kids.begin(), kids.end());
+        out_.links_.insert(out_.links_.end(), ops.begin(), ops.end());
+        out_.names_.shrink_to_fit();
+        out_.root_ = root;
+    }
+
+    std::vector<parse_node> nodes_;
     lexer lex_;
     token cur_;
     compiled_expression& out_;
@@ -580,6 +641,9 @@ compiled_expression::compiled_expression(std::string_view text, mode m,
     parser.parse(m);
     if (error_) {
         nodes_.clear();
+        links_.clear();
+        texts_.clear();
+        names_.clear();
         root_ = -1;
     }
 }
