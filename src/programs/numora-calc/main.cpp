@@ -12,45 +12,13 @@
 
 #include "app/program_registry.h"
 #include "platform/desktop/clock.h"
-#include "platform/desktop/prompter.h"
+#include "platform/desktop/console_prompter.h"
 #include "sheet/e_calculator_items.h"
 #include "sheet/sheet_text.h"
 
 namespace {
 
 using namespace numora;
-
-// Messages go to standard error as "title<TAB>text", one per line. Questions
-// are answered No, which lets the work go on.
-class console_prompter final : public prompter {
-public:
-    explicit console_prompter(bool quiet) : quiet_(quiet) {}
-
-    void warning(std::string_view text, std::string_view title) override { print(title, text); }
-    void information(std::string_view text, std::string_view title) override { print(title, text); }
-    bool ask_yes_no(std::string_view text, std::string_view title) override {
-        print(title, text);
-        return false;
-    }
-    answer ask_yes_no_cancel(std::string_view text, std::string_view title) override {
-        print(title, text);
-        return answer::no;
-    }
-    void show_passing(std::string_view) override {}
-    void hide_passing() override {}
-    void progress_open(std::string_view, long) override {}
-    bool progress_step(long, std::string_view) override { return true; }
-    void progress_close() override {}
-
-private:
-    void print(std::string_view title, std::string_view text) {
-        if (quiet_) return;
-        std::string line(text);
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        std::cerr << title << '\t' << line << '\n';
-    }
-    bool quiet_;
-};
 
 constexpr const char* usage =
     "usage: numora-calc [--function] [--format table|tsv|json] [--bench N] [FILE]\n"
@@ -143,7 +111,7 @@ int main(int argc, char** argv) {
 
     program_registry registry;
     system_clock clk;
-    console_prompter messages(bench_runs > 0);
+    console_prompter messages(std::cerr, bench_runs > 0);
     e_calculator_items sheet(messages, registry, clk);
     sheet.Function = function_sheet;
 
