@@ -103,14 +103,18 @@ bool make_folder(const std::string& folder) {
     return is_folder(folder);
 }
 
-std::string ES_AppDataDir(const program_registry& registry) {
+std::string working_folder_path(const program_registry& registry) {
     std::string name(working_folder_default);
     if (const value* v = registry.find("__appdatadir"); v && v->is_text()) name = v->text;
     // Without an application-data folder the name would land in the root of
     // the file system.
     const std::string base = EV_GetCommonFolder("APPDATA");
     if (base.empty()) return {};
-    std::string folder = without_trailing_separator(base + "/" + name);
+    return without_trailing_separator(base + "/" + name);
+}
+
+std::string ES_AppDataDir(const program_registry& registry) {
+    std::string folder = working_folder_path(registry);
     if (!make_folder(folder)) return {};
     return folder;
 }

@@ -26,6 +26,9 @@ std::string EV_GetCommonFolder(std::string_view name);
 // No trailing separator. An empty text when it cannot be determined or
 // created.
 std::string ES_AppDataDir(const program_registry& registry);
+// The folder ES_AppDataDir makes, without making it; an empty text when
+// there is no application-data folder.
+std::string working_folder_path(const program_registry& registry);
 
 // The data folder with a trailing separator. Takes HOLLINSET_Path when it is
 // a text; otherwise sets it to the subfolder "DATA" of the working folder,

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/numora_startup.h"
+
+#include "_hollin/HollinProc/folders.h"
+#include "_hollin/es_app/es_setup.h"
+#include "app/numora_settings.h"
+#include "app/program_registry.h"
+#include "platform/desktop/prompter.h"
+
+namespace numora {
+
+void restore_settings(program_registry& registry, prompter& p, const std::string& working_folder) {
+    set_default_settings(registry);
+    load_settings_file(registry, working_folder, p);
+    save_settings_file(registry, working_folder, p);
+}
+
+void run_index_rebuild(program_registry& registry, prompter& p) {
+    // INDEX REBUILD SEAM: the rebuild of the table store (E_Recreate_Indexes)
+    // is called from here once it exists.
+    (void)registry;
+    (void)p;
+}
+
+bool numora_shutdown(program_registry& registry, prompter& p, const startup_hooks& hooks) {
+    if (!registry.logical_or("__Recreate_Indexes", false)) return false;
+    if (hooks.close_all_tables) hooks.close_all_tables();
+    if (hooks.recreate_indexes) {
+        hooks.recreate_indexes(registry, p);
+    } else {
+        run_index_rebuild(registry, p);
+    }
+    return true;
+}
+
+startup_outcome numora_startup(program_registry& registry, prompter& p,
+                               const startup_arguments& arguments, const startup_folders& folders,
+                               const startup_hooks& hooks) {
+    // Every file of the working folder is addressed by its full path from
+    // ES_AppDataDir; the process's current folder is left alone.
+    const std::string working = ES_AppDataDir(registry);
+    if (working.empty()) {
+        const std::string folder = working_folder_path(registry);
+        p.warning(folder.empty() ? std::string("Could not find the folder for application data ! "
+                                               "Set XDG_DATA_HOME or HOME.")
+                                 : "Could not create the working folder " + folder + " !",
+                  "Error !");
+        return startup_outcome::no_working_folder;
+    }
+
+    registry.set_logical("setupok", false);
+    const std::string setup_program = find_setup_program(folders.program);
+    if (setup_due(arguments.setup_requested, setup_marker_found(working, folders.program),
+                  !setup_program.empty())) {
+        es_setup(registry, p, setup_program, working).setup();
+        if (registry.logical_or("setupok", false) && hooks.open_function_tables &&
+            hooks.open_function_tables() && hooks.compile_function_library) {
+            hooks.compile_function_library();
+        }
+        return startup_outcome::setup_ran;
+    }
+
+    restore_settings(registry, p, working);
+
+    if (!hooks.open_main_window || !hooks.open_main_window(arguments.style)) {
+        // Without a window there is nothing that could end the event loop.
+        numora_shutdown(registry, p, hooks);
+        return startup_outcome::window_not_opened;
+    }
+    if (hooks.run_event_loop) hooks.run_event_loop();
+    numora_shutdown(registry, p, hooks);
+    return startup_outcome::ran;
+}
+
+}  // namespace numora

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The start-up routine and the shutdown of the desktop program, without
+// windows: the program hands in its main window and event loop as hooks.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/command_line.h"
+
+namespace numora {
+
+class program_registry;
+class prompter;
+
+struct startup_hooks {
+    // Opens the main window with the style number from the command line;
+    // false when it did not open.
+    std::function<bool(std::optional<double> style)> open_main_window;
+    // Runs the event loop until the main window ends it.
+    std::function<void()> run_event_loop;
+    // After a successful setup: true when the three function tables are open
+    // or could be opened from the data folder.
+    std::function<bool()> open_function_tables;
+    // Builds the function library from the function tables.
+    std::function<void()> compile_function_library;
+    // Closes every database and table before the indexes are rebuilt.
+    std::function<void()> close_all_tables;
+    // Rebuilds the indexes and packs the tables of the data folder; the
+    // default is run_index_rebuild.
+    std::function<void(program_registry&, prompter&)> recreate_indexes;
+};
+
+enum class startup_outcome {
+    ran,                // the main window ran and closed
+    setup_ran,          // the first-run setup ran; the program ends without a window
+    window_not_opened,  // the main window did not open
+    no_working_folder,  // the working folder could not be made; nothing ran
+};
+
+// Where the program finds its folders.
+struct startup_folders {
+    std::string program;  // the folder of the program file
+};
+
+// Start-up: the working folder, the first-run setup when it is due (and
+// then the end), the settings file, the style number, the main window and
+// the event loop; then the shutdown. Returns how the run ended.
+startup_outcome numora_startup(program_registry& registry, prompter& p,
+                               const startup_arguments& arguments, const startup_folders& folders,
+                               const startup_hooks& hooks);
+
+// Step 9 of start-up: __NUMORASET_ values at their defaults, replaced by
+// what the settings file of the working folder holds, and written back.
+void restore_settings(program_registry& registry, prompter& p, const std::string& working_folder);
+
+// After the event loop: rebuilds the indexes when __Recreate_Indexes is
+// true. True when the rebuild ran.
+bool numora_shutdown(program_registry& registry, prompter& p, const startup_hooks& hooks);
+
+// The index rebuild of the data folder that shutdown runs.
+void run_index_rebuild(program_registry& registry, prompter& p);
+
+}  // namespace numora

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The start-up routine: the first-run setup decision, the setup program,
+// the main window and the index rebuild at shutdown.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "_hollin/es_app/es_setup.h"
+#include "app/numora_startup.h"
+#include "app/program_registry.h"
+#include "support/app_folders.h"
+#include "support/scripted_prompter.h"
+
+namespace numora {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using testing::read_text_file;
+using testing::temp_folder;
+using testing::write_text_file;
+
+TEST(SetupDecision, RunsWhenAskedOrNotSetUpAndOnlyWhenTheProgramIsThere) {
+    struct {
+        bool requested, marker, program, due;
+    } cases[] = {
+        {false, false, true, true},    // first start
+        {false, true, true, false},    // set up already
+        {true, true, true, true},      // asked for again
+        {true, false, true, true},
+        {false, false, false, false},  // no setup program: start normally
+        {true, false, false, false},
+        {true, true, false, false},
+        {false, true, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(setup_due(c.requested, c.marker, c.program), c.due)
+            << c.requested << c.marker << c.program;
+}
+
+// A program folder with a stand-in for the setup program: a shell script.
+class Startup : public testing::app_folders_test {
+protected:
+    Startup() { fs::create_directories(working()); }
+
+    void put_setup_program(const std::string& body) {
+        const fs::path p = program_.path() / "numora-setup";
+        write_text_file(p, "#!/bin/sh\n" + body + "\n");
+        fs::permissions(p, fs::perms::owner_all);
+    }
+    // The stand-in that does what the real one does to the working folder.
+    void put_succeeding_setup_program() {
+        put_setup_program("[ \"$1\" = --working-folder ] || exit 3\n: > \"$2/Setup.Ok\"\nexit 0");
+    }
+    startup_outcome start(std::vector<std::optional<std::string>> args = {}) {
+        return numora_startup(registry_, prompter_, read_startup_arguments(args),
+                              startup_folders{program_.str()}, hooks_);
+    }
+    void record_window_and_loop() {
+        hooks_.open_main_window = [this](std::optional<double> style) {
+            events_.push_back(style ? "window " + std::to_string(static_cast<int>(*style)) : "window");
+            registry_.set_logical("__Recreate_Indexes", false);
+            return true;
+        };
+        hooks_.run_event_loop = [this] { events_.push_back("loop"); };
+        hooks_.close_all_tables = [this] { events_.push_back("close tables"); };
+        hooks_.recreate_indexes = [this](program_registry&, prompter&) { events_.push_back("rebuild"); };
+        hooks_.open_function_tables = [this] {
+            events_.push_back("open function tables");
+            return function_tables_open_;
+        };
+        hooks_.compile_function_library = [this] { events_.push_back("compile"); };
+    }
+
+    temp_folder program_;
+    program_registry registry_;
+    testing::scripted_prompter prompter_;
+    startup_hooks hooks_;
+    std::vector<std::string> events_;
+    bool function_tables_open_ = true;
+};
+
+TEST_F(Startup, AFirstStartRunsTheSetupBuildsTheFunctionLibraryAndEnds) {
+    put_succeeding_setup_program();
+    record_window_and_loop();
+    EXPECT_EQ(start(), startup_outcome::setup_ran);
+    EXPECT_TRUE(registry_.logical_or("setupok", false));
+    EXPECT_TRUE(fs::exists(working() / "Setup.Ok"));
+    EXPECT_THAT(events_, ElementsAre("open function tables", "compile"));
+    EXPECT_FALSE(fs::exists(working() / "Numora_Settings.est"));  // ended before the settings
+    EXPECT_TRUE(prompter_.messages().empty());
+
+    events_.clear();  // the user starts the program again
+    EXPECT_EQ(start(), startup_outcome::ran);
+    EXPECT_THAT(events_, ElementsAre("window", "loop"));
+    EXPECT_TRUE(fs::exists(working() / "Numora_Settings.est"));
+}
+
+TEST_F(Startup, AFailedSetupBuildsNothingAndEndsWithoutAMessageOfItsOwn) {
+    put_setup_program("exit 1");
+    record_window_and_loop();
+    EXPECT_EQ(start(), startup_outcome::setup_ran);
+    EXPECT_FALSE(registry_.logical_or("setupok", true));
+    EXPECT_TRUE(events_.empty());
+    EXPECT_TRUE(prompter_.messages().empty());
+}
+
+TEST_F(Startup, FunctionTablesThatDoNotOpenLeaveTheLibraryUnbuilt) {
+    put_succeeding_setup_program();
+    record_window_and_loop();
+    function_tables_open_ = false;
+    EXPECT_EQ(start(), startup_outcome::setup_ran);
+    EXPECT_THAT(events_, ElementsAre("open function tables"));
+}
+
+TEST_F(Startup, WhatTheSetupProgramSaysIsShownThroughThePrompter) {
+    put_setup_program(
+        "printf 'Error !\\tCould not create the data folder /x !\\nno title here\\n' >&2\nexit 1");
+    record_window_and_loop();
+    EXPECT_EQ(start(), startup_outcome::setup_ran);
+    EXPECT_THAT(prompter_.lines(), ElementsAre("Error !\tCould not create the data folder /x !",
+                                               "Problem !\tno title here"));
+}
+
+TEST_F(Startup, TheMarkerDecidesWhetherTheSetupRuns) {
+    struct {
+        const char* name;
+        bool marker_in_working, marker_beside_program, program_present;
+        std::vector<std::optional<std::string>> args;
+        startup_outcome outcome;
+    } cases[] = {
+        {"set up", true, false, true, {}, startup_outcome::ran},
+        {"marker beside the program", false, true, true, {}, startup_outcome::ran},
+        {"asked for again", true, false, true, {std::nullopt, "SETUP"}, startup_outcome::setup_ran},
+        {"small letters ask nothing", true, false, true, {"setup"}, startup_outcome::ran},
+        {"no setup program, asked for", true, false, false, {"SETUP"}, startup_outcome::ran},
+        {"no setup program, no marker", false, false, false, {}, startup_outcome::ran},
+    };
+    record_window_and_loop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(working() / "Setup.Ok");
+        fs::remove(program_.path() / "Setup.Ok");
+        fs::remove(program_.path() / "numora-setup");
+        if (c.marker_in_working) write_text_file(working() / "Setup.Ok", "");
+        if (c.marker_beside_program) write_text_file(program_.path() / "Setup.Ok", "");
+        if (c.program_present) put_setup_program("exit 0");
+        EXPECT_EQ(start(c.args), c.outcome);
+    }
+}
+
+TEST_F(Startup, TheStyleArgumentReachesTheMainWindow) {
+    write_text_file(working() / "Setup.Ok", "");
+    record_window_and_loop();
+    start({"STYLE=2", std::nullopt, "style = 5"});
+    start({"STYLE=abc"});
+    start();
+    EXPECT_THAT(events_, ElementsAre("window 5", "loop", "window 0", "loop", "window", "loop"));
+}
+
+TEST_F(Startup, TheRebuildRunsAfterTheLoopWithEveryTableClosed) {
+    write_text_file(working() / "Setup.Ok", "");
+    record_window_and_loop();
+    hooks_.run_event_loop = [this] {
+        events_.push_back("loop");
+        registry_.set_logical("__Recreate_Indexes", true);  // the user's command
+    };
+    EXPECT_EQ(start(), startup_outcome::ran);
+    EXPECT_THAT(events_, ElementsAre("window", "loop", "close tables", "rebuild"));
+}
+
+TEST_F(Startup, AWindowThatDoesNotOpenEndsTheProgramWithoutTheLoop) {
+    write_text_file(working() / "Setup.Ok", "");
+    record_window_and_loop();
+    hooks_.open_main_window = [this](std::optional<double>) {
+        events_.push_back("window refused");
+        return false;
+    };
+    EXPECT_EQ(start(), startup_outcome::window_not_opened);
+    EXPECT_THAT(events_, ElementsAre("window refused"));
+}
+
+TEST_F(Startup, NoWorkingFolderIsReportedAndNothingRuns) {
+    write_text_file(appdata() / "Numora2x", "");
+    registry_.set_text("__appdatadir", "Numora2x/inside");  // below a file: cannot be made
+    put_succeeding_setup_program();
+    record_window_and_loop();
+    EXPECT_EQ(start(), startup_outcome::no_working_folder);
+    EXPECT_TRUE(events_.empty());
+    EXPECT_THAT(prompter_.lines(),
+                ElementsAre("Error !\tCould not create the working folder " + appdata().string() +
+                            "/Numora2x/inside !"));
+}
+
+}  // namespace
+}  // namespace numora
