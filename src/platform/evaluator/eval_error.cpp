@@ -84,6 +84,12 @@ eval_error call_depth() {
                                            std::to_string(max_call_depth) + " calls).");
 }
 
+eval_error calls_nested_too_deeply() {
+    return make(eval_errc::call_depth,
+                "Functions call each other too deeply: together they nest more than " +
+                    std::to_string(max_evaluation_nesting) + " levels.");
+}
+
 eval_error function_failed(std::string_view function, const eval_error& inner) {
     return make(eval_errc::function_failed,
                 "Function '" + str(function) + "' failed: " + inner.message);

@@ -18,6 +18,8 @@ namespace numora {
 //  16  nested too deeply    "The expression is nested too deeply (more than 200 levels)."
 //  17  bad assignment       "VALUE7 cannot be assigned: only VALUE1 to VALUE5 can."
 //  18  calls too deep       "Functions call each other too deeply (more than 64 calls)."
+//                           "Functions call each other too deeply: together they nest
+//                            more than 1000 levels."
 //  19  user function failed "Function 'UDF_TAX' failed: ..."
 //  39  numeric overflow     "Numeric overflow. Data was lost."
 //
@@ -50,6 +52,10 @@ struct eval_error {
 inline constexpr int max_expression_depth = 200;
 inline constexpr int max_call_arguments = 10;
 inline constexpr int max_call_depth = 64;
+// The levels of all the evaluations under way at once, when functions that
+// compute expressions of their own call each other; it keeps the stack small
+// whatever the nesting of each expression and the number of calls.
+inline constexpr int max_evaluation_nesting = 1000;
 
 namespace errors {
 eval_error type_mismatch(std::string_view op, std::string_view left_kind,
@@ -68,6 +74,7 @@ eval_error too_many_arguments(std::string_view function, int most, int given);
 eval_error too_deep();
 eval_error bad_assignment(std::string_view target);
 eval_error call_depth();
+eval_error calls_nested_too_deeply();
 eval_error function_failed(std::string_view function, const eval_error& inner);
 eval_error numeric_overflow();
 }  // namespace errors
