@@ -54,6 +54,35 @@ bool iequals(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Whether a number constant (digits, a point, an exponent) lies below 1 in
+// size: the power of ten of its first digit that is not 0 is negative.
+bool below_one(std::string_view number) {
+    const std::size_t e = number.find_first_of("eE");
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::size_t k = e + 1;
+        const bool negative = k < number.size() && number[k] == '-';
+        if (k < number.size() && (number[k] == '+' || number[k] == '-')) ++k;
+        for (; k < number.size(); ++k)
+            if (exponent < 1000000000) exponent = exponent * 10 + (number[k] - '0');
+        if (negative) exponent = -exponent;
+    }
+    const std::string_view mantissa = number.substr(0, e);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::string_view whole = mantissa.substr(0, point);
+    const std::size_t lead = whole.find_first_not_of('0');
+    long long power = 0;
+    if (lead != std::string_view::npos) {
+        power = static_cast<long long>(whole.size() - lead) - 1;
+    } else {
+        const std::string_view fraction = mantissa.substr(std::min(point + 1, mantissa.size()));
+        const std::size_t first = fraction.find_first_not_of('0');
+        if (first == std::string_view::npos) return true;  // 0
+        power = -static_cast<long long>(first) - 1;
+    }
+    return power + exponent < 0;
+}
+
 // Splits the text into tokens on demand.
 class lexer {
 public:
@@ -181,9 +210,10 @@ private:
         double v = 0;
         const auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
         if (ec == std::errc::result_out_of_range) {
-            // A constant beyond the range of doubles counts as infinite, so
-            // that storing it reports the overflow.
-            v = HUGE_VAL;
+            // A constant beyond the range of doubles: too large counts as
+            // infinite, so that storing it reports the overflow; too small
+            // to be told from 0 is 0.
+            v = below_one(digits) ? 0.0 : HUGE_VAL;
         } else if (ec != std::errc{} || p != digits.data() + digits.size()) {
             err = errors::syntax("the number is not valid", i_);
             return fail(t);

@@ -3,6 +3,7 @@
 // a case that failed before its fix.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,37 @@ INSTANTIATE_TEST_SUITE_P(
                       bound_case{"undefined_to", "VSUM(0,'',1,0/0)", 0},
                       bound_case{"fraction_bounds", "SUM('',1.5,3.5)", 6}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- number constants beyond the range of doubles ------------------------------------
+
+// A constant too small for a double was taken for an infinite one, and the
+// line reported a numeric overflow.
+TEST(EvaluatorConstants, TooSmallIsZeroAndTooLargeIsInfinite) {
+    for (const char* tiny : {"1E-400", "0.5E-330", "0.0000001E-400", "123E-999999999999", "-1E-400"}) {
+        const testing::eval_outcome r = testing::eval_text(tiny);
+        ASSERT_TRUE(r.ok) << tiny << ": " << r.err.message;
+        EXPECT_EQ(r.v.number, 0) << tiny;
+    }
+    for (const char* huge : {"1E400", "0.001E312", "1E999999999999"}) {
+        const testing::eval_outcome r = testing::eval_text(huge);
+        ASSERT_TRUE(r.ok) << huge << ": " << r.err.message;
+        EXPECT_TRUE(std::isinf(r.v.number)) << huge;
+    }
+    const testing::eval_outcome long_whole = testing::eval_text(std::string(400, '9'));
+    ASSERT_TRUE(long_whole.ok);
+    EXPECT_TRUE(std::isinf(long_whole.v.number));
+}
+
+class TinyConstantsInASheet : public testing::sheet_test {};
+
+TEST_F(TinyConstantsInASheet, AreStoredAsZero) {
+    compute("A = 1E-400\nB = A+1\nC = 1E400\n");
+    EXPECT_EQ(result(1), 0);
+    EXPECT_EQ(result(2), 1);
+    EXPECT_EQ(result(3), 0);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "!\tNumeric overflow. Data was lost.  May be a dividing onto zero ! !");
+}
 
 // --- nesting -------------------------------------------------------------------------
 
