@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every table of the program's two databases, declared once: numora.db in
+// the data folder holds the data tables, local.db in the working folder the
+// local settings and the preference store.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tablestore/database.h"
+
+namespace numora {
+
+inline constexpr const char* data_database_file = "numora.db";
+inline constexpr const char* local_database_file = "local.db";
+
+enum class database_kind { data, local };
+
+struct schema_table {
+    tablestore::table_def def;
+    database_kind where = database_kind::data;
+    // Tables that exist only when somebody makes them (sys_dlinks) are
+    // declared but not created by the setup.
+    bool created_by_setup = true;
+};
+
+// Every table, in a fixed order.
+const std::vector<schema_table>& schema_tables();
+// The declaration of a table (any case); nullptr for a table not declared.
+const schema_table* find_schema_table(std::string_view name);
+// Where a table lives: the three local tables in local.db, every other one in
+// numora.db.
+database_kind database_of(std::string_view table);
+// "numora.db" or "local.db".
+const char* database_file_name(database_kind kind);
+
+// Creates, in one transaction, every table of that database that the setup
+// creates and that does not exist yet, with its index tags; never drops,
+// empties or changes a table that exists. The names of the tables created.
+tablestore::result<std::vector<std::string>> create_missing_tables(tablestore::database& db,
+                                                                   database_kind kind);
+// Creates one declared table when it does not exist yet.
+tablestore::status ensure_table(tablestore::database& db, std::string_view name);
+
+}  // namespace numora
