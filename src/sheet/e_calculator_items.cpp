@@ -83,6 +83,10 @@ void e_calculator_items::remove_observer(sheet_observer* o) {
     observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
 }
 
+void e_calculator_items::notify_about_to_reset() {
+    for (auto* o : observers_) o->sheet_about_to_reset();
+}
+
 void e_calculator_items::notify_reset() {
     for (auto* o : observers_) o->sheet_reset();
 }
@@ -94,6 +98,7 @@ void e_calculator_items::set_line(std::size_t i, line_record l) {
 
 void e_calculator_items::insert_line(std::size_t at, line_record l) {
     at = std::min(at, lines_.size());
+    for (auto* o : observers_) o->lines_about_to_be_inserted(at, 1);
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(l));
     if (at <= memo_.size()) memo_.insert(memo_.begin() + static_cast<std::ptrdiff_t>(at), line_memo{});
     for (auto* o : observers_) o->lines_inserted(at, 1);
@@ -103,6 +108,7 @@ void e_calculator_items::append_line(line_record l) { insert_line(lines_.size(),
 
 void e_calculator_items::remove_line(std::size_t at) {
     if (at >= lines_.size()) return;
+    for (auto* o : observers_) o->lines_about_to_be_removed(at, 1);
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at));
     if (at < memo_.size()) memo_.erase(memo_.begin() + static_cast<std::ptrdiff_t>(at));
     if (current_ >= lines_.size() && current_ > 0) current_ = lines_.size() ? lines_.size() - 1 : 0;
@@ -110,6 +116,7 @@ void e_calculator_items::remove_line(std::size_t at) {
 }
 
 void e_calculator_items::assign_lines(std::vector<line_record> lines) {
+    notify_about_to_reset();
     lines_ = std::move(lines);
     memo_.clear();
     current_ = 0;
@@ -117,6 +124,7 @@ void e_calculator_items::assign_lines(std::vector<line_record> lines) {
 }
 
 void e_calculator_items::zap() {
+    notify_about_to_reset();
     lines_.clear();
     memo_.clear();
     current_ = 0;
@@ -163,11 +171,13 @@ void e_calculator_items::new_line() {
 
 // --- dish totals --------------------------------------------------------------------
 
-void e_calculator_items::add_dish_totals() {
-    const bool calorie_sheet = std::any_of(lines_.begin(), lines_.end(), [](const line_record& l) {
+bool e_calculator_items::has_dish_lines() const {
+    return std::any_of(lines_.begin(), lines_.end(), [](const line_record& l) {
         return l.VARIABLE.find("DISH_") != std::string::npos;
     });
-    if (!calorie_sheet) return;
+}
+
+void e_calculator_items::add_dish_totals() {
 
     std::unordered_set<std::string> used;
     for (const line_record& l : lines_) {
@@ -513,8 +523,12 @@ private:
 
 bool e_calculator_items::calc_line() {
     const std::size_t remembered = current_;
-    const std::size_t before = lines_.size();
-    add_dish_totals();
+    // Dish totals may add and move lines: views hear of a reset.
+    const bool dish_pass = has_dish_lines();
+    if (dish_pass) {
+        notify_about_to_reset();
+        add_dish_totals();
+    }
     current_ = remembered;
     {
         recalculation pass(*this);
@@ -522,7 +536,7 @@ bool e_calculator_items::calc_line() {
     }
     cache_.end_pass();
     if (remembered < lines_.size()) current_ = remembered;
-    if (lines_.size() != before) {
+    if (dish_pass) {
         notify_reset();
     } else if (!lines_.empty()) {
         for (auto* o : observers_) o->lines_changed(0, lines_.size() - 1);

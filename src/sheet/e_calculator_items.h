@@ -54,12 +54,17 @@ inline constexpr uint32_t black = 0x000000;
 }  // namespace colors
 
 // Told of every change of a sheet; the grid's model and the document listen.
+// Changes of the lines come in pairs: "about to" before the lines change,
+// the other after.
 class sheet_observer {
 public:
     virtual ~sheet_observer() = default;
+    virtual void sheet_about_to_reset() {}
     virtual void sheet_reset() {}
     virtual void lines_changed(std::size_t first, std::size_t last) {}
+    virtual void lines_about_to_be_inserted(std::size_t first, std::size_t count) {}
     virtual void lines_inserted(std::size_t first, std::size_t count) {}
+    virtual void lines_about_to_be_removed(std::size_t first, std::size_t count) {}
     virtual void lines_removed(std::size_t first, std::size_t count) {}
     virtual void sheet_modified() {}
     // The sheet wants the input focus in a cell (when its window is shown).
@@ -141,7 +146,9 @@ private:
         std::vector<part> parts;
     };
 
+    bool has_dish_lines() const;
     void add_dish_totals();
+    void notify_about_to_reset();
     void notify_reset();
 
     prompter& prompter_;

@@ -1,13 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/scripted_prompter.h"
 
-#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 
 namespace numora::testing {
 
+namespace {
+void abort_on_fault(const std::string& message) {
+    std::fprintf(stderr, "scripted_prompter: %s\n", message.c_str());
+    std::abort();
+}
+scripted_prompter::fault_reporter reporter = abort_on_fault;
+}  // namespace
+
+void scripted_prompter::set_fault_reporter(fault_reporter r) { reporter = r ? r : abort_on_fault; }
+
+void scripted_prompter::fault(const std::string& message) { reporter(message); }
+
 scripted_prompter::~scripted_prompter() {
     if (!answers_.empty())
-        ADD_FAILURE() << answers_.size() << " queued answer(s) were not used";
+        fault(std::to_string(answers_.size()) + " queued answer(s) were not used");
 }
 
 std::vector<std::string> scripted_prompter::lines() const {
@@ -26,7 +39,7 @@ void scripted_prompter::information(std::string_view text, std::string_view titl
 
 answer scripted_prompter::next(std::string_view text) {
     if (answers_.empty()) {
-        ADD_FAILURE() << "no answer queued for the question: " << text;
+        fault("no answer queued for the question: " + std::string(text));
         return answer::no;
     }
     const answer a = answers_.front();

@@ -22,6 +22,13 @@ public:
 
     ~scripted_prompter() override;
 
+    // How a fault (an unused answer, a question without one) fails the
+    // running test: GoogleTest and Qt Test each install their own.
+    using fault_reporter = void (*)(const std::string& message);
+    static void set_fault_reporter(fault_reporter r);
+    // Answers queued but not used yet.
+    std::size_t unused_answers() const { return answers_.size(); }
+
     void answer_next(answer a) { answers_.push_back(a); }
     void answer_yes() { answer_next(answer::yes); }
     void answer_no() { answer_next(answer::no); }
@@ -46,6 +53,7 @@ public:
     long stop_at_step = -1;
 
 private:
+    static void fault(const std::string& message);
     answer next(std::string_view text);
     std::vector<message> messages_;
     std::deque<answer> answers_;

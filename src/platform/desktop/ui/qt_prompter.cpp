@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/desktop/ui/qt_prompter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QScreen>
+
+namespace numora::ui {
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QWidget* owner() { return QApplication::activeWindow(); }
+
+QMessageBox::StandardButton box(QMessageBox::Icon icon, std::string_view text, std::string_view title,
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton default_button) {
+    QMessageBox m(icon, q(title), q(text), buttons, owner());
+    m.setDefaultButton(default_button);
+    if (buttons & QMessageBox::Cancel) m.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons & QMessageBox::No) m.setEscapeButton(QMessageBox::No);
+    return static_cast<QMessageBox::StandardButton>(m.exec());
+}
+
+}  // namespace
+
+qt_prompter::qt_prompter() = default;
+
+qt_prompter::~qt_prompter() {
+    delete passing_;
+    delete progress_;
+}
+
+void qt_prompter::warning(std::string_view text, std::string_view title) {
+    box(QMessageBox::Warning, text, title, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void qt_prompter::information(std::string_view text, std::string_view title) {
+    box(QMessageBox::Information, text, title, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool qt_prompter::ask_yes_no(std::string_view text, std::string_view title) {
+    return box(QMessageBox::Question, text, title, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+           QMessageBox::Yes;
+}
+
+answer qt_prompter::ask_yes_no_cancel(std::string_view text, std::string_view title) {
+    switch (box(QMessageBox::Question, text, title,
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+        case QMessageBox::Yes: return answer::yes;
+        case QMessageBox::No: return answer::no;
+        default: return answer::cancel;
+    }
+}
+
+void qt_prompter::show_passing(std::string_view text) {
+    if (!passing_) {
+        passing_ = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+        passing_->setMargin(14);
+        passing_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        passing_->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    passing_->setText(q(text));
+    passing_->adjustSize();
+    const QWidget* over = owner();
+    const QRect area = over ? over->frameGeometry()
+                            : (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                             : QRect(0, 0, 800, 600));
+    passing_->move(area.center() - passing_->rect().center());
+    passing_->show();
+    passing_->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void qt_prompter::hide_passing() {
+    if (passing_) passing_->hide();
+}
+
+void qt_prompter::progress_open(std::string_view caption, long total) {
+    delete progress_;
+    progress_ = new QProgressDialog(q(caption), QObject::tr("Cancel"), 0,
+                                    static_cast<int>(std::min<long>(total, 1 << 30)), owner());
+    progress_->setWindowTitle(q(caption));
+    progress_->setWindowModality(Qt::WindowModal);
+    progress_->setMinimumDuration(300);
+    progress_->setValue(0);
+}
+
+bool qt_prompter::progress_step(long done, std::string_view note) {
+    if (!progress_) return true;
+    if (!note.empty()) progress_->setLabelText(q(note));
+    progress_->setValue(static_cast<int>(std::min<long>(done, progress_->maximum())));
+    QApplication::processEvents();
+    return !progress_->wasCanceled();
+}
+
+void qt_prompter::progress_close() {
+    delete progress_;
+}
+
+}  // namespace numora::ui

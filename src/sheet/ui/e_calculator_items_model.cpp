@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sheet/ui/e_calculator_items_model.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+
+#include "_hollin/HollinProc/hollin_proc.h"
+#include "sheet/numeric_field.h"
+
+namespace numora::ui {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+struct column_header {
+    const char* caption;
+    const char* tooltip;
+};
+
+// The captions and tool tips of the default layout.
+constexpr column_header headers[sheet_column_count] = {
+    {"Variable", "If any variable name is typed in this cell then a text in \"Expression\" cell should be mathematic"},
+    {"Expression/Text", "Type a mathematic expression if a variable defined for line or an any text if a variable is empty"},
+    {"Result", "Result of expression"},
+    {"Comments", "Any text in any line"},
+    {"Value1", "Value for using in expression as VALUE1"},
+    {"Value2", "Value for using in expression as VALUE2"},
+    {"Value3", "Value for using in expression as VALUE3"},
+    {"Value4", "Value for using in expression as VALUE4"},
+    {"Value5", "Value for using in expression as VALUE5"},
+};
+
+QString number_text(double v) {
+    if (v == 0) return {};
+    return q(E_TruncZero(format_numeric_20_7(v)));
+}
+
+}  // namespace
+
+e_calculator_items_model::e_calculator_items_model(e_calculator_items& sheet, QObject* parent)
+    : QAbstractTableModel(parent), sheet_(sheet) {
+    sheet_.add_observer(this);
+}
+
+e_calculator_items_model::~e_calculator_items_model() { sheet_.remove_observer(this); }
+
+int e_calculator_items_model::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(sheet_.size());
+}
+
+int e_calculator_items_model::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : sheet_column_count;
+}
+
+QString e_calculator_items_model::cell_text(const line_record& l, sheet_column column) {
+    switch (column) {
+        case sheet_column::variable: return q(l.VARIABLE);
+        case sheet_column::expression: return q(l.EXPRESSION);
+        case sheet_column::result: return number_text(l.RESULT);
+        case sheet_column::comments: return q(l.COMMENTS);
+        default: return number_text(l.VALUE[static_cast<std::size_t>(column) - 4]);
+    }
+}
+
+QVariant e_calculator_items_model::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    const auto column = static_cast<sheet_column>(index.column());
+    const line_record& l = sheet_.line(row);
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return cell_text(l, column);
+        case Qt::ForegroundRole: {
+            const cell_style s = sheet_.display_rule(row, column);
+            return QBrush(QColor::fromRgb(s.color));
+        }
+        case Qt::FontRole: {
+            const cell_style s = sheet_.display_rule(row, column);
+            if (!s.underline && !s.italic) return {};
+            QFont f;
+            f.setUnderline(s.underline);
+            f.setItalic(s.italic);
+            return f;
+        }
+        case Qt::TextAlignmentRole:
+            if (column == sheet_column::result || column >= sheet_column::value1)
+                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        default: return {};
+    }
+}
+
+QVariant e_calculator_items_model::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= sheet_column_count) return {};
+    if (role == Qt::DisplayRole) return QString::fromUtf8(headers[section].caption);
+    if (role == Qt::ToolTipRole) return QString::fromUtf8(headers[section].tooltip);
+    return {};
+}
+
+Qt::ItemFlags e_calculator_items_model::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (static_cast<sheet_column>(index.column()) != sheet_column::result) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void e_calculator_items_model::sheet_about_to_reset() { beginResetModel(); }
+
+void e_calculator_items_model::sheet_reset() { endResetModel(); }
+
+void e_calculator_items_model::lines_changed(std::size_t first, std::size_t last) {
+    emit dataChanged(index(static_cast<int>(first), 0), index(static_cast<int>(last), sheet_column_count - 1));
+}
+
+void e_calculator_items_model::lines_about_to_be_inserted(std::size_t first, std::size_t count) {
+    beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + count - 1));
+}
+
+void e_calculator_items_model::lines_inserted(std::size_t, std::size_t) { endInsertRows(); }
+
+void e_calculator_items_model::lines_about_to_be_removed(std::size_t first, std::size_t count) {
+    beginRemoveRows({}, static_cast<int>(first), static_cast<int>(first + count - 1));
+}
+
+void e_calculator_items_model::lines_removed(std::size_t, std::size_t) { endRemoveRows(); }
+
+void e_calculator_items_model::sheet_modified() { emit modified(); }
+
+void e_calculator_items_model::focus_cell(std::size_t row, sheet_column column) {
+    emit focus_requested(static_cast<int>(row), static_cast<int>(column));
+}
+
+void e_calculator_items_model::refresh_buttons() { emit buttons_refresh_requested(); }
+
+}  // namespace numora::ui

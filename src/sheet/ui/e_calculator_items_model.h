@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include "sheet/e_calculator_items.h"
+
+namespace numora::ui {
+
+// The sheet as a table model: nine columns over the lines of an
+// e_calculator_items, drawn by the sheet's display rules.
+class e_calculator_items_model final : public QAbstractTableModel, private sheet_observer {
+    Q_OBJECT
+public:
+    explicit e_calculator_items_model(e_calculator_items& sheet, QObject* parent = nullptr);
+    ~e_calculator_items_model() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    e_calculator_items& sheet() { return sheet_; }
+
+    // The text a cell shows: numbers with their trailing zeros cut, a zero
+    // value as an empty cell.
+    static QString cell_text(const line_record& line, sheet_column column);
+
+signals:
+    void focus_requested(int row, int column);
+    void buttons_refresh_requested();
+    void modified();
+
+private:
+    void sheet_about_to_reset() override;
+    void sheet_reset() override;
+    void lines_changed(std::size_t first, std::size_t last) override;
+    void lines_about_to_be_inserted(std::size_t first, std::size_t count) override;
+    void lines_inserted(std::size_t first, std::size_t count) override;
+    void lines_about_to_be_removed(std::size_t first, std::size_t count) override;
+    void lines_removed(std::size_t first, std::size_t count) override;
+    void sheet_modified() override;
+    void focus_cell(std::size_t row, sheet_column column) override;
+    void refresh_buttons() override;
+
+    e_calculator_items& sheet_;
+};
+
+}  // namespace numora::ui
