@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "_hollin/HollinProc/folders.h"
 #include "_hollin/HollinProc/hollin_proc.h"
 #include "app/data_schema.h"
 #include "app/program_registry.h"
@@ -53,6 +54,7 @@ std::optional<fs::path> es_data_session::data_folder() {
     if (const value* v = registry_.find("HOLLINSET_Path"); v && v->is_text() && !v->text.empty())
         return fs::path(v->text);
     if (provider_) return provider_(registry_);
+    if (auto path = E_GetDataPath(registry_)) return fs::path(*path);
     return std::nullopt;
 }
 

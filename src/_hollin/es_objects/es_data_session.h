@@ -51,8 +51,8 @@ public:
     int busy_timeout_ms() const { return busy_timeout_ms_; }
 
     // --- folders and databases ---------------------------------------------
-    // The data folder: HOLLINSET_Path, or what the provider finds when that is
-    // not set (the program passes E_GetDataPath, which also sets it).
+    // The data folder: HOLLINSET_Path, or, when that is not set, what the
+    // provider finds (E_GetDataPath unless replaced, which also sets it).
     using folder_provider = std::function<std::optional<std::filesystem::path>(program_registry&)>;
     void set_data_folder_provider(folder_provider provider) { provider_ = std::move(provider); }
     std::optional<std::filesystem::path> data_folder();
