@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <filesystem>
+
+namespace numora {
+
+class clock;
+class desktop_launcher;
+class program_registry;
+class prompter;
+
+// What the program hands to every window and document it makes: the
+// user's messages, the program-wide values, the time, the desktop, and
+// where the program's own files lie. Owned by the program's entry routine;
+// never global.
+struct app_context {
+    prompter& messages;
+    program_registry& registry;
+    const clock& time;
+    desktop_launcher& desktop;
+    std::filesystem::path program_folder;  // the data files of the program lie in its data/
+};
+
+}  // namespace numora
