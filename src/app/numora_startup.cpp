@@ -2,6 +2,8 @@
 #include "app/numora_startup.h"
 
 #include "_hollin/HollinProc/folders.h"
+#include "_hollin/HollinProc/table_links.h"
+#include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_app/es_setup.h"
 #include "app/numora_settings.h"
 #include "app/program_registry.h"
@@ -15,12 +17,19 @@ void restore_settings(program_registry& registry, prompter& p, const std::string
     save_settings_file(registry, working_folder, p);
 }
 
-void run_index_rebuild(program_registry& registry, prompter& p) {
-    // INDEX REBUILD SEAM: the rebuild of the table store (E_Recreate_Indexes)
-    // is called from here once it exists.
-    (void)registry;
-    (void)p;
+namespace {
+
+// Step 8.2: the function library is built only when every function table is
+// open or can be opened from the data folder.
+void build_function_library(program_registry& registry, prompter& p, const startup_hooks& hooks) {
+    if (!registry.logical_or("setupok", false) || !hooks.compile_function_library) return;
+    es_data_session entry(registry, p, tablestore::entry_busy_timeout_ms);
+    for (const char* table : function_tables)
+        if (!entry.is_open(table) && !E_Use(entry, table)) return;
+    hooks.compile_function_library(entry);
 }
+
+}  // namespace
 
 bool numora_shutdown(program_registry& registry, prompter& p, const startup_hooks& hooks) {
     if (!registry.logical_or("__Recreate_Indexes", false)) return false;
@@ -28,7 +37,7 @@ bool numora_shutdown(program_registry& registry, prompter& p, const startup_hook
     if (hooks.recreate_indexes) {
         hooks.recreate_indexes(registry, p);
     } else {
-        run_index_rebuild(registry, p);
+        (void)E_Recreate_Indexes(registry, p);
     }
     return true;
 }
@@ -53,10 +62,7 @@ startup_outcome numora_startup(program_registry& registry, prompter& p,
     if (setup_due(arguments.setup_requested, setup_marker_found(working, folders.program),
                   !setup_program.empty())) {
         es_setup(registry, p, setup_program, working).setup();
-        if (registry.logical_or("setupok", false) && hooks.open_function_tables &&
-            hooks.open_function_tables() && hooks.compile_function_library) {
-            hooks.compile_function_library();
-        }
+        build_function_library(registry, p, hooks);
         return startup_outcome::setup_ran;
     }
 

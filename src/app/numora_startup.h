@@ -11,6 +11,7 @@
 
 namespace numora {
 
+class es_data_session;
 class program_registry;
 class prompter;
 
@@ -20,15 +21,13 @@ struct startup_hooks {
     std::function<bool(std::optional<double> style)> open_main_window;
     // Runs the event loop until the main window ends it.
     std::function<void()> run_event_loop;
-    // After a successful setup: true when the three function tables are open
-    // or could be opened from the data folder.
-    std::function<bool()> open_function_tables;
-    // Builds the function library from the function tables.
-    std::function<void()> compile_function_library;
+    // After a successful setup, with the three function tables open in the
+    // entry routine's data session: builds the function library.
+    std::function<void(es_data_session&)> compile_function_library;
     // Closes every database and table before the indexes are rebuilt.
     std::function<void()> close_all_tables;
     // Rebuilds the indexes and packs the tables of the data folder; the
-    // default is run_index_rebuild.
+    // default is E_Recreate_Indexes.
     std::function<void(program_registry&, prompter&)> recreate_indexes;
 };
 
@@ -59,7 +58,8 @@ void restore_settings(program_registry& registry, prompter& p, const std::string
 // true. True when the rebuild ran.
 bool numora_shutdown(program_registry& registry, prompter& p, const startup_hooks& hooks);
 
-// The index rebuild of the data folder that shutdown runs.
-void run_index_rebuild(program_registry& registry, prompter& p);
+// The tables the function library is built from.
+inline constexpr const char* function_tables[] = {"numora_functions_headers", "numora_functions_items",
+                                                  "numora_functions_expressions"};
 
 }  // namespace numora

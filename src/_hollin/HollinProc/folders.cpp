@@ -127,7 +127,13 @@ std::string with_trailing_separator(std::string folder) {
 std::optional<std::string> E_GetDataPath(program_registry& registry) {
     if (const value* v = registry.find("HOLLINSET_Path"); v && v->is_text())
         return with_trailing_separator(v->text);
-    const std::string working = ES_AppDataDir(registry);
+    return E_GetDataPath(registry, ES_AppDataDir(registry));
+}
+
+std::optional<std::string> E_GetDataPath(program_registry& registry,
+                                         const std::string& working) {
+    if (const value* v = registry.find("HOLLINSET_Path"); v && v->is_text())
+        return with_trailing_separator(v->text);
     if (working.empty()) return std::nullopt;
     const std::string folder = working + "/" + std::string(data_folder_name);
     if (!make_folder(folder)) return std::nullopt;

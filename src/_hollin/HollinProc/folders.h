@@ -34,6 +34,9 @@ std::string working_folder_path(const program_registry& registry);
 // a text; otherwise sets it to the subfolder "DATA" of the working folder,
 // creating that. Nothing when the default data folder cannot be created.
 std::optional<std::string> E_GetDataPath(program_registry& registry);
+// The same with the default data folder under the given working folder.
+std::optional<std::string> E_GetDataPath(program_registry& registry,
+                                         const std::string& working_folder);
 
 // Removes everything inside the folder and, unless keep is set, the folder
 // itself. Symbolic links are removed as links; what they point to is never

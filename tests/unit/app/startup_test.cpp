@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "_hollin/es_app/es_setup.h"
+#include "_hollin/es_objects/es_data_session.h"
 #include "app/numora_startup.h"
 #include "app/program_registry.h"
 #include "support/app_folders.h"
@@ -49,9 +50,14 @@ protected:
         write_text_file(p, "#!/bin/sh\n" + body + "\n");
         fs::permissions(p, fs::perms::owner_all);
     }
-    // The stand-in that does what the real one does to the working folder.
-    void put_succeeding_setup_program() {
+    // The stand-in that only writes the marker, as a setup that made no
+    // tables would.
+    void put_marker_only_setup_program() {
         put_setup_program("[ \"$1\" = --working-folder ] || exit 3\n: > \"$2/Setup.Ok\"\nexit 0");
+    }
+    // The real setup program, started through the stand-in.
+    void put_succeeding_setup_program() {
+        put_setup_program(std::string("exec '") + NUMORA_BIN_DIR + "/numora-setup' \"$@\"");
     }
     startup_outcome start(std::vector<std::optional<std::string>> args = {}) {
         return numora_startup(registry_, prompter_, read_startup_arguments(args),
@@ -66,11 +72,11 @@ protected:
         hooks_.run_event_loop = [this] { events_.push_back("loop"); };
         hooks_.close_all_tables = [this] { events_.push_back("close tables"); };
         hooks_.recreate_indexes = [this](program_registry&, prompter&) { events_.push_back("rebuild"); };
-        hooks_.open_function_tables = [this] {
-            events_.push_back("open function tables");
-            return function_tables_open_;
+        hooks_.compile_function_library = [this](es_data_session& session) {
+            std::string open = "compile with";
+            for (const auto& a : session.aliases()) open += " " + a;
+            events_.push_back(open);
         };
-        hooks_.compile_function_library = [this] { events_.push_back("compile"); };
     }
 
     temp_folder program_;
@@ -78,7 +84,6 @@ protected:
     testing::scripted_prompter prompter_;
     startup_hooks hooks_;
     std::vector<std::string> events_;
-    bool function_tables_open_ = true;
 };
 
 TEST_F(Startup, AFirstStartRunsTheSetupBuildsTheFunctionLibraryAndEnds) {
@@ -87,7 +92,8 @@ TEST_F(Startup, AFirstStartRunsTheSetupBuildsTheFunctionLibraryAndEnds) {
     EXPECT_EQ(start(), startup_outcome::setup_ran);
     EXPECT_TRUE(registry_.logical_or("setupok", false));
     EXPECT_TRUE(fs::exists(working() / "Setup.Ok"));
-    EXPECT_THAT(events_, ElementsAre("open function tables", "compile"));
+    EXPECT_THAT(events_, ElementsAre("compile with numora_functions_headers numora_functions_items "
+                                     "numora_functions_expressions"));
     EXPECT_FALSE(fs::exists(working() / "Numora_Settings.est"));  // ended before the settings
     EXPECT_TRUE(prompter_.messages().empty());
 
@@ -107,11 +113,11 @@ TEST_F(Startup, AFailedSetupBuildsNothingAndEndsWithoutAMessageOfItsOwn) {
 }
 
 TEST_F(Startup, FunctionTablesThatDoNotOpenLeaveTheLibraryUnbuilt) {
-    put_succeeding_setup_program();
+    put_marker_only_setup_program();
     record_window_and_loop();
-    function_tables_open_ = false;
     EXPECT_EQ(start(), startup_outcome::setup_ran);
-    EXPECT_THAT(events_, ElementsAre("open function tables"));
+    EXPECT_TRUE(registry_.logical_or("setupok", false));
+    EXPECT_TRUE(events_.empty());
 }
 
 TEST_F(Startup, WhatTheSetupProgramSaysIsShownThroughThePrompter) {
@@ -170,6 +176,19 @@ TEST_F(Startup, TheRebuildRunsAfterTheLoopWithEveryTableClosed) {
     EXPECT_THAT(events_, ElementsAre("window", "loop", "close tables", "rebuild"));
 }
 
+TEST_F(Startup, TheDefaultRebuildRecreatesTheIndexesOfTheDataFolder) {
+    put_succeeding_setup_program();
+    ASSERT_EQ(start(), startup_outcome::setup_ran);
+    record_window_and_loop();
+    hooks_.recreate_indexes = nullptr;
+    hooks_.run_event_loop = [this] { registry_.set_logical("__Recreate_Indexes", true); };
+    EXPECT_EQ(start(), startup_outcome::ran);
+    ASSERT_FALSE(prompter_.messages().empty());
+    EXPECT_EQ(prompter_.messages()[0].kind, "progress");
+    EXPECT_EQ(prompter_.messages()[0].title, "Indexes creation. Tables packing.");
+    EXPECT_GT(prompter_.progress_steps, 0);
+}
+
 TEST_F(Startup, AWindowThatDoesNotOpenEndsTheProgramWithoutTheLoop) {
     write_text_file(working() / "Setup.Ok", "");
     record_window_and_loop();
@@ -184,7 +203,7 @@ TEST_F(Startup, AWindowThatDoesNotOpenEndsTheProgramWithoutTheLoop) {
 TEST_F(Startup, NoWorkingFolderIsReportedAndNothingRuns) {
     write_text_file(appdata() / "Numora2x", "");
     registry_.set_text("__appdatadir", "Numora2x/inside");  // below a file: cannot be made
-    put_succeeding_setup_program();
+    put_marker_only_setup_program();
     record_window_and_loop();
     EXPECT_EQ(start(), startup_outcome::no_working_folder);
     EXPECT_TRUE(events_.empty());

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "_hollin/HollinProc/local_settings.h"
+
+#include <filesystem>
+
+#include "_hollin/HollinProc/folders.h"
+#include "app/data_schema.h"
+#include "app/program_registry.h"
+#include "platform/tablestore/database.h"
+
+namespace numora {
+
+namespace ts = tablestore;
+
+namespace {
+
+std::string local_database_path(const std::string& working_folder) {
+    return working_folder + "/" + local_database_file;
+}
+
+bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+}  // namespace
+
+stored_data_path read_stored_data_path(const std::string& working_folder) {
+    stored_data_path out;
+    const std::string file = local_database_path(working_folder);
+    std::error_code ec;
+    if (working_folder.empty() || !std::filesystem::exists(file, ec)) return out;
+
+    auto fail = [&](const ts::store_error& e) {
+        out.error = e.message;
+        out.error_number = e.number;
+        return out;
+    };
+    ts::open_options options;
+    options.busy_timeout_ms = ts::entry_busy_timeout_ms;
+    auto db = ts::database::open(file, options);
+    if (!db) return fail(db.error());
+    auto exists = db->has_table(local_settings_table);
+    if (!exists) return fail(exists.error());
+    if (!*exists) return out;
+    auto found = db->first(ts::query(std::string(local_settings_table))
+                               .where_equal("OBJECT", value::of_text(std::string(data_path_setting)))
+                               .order_by_rowid());
+    if (!found) return fail(found.error());
+    if (!*found) return out;
+    // A blank folder would make the data folder the root of the file system.
+    const std::string folder = (*found)->text("PROPERTY");
+    if (!is_blank(folder)) out.folder = folder;
+    return out;
+}
+
+error_action ES_Load_Local_Settings(program_registry& registry, prompter& p) {
+    return ES_Load_Local_Settings(registry, p, ES_AppDataDir(registry));
+}
+
+error_action ES_Load_Local_Settings(program_registry& registry, prompter& p,
+                                    const std::string& working_folder) {
+    const stored_data_path stored = read_stored_data_path(working_folder);
+    if (!stored.error.empty())
+        return ES_OnError(p, stored.error_number, stored.error, "ES_LOAD_LOCAL_SETTINGS", 0);
+    if (stored.folder) registry.set_text("HOLLINSET_Path", *stored.folder);
+    return error_action::go_on;
+}
+
+std::string store_data_path(const std::string& working_folder, std::string_view folder) {
+    ts::open_options options;
+    options.create = true;
+    auto db = ts::database::open(local_database_path(working_folder), options);
+    if (!db) return db.error().message;
+    if (auto s = ensure_table(*db, local_settings_table); !s) return s.error().message;
+
+    auto tx = db->begin_immediate();
+    if (!tx) return tx.error().message;
+    const std::string table(local_settings_table);
+    const value object = value::of_text(std::string(data_path_setting));
+    auto found = db->first(ts::query(table).where_equal("OBJECT", object).order_by_rowid().with_rowid());
+    if (!found) return found.error().message;
+    const value property = value::of_text(std::string(folder));
+    if (*found) {
+        if (auto s = db->update(table, (*found)->rowid(), {{"PROPERTY", property}}); !s)
+            return s.error().message;
+    } else {
+        auto r = db->insert(table, {{"APP", value::of_text("")}, {"OBJECT", object}, {"PROPERTY", property}});
+        if (!r) return r.error().message;
+    }
+    if (auto s = tx->commit(); !s) return s.error().message;
+    return {};
+}
+
+}  // namespace numora
