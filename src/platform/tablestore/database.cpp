@@ -2,6 +2,7 @@
 #include "platform/tablestore/database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -167,10 +168,17 @@ std::set<std::string>& checked_files() {
     return files;
 }
 
+// A file is checked again when it is not the one checked before: another
+// file under the name, or changed since by something else.
 std::string check_key(const fs::path& file) {
     std::error_code ec;
     const fs::path c = fs::weakly_canonical(file, ec);
-    return ec ? file.string() : c.string();
+    std::string key = ec ? file.string() : c.string();
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0)
+        key += "|" + std::to_string(st.st_ino) + "|" + std::to_string(st.st_size) + "|" +
+               std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    return key;
 }
 
 }  // namespace
@@ -447,7 +455,16 @@ void database::set_busy_timeout(int ms) { sqlite3_busy_timeout(db_, ms); }
 
 store_error database::error_from(int code) const {
     const int ext = db_ ? sqlite3_extended_errcode(db_) : code;
-    return make_error(ext != 0 ? ext : code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code), file_);
+    store_error e =
+        make_error(ext != 0 ? ext : code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code), file_);
+    if (e.kind == error_kind::cannot_open && db_) {
+        // The file is open: what cannot be opened is the journal beside it,
+        // because the folder cannot be written.
+        e.kind = error_kind::read_only;
+        e.message = "The data file " + file_.string() +
+                    " cannot be written: its folder does not allow it (" + sqlite3_errmsg(db_) + ").";
+    }
+    return e;
 }
 
 store_error database::error_from(int code, std::string_view what) const {
