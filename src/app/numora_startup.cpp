@@ -31,6 +31,17 @@ void build_function_library(program_registry& registry, prompter& p, const start
 
 }  // namespace
 
+std::optional<bool> run_setup_if_due(program_registry& registry, prompter& p,
+                                     const std::string& working_folder,
+                                     const std::string& program_folder, bool setup_requested) {
+    const std::string setup_program = find_setup_program(program_folder);
+    if (!setup_due(setup_requested, setup_marker_found(working_folder, program_folder),
+                   !setup_program.empty()))
+        return std::nullopt;
+    es_setup(registry, p, setup_program, working_folder).setup();
+    return registry.logical_or("setupok", false);
+}
+
 bool numora_shutdown(program_registry& registry, prompter& p, const startup_hooks& hooks) {
     if (!registry.logical_or("__Recreate_Indexes", false)) return false;
     if (hooks.close_all_tables) hooks.close_all_tables();
@@ -58,10 +69,7 @@ startup_outcome numora_startup(program_registry& registry, prompter& p,
     }
 
     registry.set_logical("setupok", false);
-    const std::string setup_program = find_setup_program(folders.program);
-    if (setup_due(arguments.setup_requested, setup_marker_found(working, folders.program),
-                  !setup_program.empty())) {
-        es_setup(registry, p, setup_program, working).setup();
+    if (run_setup_if_due(registry, p, working, folders.program, arguments.setup_requested)) {
         build_function_library(registry, p, hooks);
         return startup_outcome::setup_ran;
     }

@@ -54,6 +54,13 @@ startup_outcome numora_startup(program_registry& registry, prompter& p,
 // what the settings file of the working folder holds, and written back.
 void restore_settings(program_registry& registry, prompter& p, const std::string& working_folder);
 
+// Runs the first-run setup when it is due (asked for, or no "Setup.Ok" in the
+// working folder or beside the program, and the setup program is there).
+// Nothing when it was not due; otherwise setupok, whether it succeeded.
+std::optional<bool> run_setup_if_due(program_registry& registry, prompter& p,
+                                     const std::string& working_folder,
+                                     const std::string& program_folder, bool setup_requested);
+
 // After the event loop: rebuilds the indexes when __Recreate_Indexes is
 // true. True when the rebuild ran.
 bool numora_shutdown(program_registry& registry, prompter& p, const startup_hooks& hooks);
