@@ -31,7 +31,7 @@ bool es_form_data::Use(std::string_view table, std::string_view alias,
     const std::string name = upper(trimmed(table));
     const std::string a = alias.empty() ? name : trimmed(alias);
     auto row = std::find_if(aliases_.begin(), aliases_.end(),
-                            [&](const alias_row& r) { return r.alias == a; });
+                            [&](const alias_row& r) { return same_name(r.alias, a); });
     const bool was_open = session_->is_open(a);
 
     if (!folder) folder = session_->data_folder();
@@ -63,7 +63,7 @@ bool es_form_data::Use(std::string_view table, std::string_view alias,
 void es_form_data::Close(std::string_view alias) {
     const std::string a = trimmed(alias);
     auto row = std::find_if(aliases_.begin(), aliases_.end(),
-                            [&](const alias_row& r) { return r.alias == a; });
+                            [&](const alias_row& r) { return same_name(r.alias, a); });
     if (row == aliases_.end()) return;
     if (--row->use_count < 1) {
         if (!row->keep_open) session_->close(a);
