@@ -4,16 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/evaluator/decimal.h"
+#include "platform/tablestore/field_types.h"
 
 namespace numora {
 
-std::optional<double> numeric_20_7(double v) {
-    if (!std::isfinite(v)) return std::nullopt;
-    const double r = round_half_away(v, 7);
-    if (r >= 1e12 || r <= -1e11) return std::nullopt;
-    return r == 0 ? 0.0 : r;  // no negative zero
-}
+std::optional<double> numeric_20_7(double v) { return tablestore::numeric_fit(v, 20, 7); }
 
 std::string format_numeric_20_7(double v) {
     char buf[64];
