@@ -49,10 +49,12 @@ public:
 
     std::size_t count = 0;
     std::string problem;
+    std::vector<std::string> log;  // "title<TAB>text" of every message
 
 private:
     void check(std::string_view text, std::string_view title) {
         ++count;
+        if (log.size() < 10000) log.push_back(std::string(title) + "\t" + std::string(text));
         if (!problem.empty()) return;
         if (text.empty() || title.empty()) {
             problem = "a message without a text or a title";
@@ -261,6 +263,22 @@ inline std::string check_sheet(const e_calculator_items& sheet, const silent_pro
     return {};
 }
 
+inline bool same_lines(const std::vector<line_record>& a, const std::vector<line_record>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const line_record& x = a[i];
+        const line_record& y = b[i];
+        if (x.VARIABLE != y.VARIABLE || x.EXPRESSION != y.EXPRESSION || x.COMMENTS != y.COMMENTS ||
+            x.RESULT != y.RESULT || x.VALUE != y.VALUE || x.IF_OUT != y.IF_OUT || x.ERROR != y.ERROR)
+            return false;
+    }
+    return true;
+}
+
+// Recalculates the lines, edits the sheet as a person would (a line moved
+// to the end, two expressions swapped) and recalculates again. A
+// recalculation starts from the lines alone, so the second one must give what
+// a new sheet with the same lines gives.
 inline std::string run_sheet(std::vector<line_record> lines, bool function_sheet,
                              const compiled_expression* self) {
     static const fixed_clock today(civil_date{2026, 12, 22});
@@ -277,9 +295,39 @@ inline std::string run_sheet(std::vector<line_record> lines, bool function_sheet
     sheet.calc_line();
     std::string problem = check_sheet(sheet, p);
     if (!problem.empty()) return problem;
-    // A second pass starts from the lines the first one left.
+
+    if (sheet.size() > 1) {
+        line_record first = sheet.line(0);
+        sheet.remove_line(0);
+        sheet.append_line(std::move(first));
+        const std::size_t a = sheet.size() / 3, b = sheet.size() - 1;
+        line_record la = sheet.line(a), lb = sheet.line(b);
+        std::swap(la.EXPRESSION, lb.EXPRESSION);
+        sheet.set_line(a, std::move(la));
+        sheet.set_line(b, std::move(lb));
+    }
+    const std::vector<line_record> before = sheet.lines();
+    const program_registry registry_before = registry;
+    const std::size_t current = sheet.current();
+
+    p.log.clear();
     sheet.calc_line();
-    return check_sheet(sheet, p);
+    problem = check_sheet(sheet, p);
+    if (!problem.empty()) return problem;
+
+    silent_prompter fresh_p;
+    program_registry fresh_registry = registry_before;
+    fuzz_library fresh_library;
+    fresh_library.self = self;
+    e_calculator_items fresh(fresh_p, fresh_registry, today);
+    fresh.Function = function_sheet;
+    fresh.set_function_library(&fresh_library);
+    fresh.assign_lines(before);
+    fresh.set_current(current);
+    fresh.calc_line();
+    if (!same_lines(sheet.lines(), fresh.lines()) || p.log != fresh_p.log)
+        return "a recalculation after edits differs from one of a new sheet with the same lines";
+    return {};
 }
 
 // The whole path of one fuzz input.
