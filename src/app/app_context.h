@@ -7,6 +7,7 @@ namespace numora {
 
 class clock;
 class desktop_launcher;
+class help_viewer;
 class program_registry;
 class prompter;
 
@@ -20,6 +21,7 @@ struct app_context {
     const clock& time;
     desktop_launcher& desktop;
     std::filesystem::path program_folder;  // the data files of the program lie in its data/
+    help_viewer* help = nullptr;           // F1 and the Help command; none in headless runs
 };
 
 }  // namespace numora
