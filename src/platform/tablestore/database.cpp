@@ -117,17 +117,22 @@ int bind_one(sqlite3_stmt* s, int i, const value& v) {
     return sqlite3_bind_null(s, i);
 }
 
-value read_column(sqlite3_stmt* s, int i) {
-    const int storage = sqlite3_column_type(s, i);
+std::optional<field_type> declared_kind(sqlite3_stmt* s, int i) {
     const char* decl = sqlite3_column_decltype(s, i);
-    std::optional<field_def> f;
-    if (decl) f = parse_declared_type({}, decl);
+    if (!decl) return std::nullopt;
+    const auto f = parse_declared_type({}, decl);
+    if (!f) return std::nullopt;
+    return f->type;
+}
+
+value read_column(sqlite3_stmt* s, int i, std::optional<field_type> type) {
+    const int storage = sqlite3_column_type(s, i);
     auto as_text = [&] {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
         return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
     };
-    if (f) {
-        switch (f->type) {
+    if (type) {
+        switch (*type) {
             case field_type::character:
             case field_type::memo:
             case field_type::datetime:
@@ -281,7 +286,7 @@ std::string statement::column_name(int i) const {
     return n ? n : "";
 }
 
-value statement::column(int i) const { return read_column(s_, i); }
+value statement::column(int i) const { return read_column(s_, i, declared_kind(s_, i)); }
 
 std::int64_t statement::column_int(int i) const { return sqlite3_column_int64(s_, i); }
 
@@ -289,7 +294,10 @@ std::int64_t statement::column_int(int i) const { return sqlite3_column_int64(s_
 
 cursor::cursor(statement st, bool with_rowid) : st_(std::move(st)), rowid_(with_rowid) {
     auto names = std::make_shared<std::vector<std::string>>();
-    for (int i = rowid_ ? 1 : 0; i < st_.column_count(); ++i) names->push_back(st_.column_name(i));
+    for (int i = rowid_ ? 1 : 0; i < st_.column_count(); ++i) {
+        names->push_back(st_.column_name(i));
+        types_.push_back(declared_kind(st_.handle(), i));
+    }
     names_ = std::move(names);
 }
 
@@ -300,7 +308,8 @@ result<bool> cursor::next() {
     std::vector<value> values;
     const int first = rowid_ ? 1 : 0;
     values.reserve(static_cast<std::size_t>(st_.column_count() - first));
-    for (int i = first; i < st_.column_count(); ++i) values.push_back(st_.column(i));
+    for (int i = first; i < st_.column_count(); ++i)
+        values.push_back(read_column(st_.handle(), i, types_[static_cast<std::size_t>(i - first)]));
     current_ = row(names_, std::move(values), rowid_ ? st_.column_int(0) : 0);
     return true;
 }
@@ -928,6 +937,69 @@ result<std::int64_t> database::update_where(std::string_view table_name, const r
     const int rc = sqlite3_step(*st);
     if (rc != SQLITE_DONE) return error_from(rc);
     return changes();
+}
+
+result<record_writer> database::writer(std::string_view table_name,
+                                       const std::vector<std::string>& fields) {
+    auto t = cached_table(table_name);
+    if (!t) return t.error();
+    record_writer w;
+    w.db_ = this;
+    w.table_ = **t;
+    std::string cols, marks, sets;
+    for (const auto& name : fields) {
+        const field_def* f = w.table_.field(name);
+        if (!f) return name_error("field", upper(w.table_.name) + "." + name, file_);
+        w.fields_.push_back(*f);
+        if (!cols.empty()) {
+            cols += ",";
+            marks += ",";
+            sets += ",";
+        }
+        cols += quote_identifier(f->name);
+        marks += "?";
+        sets += quote_identifier(f->name) + "=?";
+    }
+    if (fields.empty()) return name_error("field list", "(none)", file_);
+    const std::string table = quote_identifier(w.table_.name);
+    w.insert_sql_ = "INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")";
+    w.update_sql_ = "UPDATE " + table + " SET " + sets + " WHERE rowid=?";
+    return w;
+}
+
+result<std::int64_t> record_writer::insert(const std::vector<value>& values) {
+    if (values.size() != fields_.size())
+        return own_error(error_kind::bad_value, "The number of values does not match the fields.",
+                         db_->file_);
+    auto st = db_->cached(insert_sql_);
+    if (!st) return st.error();
+    in_use u{*st};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        auto cv = db_->to_field(table_, fields_[i], values[i], true);
+        if (!cv) return cv.error();
+        bind_one(*st, static_cast<int>(i + 1), *cv);
+    }
+    const int rc = sqlite3_step(*st);
+    if (rc != SQLITE_DONE) return db_->error_from(rc);
+    return static_cast<std::int64_t>(sqlite3_last_insert_rowid(db_->db_));
+}
+
+status record_writer::update(std::int64_t rowid, const std::vector<value>& values) {
+    if (values.size() != fields_.size())
+        return own_error(error_kind::bad_value, "The number of values does not match the fields.",
+                         db_->file_);
+    auto st = db_->cached(update_sql_);
+    if (!st) return st.error();
+    in_use u{*st};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        auto cv = db_->to_field(table_, fields_[i], values[i], true);
+        if (!cv) return cv.error();
+        bind_one(*st, static_cast<int>(i + 1), *cv);
+    }
+    sqlite3_bind_int64(*st, static_cast<int>(values.size() + 1), rowid);
+    const int rc = sqlite3_step(*st);
+    if (rc != SQLITE_DONE) return db_->error_from(rc);
+    return {};
 }
 
 status database::remove(std::string_view table_name, std::int64_t rowid) {

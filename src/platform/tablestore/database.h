@@ -123,6 +123,7 @@ private:
     statement st_;
     bool rowid_;
     std::shared_ptr<const std::vector<std::string>> names_;
+    std::vector<std::optional<field_type>> types_;  // declared, read once
     row current_;
 };
 
@@ -143,6 +144,26 @@ private:
     bool nested_;
     std::string savepoint_;
     bool open_ = true;
+};
+
+// Writes of the same fields again and again, as a save of many lines does:
+// the names are checked and the statements prepared once. Values convert to
+// their fields as with database::insert.
+class record_writer {
+public:
+    // A new record with the values, in the order of the writer's fields; its rowid.
+    result<std::int64_t> insert(const std::vector<value>& values);
+    // The values into the record with that rowid.
+    status update(std::int64_t rowid, const std::vector<value>& values);
+    const std::vector<field_def>& fields() const { return fields_; }
+
+private:
+    friend class database;
+    database* db_ = nullptr;
+    table_info table_;
+    std::vector<field_def> fields_;
+    std::string insert_sql_;
+    std::string update_sql_;
 };
 
 class database {
@@ -195,6 +216,7 @@ public:
     status update(std::string_view table, std::int64_t rowid, const record& fields);
     result<std::int64_t> update_where(std::string_view table, const record& fields,
                                       const std::vector<condition>& where);
+    result<record_writer> writer(std::string_view table, const std::vector<std::string>& fields);
     status remove(std::string_view table, std::int64_t rowid);
     // Deletes every record that meets all conditions; the number deleted.
     result<std::int64_t> remove_where(std::string_view table, const std::vector<condition>& where);
@@ -242,6 +264,7 @@ private:
     int savepoints_ = 0;
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
     friend class transaction;
+    friend class record_writer;
 };
 
 // The run-time error number of a value that does not fit its field.

@@ -333,6 +333,19 @@ TEST_F(TableStore, TemporaryTablesKeepTheirWidthsAndStayWithTheirConnection) {
     EXPECT_EQ(*db_->count("people"), 2);
 }
 
+TEST_F(TableStore, AWriterWritesTheSameFieldsAgainAndAgain) {
+    auto w = db_->writer("people", {"name", "AMOUNT"});
+    ASSERT_TRUE(w) << w.error().message;
+    auto first = w->insert({value::of_text("A  "), value::of_number(1.00000005)});
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(w->insert({value::of_text("B"), value::of_number(2)}));
+    ASSERT_TRUE(w->update(*first, {value::of_text("C"), value::of_number(3)}));
+    EXPECT_FALSE(w->insert({value::of_text("B")}));
+    EXPECT_EQ(w->insert({value::of_text("B"), value::of_number(1e13)}).error().kind, error_kind::numeric_overflow);
+    EXPECT_EQ(names(query("people").order_by_rowid()), (std::vector<std::string>{"C", "B"}));
+    EXPECT_FALSE(db_->writer("people", {"NAME", "NOPE"}));
+}
+
 TEST_F(TableStore, RecreatesIndexTags) {
     ASSERT_TRUE(db_->drop_indexes("people"));
     EXPECT_TRUE(db_->table("people")->indexes.empty());
