@@ -55,31 +55,20 @@ double floored_mod(double a, double b) {
     return (r != 0 && ((r < 0) != (b < 0))) ? r + b : r;
 }
 
-// Levels of evaluation under way on this thread in the evaluations that
-// called user-defined functions, which compute expressions of their own. Each
-// level costs stack, so all of them together are limited, not only the
-// nesting of one expression and the number of calls.
-thread_local int evaluation_nesting = 0;
-
-struct nesting_scope {
-    explicit nesting_scope(int levels) : saved(evaluation_nesting) { evaluation_nesting = levels; }
-    ~nesting_scope() { evaluation_nesting = saved; }
-    nesting_scope(const nesting_scope&) = delete;
-    nesting_scope& operator=(const nesting_scope&) = delete;
-    const int saved;
-};
-
 class interpreter {
 public:
     interpreter(const compiled_expression& e, eval_context& ctx, eval_error& err)
-        : e_(e), ctx_(ctx), err_(err), outer_nesting_(evaluation_nesting) {}
+        : e_(e), ctx_(ctx), err_(err), outer_nesting_(ctx.nesting) {}
 
+    // Each level costs stack, so the levels of all evaluations under way
+    // (those of library functions called from here included) are limited,
+    // not only the nesting of one expression and the number of calls.
     bool run(int32_t i, value& out) {
-        if (outer_nesting_ + nesting_ >= max_evaluation_nesting)
+        if (ctx_.nesting >= max_evaluation_nesting)
             return fail(outer_nesting_ > 0 ? errors::calls_nested_too_deeply() : errors::too_deep());
-        ++nesting_;
+        ++ctx_.nesting;
         const bool ok = compute(i, out);
-        --nesting_;
+        --ctx_.nesting;
         return ok;
     }
 
@@ -134,12 +123,8 @@ private:
             if (ctx_.call_depth >= max_call_depth) return fail(errors::call_depth());
             ++ctx_.call_depth;
             // The function computes expressions of its own on top of this
-            // one; they share the budget of nesting.
-            bool ok = false;
-            {
-                const nesting_scope levels(outer_nesting_ + nesting_);
-                ok = ctx_.library->call(name, given, ctx_, out, err_);
-            }
+            // one; they share the budget of nesting through the context.
+            const bool ok = ctx_.library->call(name, given, ctx_, out, err_);
             --ctx_.call_depth;
             return ok;
         }
@@ -311,7 +296,6 @@ private:
     eval_context& ctx_;
     eval_error& err_;
     const int outer_nesting_;  // levels of the evaluations that called this one
-    int nesting_ = 0;
 };
 
 }  // namespace

@@ -65,6 +65,10 @@ struct eval_context {
     function_library* library = nullptr;
     const clock* clk = nullptr;
     int call_depth = 0;
+    // Levels of evaluation under way. A library function that computes
+    // expressions of its own passes this context (or a copy with this count)
+    // to them, so that all the levels together stay within the limit.
+    int nesting = 0;
 };
 
 // Computes a parsed expression. False with err filled when it fails; then
