@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "_hollin/es_documents/es_doc_main_container.h"
+
+#include "_hollin/HollinProc/identifier.h"
+#include "_hollin/es_objects/es_data_session.h"
+#include "platform/desktop/desktop_launcher.h"
+#include "platform/desktop/prompter.h"
+#include "platform/tablestore/database.h"
+
+namespace numora {
+
+form_rect centred_over(const form_rect& dialog, const form_rect& window) {
+    form_rect r = dialog;
+    r.left = window.left + (window.width - dialog.width) / 2;
+    r.top = window.top + (window.height - dialog.height) / 2;
+    return r;
+}
+
+form_rect centred_where_smaller(const form_rect& form, const form_rect& window,
+                                  bool normal_state) {
+    if (!normal_state) return form;
+    const form_rect centred = centred_over(form, window);
+    form_rect r = form;
+    // Compared as 5 * size < 6 * window: exact, no rounding of 1.2.
+    if (5 * form.height < 6 * window.height) r.top = centred.top;
+    if (5 * form.width < 6 * window.width) r.left = centred.left;
+    return r;
+}
+
+es_doc_main_container::es_doc_main_container(prompter& messages, desktop_launcher& desktop)
+    : View(new_identifier()), messages_(messages), desktop_(desktop) {}
+
+es_doc_main_container::~es_doc_main_container() { Destroy(); }
+
+void es_doc_main_container::add_status_listener(std::function<void()> listener) {
+    status_listeners_.push_back(std::move(listener));
+}
+
+void es_doc_main_container::Show_Status() {
+    CM_Save.enabled = Modified;
+    for (const auto& l : status_listeners_) l();
+}
+
+void es_doc_main_container::Set_Modified() {
+    Modified = true;
+    Show_Status();
+}
+
+void es_doc_main_container::mark_stored() {
+    Modified = false;
+    ThisIs_Blank = false;
+    Show_Status();
+}
+
+bool es_doc_main_container::QueryUnload() {
+    if (!Modified) return true;
+    switch (messages_.ask_yes_no_cancel("Save changes ?", "Document was modified !")) {
+        case answer::yes:
+            if (!Save()) return false;
+            mark_stored();
+            return true;
+        case answer::no: return true;
+        case answer::cancel: break;
+    }
+    return false;
+}
+
+void es_doc_main_container::_CM_New() {
+    if (!QueryUnload()) return;
+    if (!New()) return;
+    ThisIs_Blank = true;
+    Modified = false;
+    Show_Status();
+}
+
+void es_doc_main_container::_CM_Save() {
+    if (!Save()) return;
+    mark_stored();
+}
+
+void es_doc_main_container::_CM_Delete() {
+    if (ThisIs_Blank) return;
+    if (!messages_.ask_yes_no("Delete a current document ?", "Confirm !")) return;
+    if (!Delete()) return;
+    if (!New()) return;
+    ThisIs_Blank = true;
+    Modified = false;
+    Show_Status();
+}
+
+bool es_doc_main_container::can_open() const {
+    return static_cast<bool>(windows_.make_explorer) || static_cast<bool>(windows_.show_fallback_list);
+}
+
+bool es_doc_main_container::can_find() const { return static_cast<bool>(windows_.make_find_form); }
+
+bool es_doc_main_container::show_fallback_list() {
+    if (!windows_.show_fallback_list) return false;
+    fallback_list_request request{windows_.caption ? windows_.caption() : std::string(), Alias,
+                                  Key_Field, Except_Fields};
+    windows_.show_fallback_list(*this, request);
+    return false;
+}
+
+bool es_doc_main_container::Open(bool not_associated) {
+    if (explorer_ && !explorer_->alive()) explorer_.reset();
+    if (!explorer_) {
+        // A build without an explorer lists the documents; there is nothing
+        // better to recommend, so nothing is asked.
+        if (!windows_.make_explorer) return show_fallback_list();
+        const bool tree_view = windows_.tree_view_available && windows_.tree_view_available();
+        if (!tree_view) {
+            if (++MScomctl_asked == 5 &&
+                messages_.ask_yes_no(common_controls_question, "?"))
+                desktop_.open_url(Common_Controls_Page);
+            return show_fallback_list();
+        }
+        std::unique_ptr<explorer_form> explorer = windows_.make_explorer();
+        if (!explorer) return false;
+        Set_Explorer_Properties(*explorer);
+        if (!explorer->Init_Explorer()) return false;  // the form goes with `explorer`
+        explorer_ = std::move(explorer);
+        if (!not_associated) explorer_->associate(*this);
+    }
+    explorer_->present();
+    return false;
+}
+
+bool es_doc_main_container::Find() {
+    if (find_ && !find_->alive()) find_.reset();
+    if (!find_) {
+        if (!windows_.make_find_form) return false;
+        find_ = windows_.make_find_form(*this);
+        if (!find_) return false;
+    }
+    find_->present();
+    return false;
+}
+
+bool es_doc_main_container::Load_Chosen(std::string_view ident) {
+    if (!Load(ident)) return false;
+    mark_stored();
+    return true;
+}
+
+bool es_doc_main_container::Set_Found(std::string_view alias) {
+    if (!session_) return false;
+    const std::optional<std::string> key = current_field_text(*session_, alias, Main_Table_Key);
+    if (!key) return false;
+    // Loading replaces the document: changes are asked about first, as the
+    // explorer does, so that a choice in a list never drops them silently.
+    if (!QueryUnload()) return false;
+    return Load_Chosen(*key);
+}
+
+void es_doc_main_container::Destroy() {
+    // Releasing the windows must not stop the document's own clean-up.
+    try {
+        explorer_.reset();
+    } catch (...) {
+    }
+    try {
+        find_.reset();
+    } catch (...) {
+    }
+}
+
+std::optional<std::string> current_field_text(es_data_session& session, std::string_view alias,
+                                              std::string_view field) {
+    const es_data_session::open_table* t = session.find_alias(alias);
+    if (!t || !t->current) return std::nullopt;
+    tablestore::database* db = session.database_of(alias);
+    if (!db) return std::nullopt;
+    auto info = db->table(t->table);
+    if (!info) return std::nullopt;
+    const tablestore::field_def* f = info.value().field(field);
+    if (!f) return std::nullopt;
+    // Both names come from the table's own schema; the record number is bound.
+    auto quoted = [](const std::string& name) {
+        std::string q = "\"";
+        for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return q + "\"";
+    };
+    auto st = db->prepare("SELECT " + quoted(f->name) + " FROM " + quoted(info.value().name) +
+                          " WHERE rowid=?");
+    if (!st) return std::nullopt;
+    if (!st.value().bind_int(1, *t->current)) return std::nullopt;
+    auto has = st.value().step();
+    if (!has || !has.value()) return std::nullopt;
+    const value v = st.value().column(0);
+    std::string text = v.is_text() ? v.text : display_text(v);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace numora
