@@ -180,7 +180,7 @@ result<std::vector<std::string>> create_missing_tables(database& db, database_ki
 status ensure_table(database& db, std::string_view name) {
     const schema_table* t = find_schema_table(name);
     if (!t)
-        return store_error{error_kind::no_such_table, 0,
+        return store_error{error_kind::no_such_table, error_number(error_kind::no_such_table),
                            "The table " + upper(name) + " is not one of the program's tables.",
                            db.file().string()};
     auto exists = db.has_table(t->def.name);

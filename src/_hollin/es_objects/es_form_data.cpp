@@ -36,7 +36,7 @@ bool es_form_data::Use(std::string_view table, std::string_view alias,
 
     if (!folder) folder = session_->data_folder();
     if (!folder) {
-        session_->report({error_kind::cannot_open, 0, "No data folder could be found or created.", {}},
+        session_->report({error_kind::cannot_open, error_number(error_kind::cannot_open), "No data folder could be found or created.", {}},
                          "USE");
         return false;
     }

@@ -66,7 +66,7 @@ store_error make_error(int code, std::string_view sqlite_message, const fs::path
 namespace {
 
 store_error own_error(error_kind kind, std::string message, const fs::path& file, int number = 0) {
-    return store_error{kind, number, std::move(message), file.string()};
+    return store_error{kind, number ? number : error_number(kind), std::move(message), file.string()};
 }
 
 store_error name_error(std::string_view what, std::string_view name, const fs::path& file) {

@@ -35,6 +35,23 @@ struct store_error {
     std::string file;     // the database file concerned, when there is one
 };
 
+// The number an error of this kind carries when the store finds it itself,
+// in SQLite's numbering where SQLite has one.
+constexpr int error_number(error_kind kind) {
+    switch (kind) {
+        case error_kind::cannot_open: return 14;       // SQLITE_CANTOPEN
+        case error_kind::damaged: return 11;           // SQLITE_CORRUPT
+        case error_kind::busy: return 5;               // SQLITE_BUSY
+        case error_kind::read_only: return 8;          // SQLITE_READONLY
+        case error_kind::too_long: return 18;          // SQLITE_TOOBIG
+        case error_kind::numeric_overflow: return 39;  // the run-time error of a number too large
+        case error_kind::bad_value: return 20;         // SQLITE_MISMATCH
+        case error_kind::constraint: return 19;        // SQLITE_CONSTRAINT
+        case error_kind::disk_full: return 13;         // SQLITE_FULL
+        default: return 1;                             // SQLITE_ERROR
+    }
+}
+
 // Either a value or the error that kept it from being made.
 template <class T>
 class result {

@@ -218,7 +218,7 @@ TEST_F(TableAccess, AMissingTableGoesToTheErrorHandlerAndShowErrorShowsItAgain) 
     EXPECT_EQ(form.Show_Error(55, "  Line 3 - syntax error (A+) !  "), 1);
     ASSERT_EQ(prompter_.messages().size(), 2u);
     EXPECT_EQ(prompter_.messages()[1].title, "!");
-    EXPECT_EQ(prompter_.messages()[1].text, "Line 3 - syntax error (A+) ! " + message + " (0)");
+    EXPECT_EQ(prompter_.messages()[1].text, "Line 3 - syntax error (A+) ! " + message + " (1)");
 }
 
 TEST_F(TableAccess, ADamagedDataFileIsReportedAndLeftAsItIs) {

@@ -223,9 +223,13 @@ public:
 using IndexRebuild = DataFolderTest;
 
 TEST_F(IndexRebuild, RecreatesEveryListedTagAndPacksTheFile) {
-    for (int i = 0; i < 300; ++i)
-        add("numora_items", {{"IDENT", value::of_text(i % 2 ? "KEEP" : "GONE")},
-                             {"EXPRESSION", value::of_text(std::to_string(i))}});
+    {
+        auto tx = db_->begin_immediate();
+        for (int i = 0; i < 300; ++i)
+            add("numora_items", {{"IDENT", value::of_text(i % 2 ? "KEEP" : "GONE")},
+                                 {"EXPRESSION", value::of_text(std::to_string(i))}});
+        ASSERT_TRUE(tx->commit());
+    }
     ASSERT_TRUE(db_->remove_where("numora_items", {{"IDENT", compare::equal, value::of_text("GONE")}}));
     ASSERT_TRUE(db_->drop_indexes("numora_headers"));
     ASSERT_TRUE(db_->drop_index("numora_items", "ITEM_IDENT"));
