@@ -19,6 +19,8 @@ error_action ES_OnError(prompter& p, int number, std::string_view message,
     return p.ask_yes_no(text, "Error !") ? error_action::end_program : error_action::go_on;
 }
 
+bool E_OnEscape(prompter& p) { return p.ask_yes_no("Cancel process ?", "Confirm !"); }
+
 std::string E_DToS(const std::optional<civil_date>& date) {
     if (!date) return {};
     char buf[32];

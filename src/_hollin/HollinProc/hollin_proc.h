@@ -25,6 +25,10 @@ inline constexpr int numeric_overflow_error = 39;
 error_action ES_OnError(prompter& p, int number, std::string_view message,
                         std::string_view procedure, int line);
 
+// Asks "Cancel process ?" when the user presses Esc during a long loop; true
+// when the user wants to stop it.
+bool E_OnEscape(prompter& p);
+
 // "^yyyy/mm/dd" for a date, to be written between braces into an
 // expression; an empty text for no date.
 std::string E_DToS(const std::optional<civil_date>& date);

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/web_pages.h"
+
+#include "app/app_context.h"
+#include "app/program_registry.h"
+#include "app/run_time_error.h"
+#include "platform/desktop/desktop_launcher.h"
+
+namespace numora {
+
+namespace {
+
+struct page_entry {
+    web_page page;
+    std::string_view setting;
+    std::string_view address;
+};
+
+constexpr page_entry pages[] = {
+    {web_page::numora_home, "___ES_Numora_Home_Page", "https://www.quellstone.com/numora/"},
+    {web_page::maker_home, "___ES_Maker_Home_Page", "https://www.quellstone.com/"},
+    {web_page::food_list_download, "___ES_Food_List_Page", "https://www.quellstone.com/numora/foods/"},
+    {web_page::common_controls, "___ES_Common_Controls_Page", "https://www.quellstone.com/numora/download/"},
+};
+
+const page_entry& entry_of(web_page page) {
+    for (const page_entry& e : pages)
+        if (e.page == page) return e;
+    return pages[0];
+}
+
+bool starts_with_no_case(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string_view web_page_setting(web_page page) { return entry_of(page).setting; }
+
+std::string_view web_page_default(web_page page) { return entry_of(page).address; }
+
+std::string web_page_address(const program_registry& registry, web_page page) {
+    const value* v = registry.find(web_page_setting(page));
+    if (v && v->is_text()) return v->text;
+    return std::string(web_page_default(page));
+}
+
+bool is_web_address(std::string_view address) {
+    std::size_t scheme = 0;
+    if (starts_with_no_case(address, "https://")) scheme = 8;
+    else if (starts_with_no_case(address, "http://")) scheme = 7;
+    else return false;
+    if (address.size() == scheme) return false;  // no host
+    for (const char c : address) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u == 0x7f) return false;
+    }
+    return true;
+}
+
+void open_web_page(const program_registry& registry, desktop_launcher& desktop, web_page page) {
+    open_web_address(desktop, web_page_address(registry, page));
+}
+
+void open_web_address(desktop_launcher& desktop, const std::string& address) {
+    if (!is_web_address(address))
+        throw run_time_error(desktop_open_error, "Not a web address: \"" + address + "\"");
+    if (!desktop.open_url(address))
+        throw run_time_error(desktop_open_error, "The web browser could not open " + address);
+}
+
+void open_web_page(const app_context& context, web_page page) {
+    open_web_page(context.registry, context.desktop, page);
+}
+
+}  // namespace numora
