@@ -1241,6 +1241,22 @@ result<std::optional<row>> database::first(query q) {
     return std::optional<row>(c->current());
 }
 
+result<std::optional<row>> database::record_at(std::string_view table_name, std::int64_t rowid) {
+    auto t = cached_table(table_name);
+    if (!t) return t.error();
+    std::vector<value> params;
+    auto sql = build_select(query((*t)->name).with_rowid(), **t, params, nullptr);
+    if (!sql) return sql.error();
+    auto st = prepare(*sql + " WHERE rowid=?");
+    if (!st) return st.error();
+    if (auto s = st->bind_int(1, rowid); !s) return s.error();
+    cursor c(std::move(*st), true);
+    auto r = c.next();
+    if (!r) return r.error();
+    if (!*r) return std::optional<row>{};
+    return std::optional<row>(c.current());
+}
+
 status database::select_into_temp(const query& q, std::string_view temp_name) {
     if (!is_plain_name(temp_name)) return name_error("table", temp_name, file_);
     auto t = cached_table(q.table());

@@ -225,6 +225,8 @@ public:
     result<cursor> select(const query& q);
     result<std::vector<row>> fetch(const query& q);
     result<std::optional<row>> first(query q);
+    // Every field of the record with that rowid; nothing when there is none.
+    result<std::optional<row>> record_at(std::string_view table, std::int64_t rowid);
     // Fills a new temporary table with the query's result. Columns of plain
     // fields keep their declared types and widths.
     status select_into_temp(const query& q, std::string_view temp_name);

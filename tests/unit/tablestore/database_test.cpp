@@ -244,6 +244,11 @@ TEST_F(TableStore, GivesBackEachKindOfValue) {
     ASSERT_TRUE(r.get("DAY").is_date());
     EXPECT_EQ(from_julian_day(r.get("DAY").date), day);
     EXPECT_EQ(r.text("NOTE").size(), 5000u);
+    auto again = db_->record_at("people", *id);
+    ASSERT_TRUE(again && *again);
+    EXPECT_EQ((*again)->text("NAME"), " x");
+    EXPECT_EQ((*again)->rowid(), *id);
+    EXPECT_FALSE(*db_->record_at("people", 999));
     const row& blank = (*rows)[1];
     EXPECT_EQ(blank.text("NAME"), "");
     EXPECT_EQ(blank.number("AMOUNT"), 0);
