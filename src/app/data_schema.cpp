@@ -27,30 +27,33 @@ namespace {
 //  - PARENT_ID, which the program neither writes nor reads: an Identifier.
 constexpr int ident_width = 10;
 
-field_def ident(std::string name) { return char_field(std::move(name), ident_width); }
+field_def ident(std::string name) {
+    return char_field(std::move(name), ident_width);
+}
 
 table_def headers(std::string name) {
     return {std::move(name),
-            {ident("IDENT"), char_field("NAME", 70), ident("THEME"), ident("GROUP"), date_field("DATE"),
-             char_field("CODE", 10), numeric_field("PLAN", 1), numeric_field("INCOME", 1),
-             ident("STYLE"), ident("PARENT_ID")},
+            {ident("IDENT"), char_field("NAME", 70), ident("THEME"), ident("GROUP"),
+             date_field("DATE"), char_field("CODE", 10), numeric_field("PLAN", 1),
+             numeric_field("INCOME", 1), ident("STYLE"), ident("PARENT_ID")},
             {{"IDENT", "IDENT"}, {"NAME", "NAME"}, {"CODE", "CODE"}, {"DATE", "DATE"}}};
 }
 
 table_def items(std::string name) {
     return {std::move(name),
             {ident("IDENT"), ident("ITEM_IDENT"), char_field("VARIABLE", 30),
-             char_field("EXPRESSION", 100), numeric_field("RESULT", 20, 7), char_field("COMMENTS", 50),
-             numeric_field("VALUE1", 20, 7), numeric_field("VALUE2", 20, 7),
-             numeric_field("VALUE3", 20, 7), numeric_field("VALUE4", 20, 7),
-             numeric_field("VALUE5", 20, 7)},
+             char_field("EXPRESSION", 100), numeric_field("RESULT", 20, 7),
+             char_field("COMMENTS", 50), numeric_field("VALUE1", 20, 7),
+             numeric_field("VALUE2", 20, 7), numeric_field("VALUE3", 20, 7),
+             numeric_field("VALUE4", 20, 7), numeric_field("VALUE5", 20, 7)},
             {{"IDENT", "IDENT"}, {"ITEM_IDENT", "ITEM_IDENT"}}};
 }
 
 table_def expressions(std::string name) {
-    return {std::move(name),
-            {ident("IDENT"), ident("ITEM_IDENT"), ident("EXPR_IDENT"), char_field("EXPRESSION", 50)},
-            {{"IDENT", "IDENT"}, {"ITEM_IDENT", "ITEM_IDENT"}}};
+    return {
+        std::move(name),
+        {ident("IDENT"), ident("ITEM_IDENT"), ident("EXPR_IDENT"), char_field("EXPRESSION", 50)},
+        {{"IDENT", "IDENT"}, {"ITEM_IDENT", "ITEM_IDENT"}}};
 }
 
 table_def lookup(std::string name) {
@@ -60,7 +63,8 @@ table_def lookup(std::string name) {
 }
 
 table_def styles() {
-    table_def t{"numora_styles", {ident("IDENT"), char_field("CODE", 10), char_field("NAME", 60)},
+    table_def t{"numora_styles",
+                {ident("IDENT"), char_field("CODE", 10), char_field("NAME", 60)},
                 {{"IDENT", "IDENT"}, {"CODE", "CODE"}}};
     struct column {
         const char* prefix;
@@ -88,14 +92,16 @@ std::vector<schema_table> make_tables() {
     data(headers("numora_pattern_headers"));
     data(items("numora_pattern_items"));
     data(expressions("numora_pattern_expressions"));
-    data({"numora_functions_headers", {ident("IDENT"), char_field("NAME", 70)},
+    data({"numora_functions_headers",
+          {ident("IDENT"), char_field("NAME", 70)},
           {{"IDENT", "IDENT"}, {"NAME", "NAME"}}});
     data(items("numora_functions_items"));
     data(expressions("numora_functions_expressions"));
     data(styles());
     data(lookup("themes"));
     data(lookup("groups"));
-    data({"numora_variables", {char_field("VARIABLE", 30), datetime_field("ORDER")},
+    data({"numora_variables",
+          {char_field("VARIABLE", 30), datetime_field("ORDER")},
           {{"VARIABLE", "VARIABLE"}}});
     data({"numora_public_variables",
           {ident("IDENT"), char_field("VARIABLE", 34), numeric_field("VALUE", 20, 7)},
@@ -105,19 +111,23 @@ std::vector<schema_table> make_tables() {
            numeric_field("ENERGY", 20, 7)},
           {{"IDENT", "IDENT"}, {"CODE", "CODE"}, {"NAME", "NAME"}}});
     data({"numora_foods_weight",
-          {ident("ITEM_IDENT"), ident("FOOD"), char_field("UNITS", 30), numeric_field("WEIGHT", 20, 7)},
+          {ident("ITEM_IDENT"), ident("FOOD"), char_field("UNITS", 30),
+           numeric_field("WEIGHT", 20, 7)},
           {{"FOOD", "FOOD"}, {"ITEM_IDENT", "ITEM_IDENT"}}});
     data({"numora_foods_nutrients",
           {ident("ITEM_IDENT"), ident("FOOD"), ident("NUTRIENT"), numeric_field("NUTR_VAL", 20, 7)},
           {{"FOOD", "FOOD"}, {"NUTRIENT", "NUTRIENT"}, {"ITEM_IDENT", "ITEM_IDENT"}}});
-    data({"numora_nutrients", {ident("IDENT"), char_field("NAME", 60)},
+    data({"numora_nutrients",
+          {ident("IDENT"), char_field("NAME", 60)},
           {{"IDENT", "IDENT"}, {"NAME", "NAME"}}});
-    data({"numora_dishes", {ident("IDENT"), char_field("CODE", 10), char_field("NAME", 50)},
+    data({"numora_dishes",
+          {ident("IDENT"), char_field("CODE", 10), char_field("NAME", 50)},
           {{"IDENT", "IDENT"}, {"CODE", "CODE"}, {"NAME", "NAME"}}});
     data({"numora_dishes_foods",
           {ident("IDENT"), ident("ITEM_IDENT"), ident("FOOD"), numeric_field("WEIGHT", 20, 7)},
           {{"IDENT", "IDENT"}, {"FOOD", "FOOD"}, {"ITEM_IDENT", "ITEM_IDENT"}}});
-    data({"numora_recipes", {ident("IDENT"), ident("ITEM_IDENT"), char_field("TEXT", 100)},
+    data({"numora_recipes",
+          {ident("IDENT"), ident("ITEM_IDENT"), char_field("TEXT", 100)},
           {{"IDENT", "IDENT"}}});
     // Further links of the user's own; consulted after the program's links
     // when it exists.
@@ -129,12 +139,14 @@ std::vector<schema_table> make_tables() {
                  false});
 
     auto local = [&](table_def d) { t.push_back({std::move(d), database_kind::local, true}); };
-    local({"es_local_settings", {char_field("APP", 30), char_field("OBJECT", 30), memo_field("PROPERTY")},
+    local({"es_local_settings",
+           {char_field("APP", 30), char_field("OBJECT", 30), memo_field("PROPERTY")},
            {}});
     local({"ostrand_es_local_preferences",
            {char_field("OBJECT", 50), char_field("GROUP", 30), ident("IDENT")},
            {{"code", "OBJECT"}, {"group", "GROUP"}, {"ident", "IDENT"}}});
-    local({"ostrand_es_local_preferences_data", {ident("IDENT"), char_field("DATA", 30)},
+    local({"ostrand_es_local_preferences_data",
+           {ident("IDENT"), char_field("DATA", 30)},
            {{"ident", "IDENT"}}});
     return t;
 }

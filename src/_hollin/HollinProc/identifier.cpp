@@ -27,8 +27,8 @@ void put_base36(std::string& out, std::size_t at, std::size_t width, std::uint64
 }
 
 std::int64_t system_seconds() {
-    const auto since_2020 = std::chrono::system_clock::now().time_since_epoch() -
-                            std::chrono::seconds(1577836800);
+    const auto since_2020 =
+        std::chrono::system_clock::now().time_since_epoch() - std::chrono::seconds(1577836800);
     return std::chrono::duration_cast<std::chrono::seconds>(since_2020).count();
 }
 
@@ -49,7 +49,9 @@ identifier_generator::identifier_generator(options o) : options_(std::move(o)) {
     reserve_node();
 }
 
-identifier_generator::~identifier_generator() { release_node(); }
+identifier_generator::~identifier_generator() {
+    release_node();
+}
 
 void identifier_generator::release_node() {
     if (fd_ >= 0) {

@@ -34,9 +34,9 @@ std::string new_identifier();
 class identifier_generator {
 public:
     struct options {
-        std::filesystem::path node_folder;           // default: numora-identifiers in the temp folder
-        std::function<std::int64_t()> seconds_now;   // default: the system clock since 2020
-        int first_node = -1;                         // where the search for a free node starts; random when < 0
+        std::filesystem::path node_folder;  // default: numora-identifiers in the temp folder
+        std::function<std::int64_t()> seconds_now;  // default: the system clock since 2020
+        int first_node = -1;  // where the search for a free node starts; random when < 0
     };
 
     identifier_generator();

@@ -20,7 +20,8 @@ namespace {
 
 std::string trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return std::string(s);
 }
 
@@ -38,8 +39,8 @@ std::vector<std::string> split_tabs(const std::string& line) {
 
 // The rows of a tab-separated file with a header row, as texts of the named
 // columns; lines that are empty or begin with "#" are comments.
-std::optional<std::vector<std::vector<std::string>>> read_tsv(const fs::path& file,
-                                                              const std::vector<std::string>& wanted) {
+std::optional<std::vector<std::vector<std::string>>> read_tsv(
+    const fs::path& file, const std::vector<std::string>& wanted) {
     std::ifstream in(file);
     if (!in) return std::nullopt;
     std::string line;
@@ -119,7 +120,8 @@ std::optional<std::string> search_references(es_data_session& session,
 unsigned long long code_number(std::string_view code) {
     unsigned long long n = 0;
     for (char c : code) {
-        const int d = c >= '0' && c <= '9' ? c - '0' : (static_cast<unsigned char>(c) < '0' ? 0 : 9);
+        const int d =
+            c >= '0' && c <= '9' ? c - '0' : (static_cast<unsigned char>(c) < '0' ? 0 : 9);
         if (n > 100000000000000000ull) return n;  // wider than any code field
         n = n * 10 + static_cast<unsigned long long>(d);
     }
@@ -128,7 +130,8 @@ unsigned long long code_number(std::string_view code) {
 
 }  // namespace
 
-std::optional<fs::path> find_program_table(std::string_view file_name, const program_registry& registry) {
+std::optional<fs::path> find_program_table(std::string_view file_name,
+                                           const program_registry& registry) {
     std::error_code ec;
     const std::string working = working_folder_path(registry);
     if (!working.empty()) {
@@ -164,7 +167,8 @@ std::optional<link_row> find_link(const std::vector<link_row>& links,
                                   std::string_view field) {
     for (const auto* rows : {&links, &system_links})
         for (const auto& l : *rows)
-            if (same_name(trimmed(l.TABLE), trimmed(table)) && same_name(trimmed(l.FIELD), trimmed(field)))
+            if (same_name(trimmed(l.TABLE), trimmed(table)) &&
+                same_name(trimmed(l.FIELD), trimmed(field)))
                 return l;
     return std::nullopt;
 }
@@ -187,7 +191,8 @@ std::vector<link_row> read_system_links(es_form_data& form) {
 }
 
 std::optional<std::string> E_Locate_Links(es_form_data& form, std::string_view table,
-                                          std::string_view key, std::optional<fs::path> links_file) {
+                                          std::string_view key,
+                                          std::optional<fs::path> links_file) {
     es_data_session& session = form.session();
     const auto links = links_from(links_file, session);
     if (!links) return std::nullopt;
@@ -206,7 +211,8 @@ bool E_Check_Links_Before_Delete(es_form_data& form, std::string_view table, std
     const auto found = E_Locate_Links(form, table, key, std::move(links_file));
     if (!found) return true;
     form.session().messages().warning(
-        "There are a references to this row from a table " + *found + " !", "Can not delete a row !");
+        "There are a references to this row from a table " + *found + " !",
+        "Can not delete a row !");
     return false;
 }
 
@@ -278,7 +284,8 @@ bool E_Recreate_Indexes(const fs::path& data_folder, const fs::path& index_list,
     std::vector<std::string> tables;
     for (const auto& r : *rows) {
         const std::string t = trimmed(r.TABLE);
-        if (std::none_of(tables.begin(), tables.end(), [&](const std::string& x) { return same_name(x, t); }))
+        if (std::none_of(tables.begin(), tables.end(),
+                         [&](const std::string& x) { return same_name(x, t); }))
             tables.push_back(t);
     }
     messages.progress_open("Indexes creation. Tables packing.",

@@ -31,7 +31,8 @@ std::string trimmed(std::string_view s) {
 
 }  // namespace
 
-es_data_session::es_data_session(program_registry& registry, prompter& messages, int busy_timeout_ms)
+es_data_session::es_data_session(program_registry& registry, prompter& messages,
+                                 int busy_timeout_ms)
     : registry_(registry), messages_(messages), busy_timeout_ms_(busy_timeout_ms) {
     std::lock_guard lock(sessions_mutex);
     id_ = next_session_id++;
@@ -85,7 +86,10 @@ result<database*> es_data_session::connection(const fs::path& file, bool create)
 result<database*> es_data_session::data_connection() {
     const auto folder = data_folder();
     if (!folder)
-        return store_error{error_kind::cannot_open, error_number(error_kind::cannot_open), "No data folder could be found or created.", {}};
+        return store_error{error_kind::cannot_open,
+                           error_number(error_kind::cannot_open),
+                           "No data folder could be found or created.",
+                           {}};
     return connection(*folder / data_database_file);
 }
 
@@ -111,22 +115,29 @@ status es_data_session::open(std::string_view table, std::string_view alias,
     const std::string name = trimmed(table);
     const std::string a = alias.empty() ? name : trimmed(alias);
     if (!is_plain_name(name) || !is_plain_name(a)) {
-        store_error e{error_kind::bad_name, error_number(error_kind::bad_name), "Unknown table \"" + name + "\".", {}};
+        store_error e{error_kind::bad_name,
+                      error_number(error_kind::bad_name),
+                      "Unknown table \"" + name + "\".",
+                      {}};
         set_error(e);
         return e;
     }
     if (!folder) folder = data_folder();
     if (!folder) {
-        store_error e{error_kind::cannot_open, error_number(error_kind::cannot_open), "No data folder could be found or created.", {}};
+        store_error e{error_kind::cannot_open,
+                      error_number(error_kind::cannot_open),
+                      "No data folder could be found or created.",
+                      {}};
         set_error(e);
         return e;
     }
     const std::string file = table_file(*folder, name);
     if (const open_table* t = find_alias(a)) {
         if (t->file == file) return {};
-        store_error e{error_kind::bad_name, error_number(error_kind::bad_name),
-                      "Could not open " + file + " ! Another file " + t->file + " is used with alias " +
-                          a + " !",
+        store_error e{error_kind::bad_name,
+                      error_number(error_kind::bad_name),
+                      "Could not open " + file + " ! Another file " + t->file +
+                          " is used with alias " + a + " !",
                       {}};
         set_error(e);
         return e;
@@ -143,8 +154,10 @@ status es_data_session::open(std::string_view table, std::string_view alias,
     }
     if (info->temporary) {
         // A temporary table of the same name would shadow the stored one.
-        store_error e{error_kind::bad_name, error_number(error_kind::bad_name),
-                      "Could not open " + file + " ! A temporary table has the same name !", {}};
+        store_error e{error_kind::bad_name,
+                      error_number(error_kind::bad_name),
+                      "Could not open " + file + " ! A temporary table has the same name !",
+                      {}};
         set_error(e);
         return e;
     }
@@ -161,8 +174,10 @@ status es_data_session::open_temp(std::string_view alias, std::vector<field_def>
         return db.error();
     }
     if (const open_table* t = find_alias(a); t && !t->temporary) {
-        store_error e{error_kind::bad_name, error_number(error_kind::bad_name),
-                      "The alias " + a + " is used for " + t->file + " !", {}};
+        store_error e{error_kind::bad_name,
+                      error_number(error_kind::bad_name),
+                      "The alias " + a + " is used for " + t->file + " !",
+                      {}};
         set_error(e);
         return e;
     }
@@ -183,7 +198,10 @@ status es_data_session::open_query(std::string_view alias, const query& q) {
         return db.error();
     }
     if (const open_table* t = find_alias(a); t && !t->temporary) {
-        store_error e{error_kind::bad_name, error_number(error_kind::bad_name), "The alias " + a + " is used for " + t->file + " !", {}};
+        store_error e{error_kind::bad_name,
+                      error_number(error_kind::bad_name),
+                      "The alias " + a + " is used for " + t->file + " !",
+                      {}};
         set_error(e);
         return e;
     }
@@ -202,7 +220,8 @@ void es_data_session::close(std::string_view alias) {
                            [&](const open_table& t) { return same_name(t.alias, a); });
     if (it == tables_.end()) return;
     if (it->temporary) {
-        if (auto c = connections_.find(it->database.lexically_normal().string()); c != connections_.end())
+        if (auto c = connections_.find(it->database.lexically_normal().string());
+            c != connections_.end())
             (void)c->second->drop_table(it->table);
     }
     tables_.erase(it);

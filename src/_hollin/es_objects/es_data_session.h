@@ -25,13 +25,13 @@ class prompter;
 class es_data_session {
 public:
     struct open_table {
-        std::string alias;                 // as the caller gave it
-        std::string table;                 // as the database names it
-        std::filesystem::path database;    // the database file that holds it
-        std::string file;                  // folder and upper-case table name: the table's identity
-        bool temporary = false;            // a temporary table of this session
+        std::string alias;               // as the caller gave it
+        std::string table;               // as the database names it
+        std::filesystem::path database;  // the database file that holds it
+        std::string file;                // folder and upper-case table name: the table's identity
+        bool temporary = false;          // a temporary table of this session
         std::optional<std::int64_t> current;  // the record pointer (rowid), none at the end
-        std::string order;                 // index tag; empty for physical order
+        std::string order;                    // index tag; empty for physical order
     };
 
     // Every window's session waits 3 s for a lock; the entry routine's 30 s.

@@ -24,7 +24,9 @@ std::string trimmed(std::string_view s) {
 es_form_data::es_form_data(std::shared_ptr<es_data_session> session, bool modal)
     : session_(std::move(session)), modal_(modal) {}
 
-es_form_data::~es_form_data() { release(); }
+es_form_data::~es_form_data() {
+    release();
+}
 
 bool es_form_data::Use(std::string_view table, std::string_view alias,
                        std::optional<fs::path> folder) {
@@ -36,7 +38,10 @@ bool es_form_data::Use(std::string_view table, std::string_view alias,
 
     if (!folder) folder = session_->data_folder();
     if (!folder) {
-        session_->report({error_kind::cannot_open, error_number(error_kind::cannot_open), "No data folder could be found or created.", {}},
+        session_->report({error_kind::cannot_open,
+                          error_number(error_kind::cannot_open),
+                          "No data folder could be found or created.",
+                          {}},
                          "USE");
         return false;
     }
@@ -128,7 +133,8 @@ int es_form_data::TmpErase(std::string_view alias, std::optional<std::size_t> ro
     const tmp_row r = tmps_[at];
     // Another session of the program may hold the file open; if it is gone,
     // there is nothing to close there.
-    es_data_session* s = r.session == DataSessionId() ? session_.get() : es_data_session::find(r.session);
+    es_data_session* s =
+        r.session == DataSessionId() ? session_.get() : es_data_session::find(r.session);
     if (s) {
         for (const std::string& name : {r.alias, r.stem, trimmed(r.second_alias)})
             if (!name.empty() && s->is_open(name)) s->close(name);
@@ -138,7 +144,8 @@ int es_form_data::TmpErase(std::string_view alias, std::optional<std::size_t> ro
     // The file and the companions SQLite may keep beside a database file.
     std::error_code ec;
     fs::remove(r.path, ec);
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(r.path.string() + suffix, ec);
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        fs::remove(r.path.string() + suffix, ec);
     return r.session;
 }
 

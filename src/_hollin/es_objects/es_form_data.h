@@ -21,10 +21,10 @@ class es_form_data {
 public:
     // One row of AliasList.
     struct alias_row {
-        std::string table;   // trimmed, upper case
-        std::string alias;   // as the caller gave it
-        std::string file;    // folder and upper-case table name
-        int use_count = 0;   // Use calls not yet matched by Close
+        std::string table;       // trimmed, upper case
+        std::string alias;       // as the caller gave it
+        std::string file;        // folder and upper-case table name
+        int use_count = 0;       // Use calls not yet matched by Close
         bool keep_open = false;  // the caller's table, adopted by a modal form
     };
     // One row of TmpList.

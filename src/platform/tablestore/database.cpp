@@ -41,7 +41,8 @@ store_error make_error(int code, std::string_view sqlite_message, const fs::path
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
             e.kind = error_kind::damaged;
-            e.message = "The data file " + name + " is damaged and was left as it is (" + msg + ").";
+            e.message =
+                "The data file " + name + " is damaged and was left as it is (" + msg + ").";
             break;
         case SQLITE_FULL:
             e.kind = error_kind::disk_full;
@@ -66,7 +67,8 @@ store_error make_error(int code, std::string_view sqlite_message, const fs::path
 namespace {
 
 store_error own_error(error_kind kind, std::string message, const fs::path& file, int number = 0) {
-    return store_error{kind, number ? number : error_number(kind), std::move(message), file.string()};
+    return store_error{kind, number ? number : error_number(kind), std::move(message),
+                       file.string()};
 }
 
 store_error name_error(std::string_view what, std::string_view name, const fs::path& file) {
@@ -98,8 +100,10 @@ std::optional<int32_t> parse_iso_date(std::string_view s) {
 
 int bind_one(sqlite3_stmt* s, int i, const value& v) {
     switch (v.kind) {
-        case value_kind::empty: return sqlite3_bind_null(s, i);
-        case value_kind::logical: return sqlite3_bind_int(s, i, v.logical ? 1 : 0);
+        case value_kind::empty:
+            return sqlite3_bind_null(s, i);
+        case value_kind::logical:
+            return sqlite3_bind_int(s, i, v.logical ? 1 : 0);
         case value_kind::number: {
             const double n = v.number;
             if (std::nearbyint(n) == n && std::fabs(n) < 9.0e15)
@@ -151,10 +155,14 @@ value read_column(sqlite3_stmt* s, int i, std::optional<field_type> type) {
     }
     switch (storage) {
         case SQLITE_INTEGER:
-        case SQLITE_FLOAT: return value::of_number(sqlite3_column_double(s, i));
-        case SQLITE_TEXT: return value::of_text(as_text());
-        case SQLITE_BLOB: return value::of_text(as_text());
-        default: return value{};
+        case SQLITE_FLOAT:
+            return value::of_number(sqlite3_column_double(s, i));
+        case SQLITE_TEXT:
+            return value::of_text(as_text());
+        case SQLITE_BLOB:
+            return value::of_text(as_text());
+        default:
+            return value{};
     }
 }
 
@@ -239,7 +247,9 @@ bool row::logical(std::string_view name) const {
 
 // --- statement ------------------------------------------------------------------
 
-statement::statement(statement&& o) noexcept : db_(o.db_), s_(o.s_) { o.s_ = nullptr; }
+statement::statement(statement&& o) noexcept : db_(o.db_), s_(o.s_) {
+    o.s_ = nullptr;
+}
 
 statement& statement::operator=(statement&& o) noexcept {
     if (this != &o) {
@@ -279,16 +289,22 @@ status statement::reset() {
     return {};
 }
 
-int statement::column_count() const { return sqlite3_column_count(s_); }
+int statement::column_count() const {
+    return sqlite3_column_count(s_);
+}
 
 std::string statement::column_name(int i) const {
     const char* n = sqlite3_column_name(s_, i);
     return n ? n : "";
 }
 
-value statement::column(int i) const { return read_column(s_, i, declared_kind(s_, i)); }
+value statement::column(int i) const {
+    return read_column(s_, i, declared_kind(s_, i));
+}
 
-std::int64_t statement::column_int(int i) const { return sqlite3_column_int64(s_, i); }
+std::int64_t statement::column_int(int i) const {
+    return sqlite3_column_int64(s_, i);
+}
 
 // --- cursor ----------------------------------------------------------------------
 
@@ -356,7 +372,8 @@ result<database> database::open(const fs::path& file, const open_options& option
     std::error_code ec;
     if (!options.create && !fs::exists(file, ec))
         return own_error(error_kind::cannot_open,
-                         "The data file " + file.string() + " does not exist.", file, SQLITE_CANTOPEN);
+                         "The data file " + file.string() + " does not exist.", file,
+                         SQLITE_CANTOPEN);
     int flags = options.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (options.create && !options.read_only) flags |= SQLITE_OPEN_CREATE;
     sqlite3* handle = nullptr;
@@ -402,8 +419,8 @@ result<database> database::open(const fs::path& file, const open_options& option
         }
         if (!problems.empty())
             return own_error(error_kind::damaged,
-                             "The data file " + file.string() + " is damaged and was left as it is (" +
-                                 problems + ").",
+                             "The data file " + file.string() +
+                                 " is damaged and was left as it is (" + problems + ").",
                              file, SQLITE_CORRUPT);
         std::lock_guard lock(checked_mutex);
         checked_files().insert(key);
@@ -413,7 +430,8 @@ result<database> database::open(const fs::path& file, const open_options& option
 
 result<database> database::open_memory() {
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         store_error e = make_error(rc, sqlite3_errstr(rc), {});
         sqlite3_close(handle);
@@ -426,8 +444,11 @@ result<database> database::open_memory() {
 }
 
 database::database(database&& o) noexcept
-    : db_(o.db_), file_(std::move(o.file_)), schema_(std::move(o.schema_)),
-      savepoints_(o.savepoints_), cache_(std::move(o.cache_)) {
+    : db_(o.db_),
+      file_(std::move(o.file_)),
+      schema_(std::move(o.schema_)),
+      savepoints_(o.savepoints_),
+      cache_(std::move(o.cache_)) {
     o.db_ = nullptr;
     o.cache_.clear();
 }
@@ -446,7 +467,9 @@ database& database::operator=(database&& o) noexcept {
     return *this;
 }
 
-database::~database() { close_handle(); }
+database::~database() {
+    close_handle();
+}
 
 void database::close_handle() {
     for (auto& [sql, s] : cache_) sqlite3_finalize(s);
@@ -458,9 +481,13 @@ void database::close_handle() {
     db_ = nullptr;
 }
 
-bool database::read_only() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
+bool database::read_only() const {
+    return db_ && sqlite3_db_readonly(db_, "main") == 1;
+}
 
-void database::set_busy_timeout(int ms) { sqlite3_busy_timeout(db_, ms); }
+void database::set_busy_timeout(int ms) {
+    sqlite3_busy_timeout(db_, ms);
+}
 
 store_error database::error_from(int code) const {
     const int ext = db_ ? sqlite3_extended_errcode(db_) : code;
@@ -471,7 +498,8 @@ store_error database::error_from(int code) const {
         // because the folder cannot be written.
         e.kind = error_kind::read_only;
         e.message = "The data file " + file_.string() +
-                    " cannot be written: its folder does not allow it (" + sqlite3_errmsg(db_) + ").";
+                    " cannot be written: its folder does not allow it (" + sqlite3_errmsg(db_) +
+                    ").";
     }
     return e;
 }
@@ -512,9 +540,13 @@ status database::exec(std::string_view sql) {
     return {};
 }
 
-std::int64_t database::changes() const { return sqlite3_changes64(db_); }
+std::int64_t database::changes() const {
+    return sqlite3_changes64(db_);
+}
 
-bool database::in_transaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+bool database::in_transaction() const {
+    return db_ && !sqlite3_get_autocommit(db_);
+}
 
 result<transaction> database::begin_immediate() {
     if (in_transaction()) {
@@ -529,7 +561,9 @@ result<transaction> database::begin_immediate() {
     return transaction(*this, false, {});
 }
 
-void database::forget_schema() { schema_.clear(); }
+void database::forget_schema() {
+    schema_.clear();
+}
 
 // --- schema ---------------------------------------------------------------------------
 
@@ -591,7 +625,8 @@ result<const table_info*> database::cached_table(std::string_view name) {
         }
     }
     {
-        auto st = prepare("SELECT name FROM pragma_index_list(?1, ?2) WHERE origin='c' ORDER BY seq DESC");
+        auto st = prepare(
+            "SELECT name FROM pragma_index_list(?1, ?2) WHERE origin='c' ORDER BY seq DESC");
         if (!st) return st.error();
         st->bind(1, value::of_text(info.name));
         st->bind(2, value::of_text(schema_name));
@@ -625,7 +660,9 @@ result<const table_info*> database::cached_table(std::string_view name) {
 }
 
 result<std::vector<std::string>> database::table_names() {
-    auto st = prepare("SELECT name FROM main.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name");
+    auto st = prepare(
+        "SELECT name FROM main.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
+        "ESCAPE '\\' ORDER BY name");
     if (!st) return st.error();
     std::vector<std::string> out;
     for (;;) {
@@ -643,12 +680,17 @@ std::string column_sql(const field_def& f) {
     std::string s = quote_identifier(f.name) + " " + declared_type(f);
     switch (f.type) {
         case field_type::character:
-        case field_type::memo: s += " COLLATE RTRIM DEFAULT ''"; break;
+        case field_type::memo:
+            s += " COLLATE RTRIM DEFAULT ''";
+            break;
         case field_type::numeric:
         case field_type::integer:
-        case field_type::logical: s += " DEFAULT 0"; break;
+        case field_type::logical:
+            s += " DEFAULT 0";
+            break;
         case field_type::date:
-        case field_type::datetime: break;
+        case field_type::datetime:
+            break;
     }
     return s;
 }
@@ -675,7 +717,8 @@ status database::create_table(const table_def& def) {
     if (def.fields.empty()) return name_error("table without fields", def.name, file_);
     std::string sql = "CREATE TABLE " + quote_identifier(def.name) + " (";
     for (std::size_t i = 0; i < def.fields.size(); ++i) {
-        if (!is_plain_name(def.fields[i].name)) return name_error("field", def.fields[i].name, file_);
+        if (!is_plain_name(def.fields[i].name))
+            return name_error("field", def.fields[i].name, file_);
         if (i) sql += ", ";
         sql += column_sql(def.fields[i]);
     }
@@ -694,7 +737,8 @@ status database::create_temp_table(const table_def& def) {
     if (def.fields.empty()) return name_error("table without fields", def.name, file_);
     std::string sql = "CREATE TEMP TABLE " + quote_identifier(def.name) + " (";
     for (std::size_t i = 0; i < def.fields.size(); ++i) {
-        if (!is_plain_name(def.fields[i].name)) return name_error("field", def.fields[i].name, file_);
+        if (!is_plain_name(def.fields[i].name))
+            return name_error("field", def.fields[i].name, file_);
         if (i) sql += ", ";
         sql += column_sql(def.fields[i]);
     }
@@ -800,9 +844,9 @@ result<value> database::to_field(const table_info& t, const field_def& f, const 
             if (for_write && f.type == field_type::character &&
                 text_length(s) > static_cast<std::size_t>(f.width))
                 return own_error(error_kind::too_long,
-                                 "The text is too long for the field " + upper(t.name) + "." + f.name +
-                                     " (" + std::to_string(text_length(s)) + " characters, at most " +
-                                     std::to_string(f.width) + ").",
+                                 "The text is too long for the field " + upper(t.name) + "." +
+                                     f.name + " (" + std::to_string(text_length(s)) +
+                                     " characters, at most " + std::to_string(f.width) + ").",
                                  file_);
             return value::of_text(std::move(s));
         }
@@ -821,8 +865,8 @@ result<value> database::to_field(const table_info& t, const field_def& f, const 
             const auto fit = numeric_fit(v.number, f.width, f.decimals);
             if (!fit)
                 return own_error(error_kind::numeric_overflow,
-                                 "Numeric overflow: the number does not fit the field " + upper(t.name) +
-                                     "." + f.name + ".",
+                                 "Numeric overflow: the number does not fit the field " +
+                                     upper(t.name) + "." + f.name + ".",
                                  file_, store_overflow_number);
             return value::of_number(*fit);
         }
@@ -834,7 +878,8 @@ result<value> database::to_field(const table_info& t, const field_def& f, const 
             if (v.is_empty()) return value{};
             if (v.is_date()) return v;
             if (v.is_text() && trim_right(v.text).empty()) return value{};
-            if (v.is_text() && parse_iso_date(v.text)) return value::of_date(*parse_iso_date(v.text));
+            if (v.is_text() && parse_iso_date(v.text))
+                return value::of_date(*parse_iso_date(v.text));
             return mismatch();
         case field_type::datetime:
             if (v.is_empty()) return value{};
@@ -876,7 +921,8 @@ result<std::int64_t> database::insert(std::string_view table_name, const record&
     auto st = cached(sql);
     if (!st) return st.error();
     in_use u{*st};
-    for (std::size_t i = 0; i < params.size(); ++i) bind_one(*st, static_cast<int>(i + 1), params[i]);
+    for (std::size_t i = 0; i < params.size(); ++i)
+        bind_one(*st, static_cast<int>(i + 1), params[i]);
     const int rc = sqlite3_step(*st);
     if (rc != SQLITE_DONE) return error_from(rc);
     return static_cast<std::int64_t>(sqlite3_last_insert_rowid(db_));
@@ -933,7 +979,8 @@ result<std::int64_t> database::update_where(std::string_view table_name, const r
     auto st = cached("UPDATE " + quote_identifier(info.name) + " SET " + sets + *w);
     if (!st) return st.error();
     in_use u{*st};
-    for (std::size_t i = 0; i < params.size(); ++i) bind_one(*st, static_cast<int>(i + 1), params[i]);
+    for (std::size_t i = 0; i < params.size(); ++i)
+        bind_one(*st, static_cast<int>(i + 1), params[i]);
     const int rc = sqlite3_step(*st);
     if (rc != SQLITE_DONE) return error_from(rc);
     return changes();
@@ -1026,13 +1073,15 @@ result<std::int64_t> database::remove_where(std::string_view table_name,
     auto st = cached("DELETE FROM " + quote_identifier((*t)->name) + *w);
     if (!st) return st.error();
     in_use u{*st};
-    for (std::size_t i = 0; i < params.size(); ++i) bind_one(*st, static_cast<int>(i + 1), params[i]);
+    for (std::size_t i = 0; i < params.size(); ++i)
+        bind_one(*st, static_cast<int>(i + 1), params[i]);
     const int rc = sqlite3_step(*st);
     if (rc != SQLITE_DONE) return error_from(rc);
     return changes();
 }
 
-result<std::int64_t> database::count(std::string_view table_name, const std::vector<condition>& where) {
+result<std::int64_t> database::count(std::string_view table_name,
+                                     const std::vector<condition>& where) {
     auto t = cached_table(table_name);
     if (!t) return t.error();
     std::vector<value> params;
@@ -1043,7 +1092,8 @@ result<std::int64_t> database::count(std::string_view table_name, const std::vec
     auto st = cached("SELECT COUNT(*) FROM " + quote_identifier((*t)->name) + *w);
     if (!st) return st.error();
     in_use u{*st};
-    for (std::size_t i = 0; i < params.size(); ++i) bind_one(*st, static_cast<int>(i + 1), params[i]);
+    for (std::size_t i = 0; i < params.size(); ++i)
+        bind_one(*st, static_cast<int>(i + 1), params[i]);
     const int rc = sqlite3_step(*st);
     if (rc != SQLITE_ROW) return error_from(rc);
     return static_cast<std::int64_t>(sqlite3_column_int64(*st, 0));
@@ -1064,10 +1114,16 @@ result<std::string> database::build_where(const std::vector<std::vector<conditio
             if (c.op == compare::is_empty) {
                 switch (f->type) {
                     case field_type::character:
-                    case field_type::memo: term = "(" + col + " IS NULL OR rtrim(" + col + ",' ')='')"; break;
+                    case field_type::memo:
+                        term = "(" + col + " IS NULL OR rtrim(" + col + ",' ')='')";
+                        break;
                     case field_type::date:
-                    case field_type::datetime: term = "(" + col + " IS NULL OR " + col + "='')"; break;
-                    default: term = "COALESCE(" + col + ",0)=0"; break;
+                    case field_type::datetime:
+                        term = "(" + col + " IS NULL OR " + col + "='')";
+                        break;
+                    default:
+                        term = "COALESCE(" + col + ",0)=0";
+                        break;
                 }
             } else if (c.op == compare::begins_with || c.op == compare::contains) {
                 if (!c.operand.is_text())
@@ -1118,7 +1174,8 @@ result<std::string> database::build_select(const query& q, const table_info& t,
         for (const auto& f : t.fields) add(quote_identifier(f.name), f.name, f);
     } else {
         for (const auto& c : q.column_specs()) {
-            if (!c.as.empty() && !is_plain_name(c.as)) return name_error("column name", c.as, file_);
+            if (!c.as.empty() && !is_plain_name(c.as))
+                return name_error("column name", c.as, file_);
             const field_def* f = nullptr;
             if (!(c.kind == column_kind::aggregate && c.field == "*")) {
                 f = t.field(c.field);
@@ -1126,28 +1183,40 @@ result<std::string> database::build_select(const query& q, const table_info& t,
             }
             const std::string col = f ? quote_identifier(f->name) : std::string("*");
             switch (c.kind) {
-                case column_kind::field: add(col, c.as.empty() ? f->name : c.as, *f); break;
+                case column_kind::field:
+                    add(col, c.as.empty() ? f->name : c.as, *f);
+                    break;
                 case column_kind::aggregate: {
                     aggregated = true;
                     static constexpr const char* fns[] = {"", "COUNT", "SUM", "MIN", "MAX", "AVG"};
                     if (c.fn == aggregate::none) return name_error("aggregate of", c.field, file_);
-                    if (c.as.empty()) return name_error("column name for an aggregate of", c.field, file_);
+                    if (c.as.empty())
+                        return name_error("column name for an aggregate of", c.field, file_);
                     field_def fd = f ? *f : numeric_field(c.as, 10);
-                    if (c.fn == aggregate::count) fd = integer_field(c.as);
+                    if (c.fn == aggregate::count)
+                        fd = integer_field(c.as);
                     else if (c.fn == aggregate::sum || c.fn == aggregate::avg)
-                        fd = numeric_field(c.as, 20, f && f->type == field_type::numeric ? std::max(f->decimals, c.fn == aggregate::avg ? 7 : 0) : 7);
+                        fd = numeric_field(
+                            c.as, 20,
+                            f && f->type == field_type::numeric
+                                ? std::max(f->decimals, c.fn == aggregate::avg ? 7 : 0)
+                                : 7);
                     add(std::string(fns[static_cast<int>(c.fn)]) + "(" + col + ")", c.as, fd);
                     break;
                 }
                 case column_kind::year_of:
                 case column_kind::month_of:
                 case column_kind::year_month_of: {
-                    if (c.as.empty()) return name_error("column name for a date part of", c.field, file_);
+                    if (c.as.empty())
+                        return name_error("column name for a date part of", c.field, file_);
                     const std::string y = "CAST(substr(" + col + ",1,4) AS INTEGER)";
                     const std::string m = "CAST(substr(" + col + ",6,2) AS INTEGER)";
-                    if (c.kind == column_kind::year_of) add(y, c.as, numeric_field(c.as, 4));
-                    else if (c.kind == column_kind::month_of) add(m, c.as, numeric_field(c.as, 2));
-                    else add(y + "*100+" + m, c.as, numeric_field(c.as, 6));
+                    if (c.kind == column_kind::year_of)
+                        add(y, c.as, numeric_field(c.as, 4));
+                    else if (c.kind == column_kind::month_of)
+                        add(m, c.as, numeric_field(c.as, 2));
+                    else
+                        add(y + "*100+" + m, c.as, numeric_field(c.as, 6));
                     break;
                 }
             }
@@ -1188,7 +1257,8 @@ result<std::string> database::build_select(const query& q, const table_info& t,
             if (i) sql += ", ";
             if (name.empty()) {
                 if (grouped || aggregated || q.is_distinct())
-                    return own_error(error_kind::bad_name, "A grouped query has no record order.", file_);
+                    return own_error(error_kind::bad_name, "A grouped query has no record order.",
+                                     file_);
                 sql += "rowid";
             } else {
                 auto r = resolve(name);
@@ -1262,7 +1332,8 @@ status database::select_into_temp(const query& q, std::string_view temp_name) {
     auto t = cached_table(q.table());
     if (!t) return t.error();
     const table_info source = **t;
-    if (q.has_rowid()) return own_error(error_kind::bad_name, "A copy has no record numbers.", file_);
+    if (q.has_rowid())
+        return own_error(error_kind::bad_name, "A copy has no record numbers.", file_);
     std::vector<value> params;
     std::vector<field_def> fields;
     auto sql = build_select(q, source, params, &fields);

@@ -26,8 +26,8 @@ struct sqlite3_stmt;
 namespace numora::tablestore {
 
 // How long a lock held by another copy of the program is waited for.
-inline constexpr int window_busy_timeout_ms = 3000;   // tables of every window
-inline constexpr int entry_busy_timeout_ms = 30000;   // tables of the entry routine
+inline constexpr int window_busy_timeout_ms = 3000;  // tables of every window
+inline constexpr int entry_busy_timeout_ms = 30000;  // tables of the entry routine
 
 struct open_options {
     bool create = false;     // create the file when it does not exist
@@ -66,10 +66,10 @@ public:
     // The value of a column by name (any case); an empty value when absent.
     const value& get(std::string_view name) const;
     bool has(std::string_view name) const;
-    std::string text(std::string_view name) const;   // "" unless a text
-    double number(std::string_view name) const;      // 0 unless a number
+    std::string text(std::string_view name) const;  // "" unless a text
+    double number(std::string_view name) const;     // 0 unless a number
     bool logical(std::string_view name) const;
-    std::int64_t rowid() const { return rowid_; }    // with_rowid queries only
+    std::int64_t rowid() const { return rowid_; }  // with_rowid queries only
     const std::vector<std::string>& names() const { return *names_; }
 
 private:
@@ -173,7 +173,8 @@ public:
     // the busy timeout, SQLITE_DBCONFIG_DEFENSIVE, trusted_schema=OFF, and a
     // quick_check the first time this process opens the file. A damaged file
     // gives the error `damaged` and is left exactly as it is.
-    static result<database> open(const std::filesystem::path& file, const open_options& options = {});
+    static result<database> open(const std::filesystem::path& file,
+                                 const open_options& options = {});
     // A private database in memory (for temporary work).
     static result<database> open_memory();
 
@@ -255,7 +256,8 @@ private:
     result<sqlite3_stmt*> cached(const std::string& sql);
     result<const table_info*> cached_table(std::string_view name);
     result<std::string> build_select(const query& q, const table_info& t,
-                                     std::vector<value>& params, std::vector<field_def>* out_fields);
+                                     std::vector<value>& params,
+                                     std::vector<field_def>* out_fields);
     result<std::string> build_where(const std::vector<std::vector<condition>>& groups,
                                     const table_info& t, std::vector<value>& params);
     result<value> to_field(const table_info& t, const field_def& f, const value& v, bool for_write);

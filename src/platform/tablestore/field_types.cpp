@@ -17,16 +17,22 @@ const field_def* table_def::field(std::string_view n) const {
 
 std::string declared_type(const field_def& f) {
     switch (f.type) {
-        case field_type::character: return "CHAR(" + std::to_string(f.width) + ")";
+        case field_type::character:
+            return "CHAR(" + std::to_string(f.width) + ")";
         case field_type::numeric:
-            return f.decimals > 0
-                       ? "NUMERIC(" + std::to_string(f.width) + "," + std::to_string(f.decimals) + ")"
-                       : "NUMERIC(" + std::to_string(f.width) + ")";
-        case field_type::integer: return "INTEGER";
-        case field_type::logical: return "LOGICAL";
-        case field_type::date: return "DATE";
-        case field_type::datetime: return "DATETIME";
-        case field_type::memo: return "TEXT";
+            return f.decimals > 0 ? "NUMERIC(" + std::to_string(f.width) + "," +
+                                        std::to_string(f.decimals) + ")"
+                                  : "NUMERIC(" + std::to_string(f.width) + ")";
+        case field_type::integer:
+            return "INTEGER";
+        case field_type::logical:
+            return "LOGICAL";
+        case field_type::date:
+            return "DATE";
+        case field_type::datetime:
+            return "DATETIME";
+        case field_type::memo:
+            return "TEXT";
     }
     return "TEXT";
 }
@@ -60,8 +66,8 @@ std::optional<field_def> parse_declared_type(std::string name, std::string_view 
         if (c != ' ') d.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     const auto paren = d.find('(');
     const std::string word = d.substr(0, paren);
-    const std::string_view size = paren == std::string::npos ? std::string_view{}
-                                                              : std::string_view(d).substr(paren);
+    const std::string_view size =
+        paren == std::string::npos ? std::string_view{} : std::string_view(d).substr(paren);
     int a = 0, b = 0;
     if (!parse_size(size, a, b)) return std::nullopt;
     field_def f{std::move(name), field_type::character, 0, 0};

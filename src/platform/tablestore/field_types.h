@@ -55,11 +55,21 @@ inline field_def char_field(std::string name, int width) {
 inline field_def numeric_field(std::string name, int width, int decimals = 0) {
     return {std::move(name), field_type::numeric, width, decimals};
 }
-inline field_def integer_field(std::string name) { return {std::move(name), field_type::integer, 0, 0}; }
-inline field_def logical_field(std::string name) { return {std::move(name), field_type::logical, 1, 0}; }
-inline field_def date_field(std::string name) { return {std::move(name), field_type::date, 8, 0}; }
-inline field_def datetime_field(std::string name) { return {std::move(name), field_type::datetime, 8, 0}; }
-inline field_def memo_field(std::string name) { return {std::move(name), field_type::memo, 0, 0}; }
+inline field_def integer_field(std::string name) {
+    return {std::move(name), field_type::integer, 0, 0};
+}
+inline field_def logical_field(std::string name) {
+    return {std::move(name), field_type::logical, 1, 0};
+}
+inline field_def date_field(std::string name) {
+    return {std::move(name), field_type::date, 8, 0};
+}
+inline field_def datetime_field(std::string name) {
+    return {std::move(name), field_type::datetime, 8, 0};
+}
+inline field_def memo_field(std::string name) {
+    return {std::move(name), field_type::memo, 0, 0};
+}
 
 // "CHAR(30)", "NUMERIC(20,7)", "LOGICAL", ...
 std::string declared_type(const field_def& f);

@@ -16,15 +16,15 @@
 namespace numora::tablestore {
 
 enum class compare {
-    equal,          // texts: trailing blanks ignored, no prefix match
+    equal,  // texts: trailing blanks ignored, no prefix match
     not_equal,
     less,
     less_equal,
     greater,
     greater_equal,
-    begins_with,    // texts: the field begins with the operand
-    contains,       // texts: the operand occurs in the field
-    is_empty,       // blank text, zero, false or no date (operand unused)
+    begins_with,  // texts: the field begins with the operand
+    contains,     // texts: the operand occurs in the field
+    is_empty,     // blank text, zero, false or no date (operand unused)
 };
 
 struct condition {

@@ -10,10 +10,10 @@ namespace numora::tablestore {
 
 // What went wrong, in the terms a caller acts on.
 enum class error_kind {
-    cannot_open,       // the file or its folder is missing or cannot be reached
-    damaged,           // not a database, or it failed its check: left as it is
-    busy,              // locked by another holder past the waiting time
-    read_only,         // the file or its folder cannot be written
+    cannot_open,  // the file or its folder is missing or cannot be reached
+    damaged,      // not a database, or it failed its check: left as it is
+    busy,         // locked by another holder past the waiting time
+    read_only,    // the file or its folder cannot be written
     no_such_table,
     no_such_field,
     bad_name,          // a table, field or tag name that the schema does not know
@@ -39,16 +39,26 @@ struct store_error {
 // in SQLite's numbering where SQLite has one.
 constexpr int error_number(error_kind kind) {
     switch (kind) {
-        case error_kind::cannot_open: return 14;       // SQLITE_CANTOPEN
-        case error_kind::damaged: return 11;           // SQLITE_CORRUPT
-        case error_kind::busy: return 5;               // SQLITE_BUSY
-        case error_kind::read_only: return 8;          // SQLITE_READONLY
-        case error_kind::too_long: return 18;          // SQLITE_TOOBIG
-        case error_kind::numeric_overflow: return 39;  // the run-time error of a number too large
-        case error_kind::bad_value: return 20;         // SQLITE_MISMATCH
-        case error_kind::constraint: return 19;        // SQLITE_CONSTRAINT
-        case error_kind::disk_full: return 13;         // SQLITE_FULL
-        default: return 1;                             // SQLITE_ERROR
+        case error_kind::cannot_open:
+            return 14;  // SQLITE_CANTOPEN
+        case error_kind::damaged:
+            return 11;  // SQLITE_CORRUPT
+        case error_kind::busy:
+            return 5;  // SQLITE_BUSY
+        case error_kind::read_only:
+            return 8;  // SQLITE_READONLY
+        case error_kind::too_long:
+            return 18;  // SQLITE_TOOBIG
+        case error_kind::numeric_overflow:
+            return 39;  // the run-time error of a number too large
+        case error_kind::bad_value:
+            return 20;  // SQLITE_MISMATCH
+        case error_kind::constraint:
+            return 19;  // SQLITE_CONSTRAINT
+        case error_kind::disk_full:
+            return 13;  // SQLITE_FULL
+        default:
+            return 1;  // SQLITE_ERROR
     }
 }
 

@@ -56,10 +56,12 @@ TEST(Identifiers, UniqueAcrossProcessesRunningAtOnce) {
     std::vector<fs::path> outputs;
     for (int i = 0; i < 8; ++i) {
         outputs.push_back(folder.path() / ("ids" + std::to_string(i)));
-        std::vector<std::string> env_strings{"NUMORA_IDENTIFIER_OUT=" + outputs.back().string(),
-                                             "NUMORA_IDENTIFIER_GO=" + (folder.path() / "go").string()};
+        std::vector<std::string> env_strings{
+            "NUMORA_IDENTIFIER_OUT=" + outputs.back().string(),
+            "NUMORA_IDENTIFIER_GO=" + (folder.path() / "go").string()};
         for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).rfind("NUMORA_IDENTIFIER_", 0) != 0) env_strings.emplace_back(*e);
+            if (std::string_view(*e).rfind("NUMORA_IDENTIFIER_", 0) != 0)
+                env_strings.emplace_back(*e);
         std::vector<char*> envp;
         for (auto& s : env_strings) envp.push_back(s.data());
         envp.push_back(nullptr);
@@ -159,7 +161,7 @@ TEST(Identifiers, ReadInTheirThreeParts) {
     identifier_generator::options o;
     temp_folder folder;
     o.node_folder = folder.path();
-    o.first_node = 36 + 35;  // "1Z"
+    o.first_node = 36 + 35;                                    // "1Z"
     o.seconds_now = [] { return std::int64_t{36 * 36 + 1}; };  // "000101"
     identifier_generator g(o);
     EXPECT_EQ(g.next(), "0001011Z00");

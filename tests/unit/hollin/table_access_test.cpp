@@ -69,8 +69,9 @@ TEST_F(TableAccess, AnAliasOpenOnAnotherTableIsRefusedAndLeftOpen) {
     EXPECT_FALSE(form.Use("groups", "look"));
     ASSERT_EQ(prompter_.messages().size(), 1u);
     EXPECT_EQ(prompter_.messages()[0].title, "Error !");
-    EXPECT_EQ(prompter_.messages()[0].text, "Could not open " + file_of("GROUPS") + " ! Another file " +
-                                                file_of("THEMES") + " is used with alias look !");
+    EXPECT_EQ(prompter_.messages()[0].text, "Could not open " + file_of("GROUPS") +
+                                                " ! Another file " + file_of("THEMES") +
+                                                " is used with alias look !");
     EXPECT_EQ(session_->table_of("look"), "themes");
     ASSERT_EQ(form.AliasList().size(), 1u);
     EXPECT_EQ(form.AliasList()[0].use_count, 1);
@@ -106,7 +107,8 @@ TEST_P(KeepOpen, ADialogClosesOnlyWhatIsNotItsCallers) {
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, KeepOpen,
                          ::testing::Values(keep_case{"ModalOverCallersTable", true, true, true},
-                                           keep_case{"ModelessOverCallersTable", true, false, false},
+                                           keep_case{"ModelessOverCallersTable", true, false,
+                                                     false},
                                            keep_case{"ModalOnItsOwn", false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -165,7 +167,10 @@ TEST_F(TableAccess, TemporaryNamesBeginWithALetterAndAreNotInUse) {
         ASSERT_EQ(name.size(), 12u) << name;
         EXPECT_EQ(name.substr(8), ".TMP");
         EXPECT_TRUE(std::isupper(static_cast<unsigned char>(name[0]))) << name;
-        for (char c : name.substr(0, 8)) EXPECT_TRUE(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c))) << name;
+        for (char c : name.substr(0, 8))
+            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(c)) ||
+                        std::isdigit(static_cast<unsigned char>(c)))
+                << name;
         EXPECT_EQ(p.parent_path(), folder_.path());
         EXPECT_FALSE(fs::exists(p));
         EXPECT_TRUE(stems.insert(name).second);
@@ -228,7 +233,8 @@ TEST_F(TableAccess, ADamagedDataFileIsReportedAndLeftAsItIs) {
     prompter_.answer_yes();  // end the program
     EXPECT_FALSE(form.Use("themes", "T", other));
     ASSERT_EQ(prompter_.messages().size(), 1u);
-    EXPECT_NE(prompter_.messages()[0].text.find("is damaged and was left as it is"), std::string::npos)
+    EXPECT_NE(prompter_.messages()[0].text.find("is damaged and was left as it is"),
+              std::string::npos)
         << prompter_.messages()[0].text;
     EXPECT_TRUE(session_->end_requested());
     EXPECT_EQ(numora::testing::read_text_file(other / "numora.db"), std::string(4096, 'z'));

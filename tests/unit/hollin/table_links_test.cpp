@@ -78,17 +78,23 @@ TEST_F(Links, AGroupThatAHeaderNamesCannotBeDeleted) {
     ASSERT_EQ(prompter_.messages().size(), 3u);
     EXPECT_EQ(prompter_.messages()[1].kind, "warning");
     EXPECT_EQ(prompter_.messages()[1].title, "Can not delete a row !");
-    EXPECT_EQ(prompter_.messages()[1].text, "There are a references to this row from a table NUMORA_HEADERS !");
+    EXPECT_EQ(prompter_.messages()[1].text,
+              "There are a references to this row from a table NUMORA_HEADERS !");
     // The referring table was opened for the search only.
     EXPECT_FALSE(session_->is_open("NUMORA_HEADERS"));
 }
 
 TEST_F(Links, FoodsOfDishesAndNutrientsOfFoodsAreReferences) {
-    add("numora_dishes_foods", {{"IDENT", value::of_text("DISH")}, {"FOOD", value::of_text("APPLE")}});
-    add("numora_foods_nutrients", {{"FOOD", value::of_text("APPLE")}, {"NUTRIENT", value::of_text("VITC")}});
-    add("numora_foods_weight", {{"FOOD", value::of_text("PEAR")}, {"UNITS", value::of_text("piece")}});
-    EXPECT_EQ(E_Locate_Links(*form_, "numora_foods", "APPLE", program_links), "NUMORA_DISHES_FOODS");
-    EXPECT_EQ(E_Locate_Links(*form_, "numora_nutrients", "VITC", program_links), "NUMORA_FOODS_NUTRIENTS");
+    add("numora_dishes_foods",
+        {{"IDENT", value::of_text("DISH")}, {"FOOD", value::of_text("APPLE")}});
+    add("numora_foods_nutrients",
+        {{"FOOD", value::of_text("APPLE")}, {"NUTRIENT", value::of_text("VITC")}});
+    add("numora_foods_weight",
+        {{"FOOD", value::of_text("PEAR")}, {"UNITS", value::of_text("piece")}});
+    EXPECT_EQ(E_Locate_Links(*form_, "numora_foods", "APPLE", program_links),
+              "NUMORA_DISHES_FOODS");
+    EXPECT_EQ(E_Locate_Links(*form_, "numora_nutrients", "VITC", program_links),
+              "NUMORA_FOODS_NUTRIENTS");
     // Measures stay with a food that is deleted; they do not keep it.
     EXPECT_EQ(E_Locate_Links(*form_, "numora_foods", "PEAR", program_links), std::nullopt);
 }
@@ -101,7 +107,8 @@ TEST_F(Links, ARowWithoutALookupTableNeverBlocks) {
 }
 
 TEST_F(Links, AReferringTableThatCannotBeOpenedIsNamed) {
-    const auto f = links_file("NUMORA_GONE\tGROUP\tGROUPS\tIDENT\t\nNUMORA_HEADERS\tGROUP\tGROUPS\tIDENT\t\n");
+    const auto f =
+        links_file("NUMORA_GONE\tGROUP\tGROUPS\tIDENT\t\nNUMORA_HEADERS\tGROUP\tGROUPS\tIDENT\t\n");
     EXPECT_EQ(E_Locate_Links(*form_, "groups", "G1", f), "Could not open NUMORA_GONE");
     EXPECT_FALSE(E_Check_Links_Before_Delete(*form_, "groups", "G1", f));
     EXPECT_EQ(prompter_.messages().back().text,
@@ -110,7 +117,8 @@ TEST_F(Links, AReferringTableThatCannotBeOpenedIsNamed) {
 
 TEST_F(Links, WithoutTheLinksTableNothingIsFound) {
     add("numora_headers", {{"IDENT", value::of_text("DOC1")}, {"GROUP", value::of_text("G1")}});
-    EXPECT_EQ(E_Locate_Links(*form_, "groups", "G1", folder_.path() / "no-links.tsv"), std::nullopt);
+    EXPECT_EQ(E_Locate_Links(*form_, "groups", "G1", folder_.path() / "no-links.tsv"),
+              std::nullopt);
     EXPECT_TRUE(prompter_.messages().empty());
 }
 
@@ -142,7 +150,9 @@ TEST_F(Links, InATableAlreadyOpenThePointerEndsOnTheReferringRecord) {
 
 // --- the next free code ------------------------------------------------------------
 
-std::string right(const std::string& s) { return std::string(10 - s.size(), ' ') + s; }
+std::string right(const std::string& s) {
+    return std::string(10 - s.size(), ' ') + s;
+}
 
 struct code_case {
     const char* name;
@@ -168,7 +178,8 @@ TEST_P(UniqueCodes, FollowTheFirstRunOfUsedCodes) {
 std::vector<std::string> run(int from, int to, std::vector<int> except = {}) {
     std::vector<std::string> out;
     for (int i = from; i <= to; ++i)
-        if (std::find(except.begin(), except.end(), i) == except.end()) out.push_back(right(std::to_string(i)));
+        if (std::find(except.begin(), except.end(), i) == except.end())
+            out.push_back(right(std::to_string(i)));
     return out;
 }
 
@@ -181,12 +192,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, UniqueCodes,
     ::testing::Values(
         code_case{"EmptyTable", {}, "", right("1")},
-        code_case{"GapAfterThree", {right("1"), right("2"), right("3"), right("5")}, "", right("4")},
+        code_case{
+            "GapAfterThree", {right("1"), right("2"), right("3"), right("5")}, "", right("4")},
         code_case{"NoGap", {right("3"), right("1"), right("2")}, "", right("4")},
         code_case{"GapAtTheStart", {right("2"), right("3")}, "", right("1")},
         code_case{"DuplicatesCountOnce", {right("1"), right("1"), right("2")}, "", right("3")},
         code_case{"PrefixWithoutCodes", {right("1")}, "12", "1200000001"},
-        code_case{"PrefixAfterItsRun", {"1200000001", "1200000002", right("7")}, "12", "1200000003"},
+        code_case{
+            "PrefixAfterItsRun", {"1200000001", "1200000002", right("7")}, "12", "1200000003"},
         code_case{"ALetterCountsAsNine", with(run(1, 128), right("12A")), "", right("130")},
         code_case{"ACodeNotRightAlignedIsReadAtFullWidth", {right("1"), "5"}, "", right("2")},
         code_case{"AcrossBlocks", run(1, 2500), "", right("2501")},
@@ -230,7 +243,8 @@ TEST_F(IndexRebuild, RecreatesEveryListedTagAndPacksTheFile) {
                                  {"EXPRESSION", value::of_text(std::to_string(i))}});
         ASSERT_TRUE(tx->commit());
     }
-    ASSERT_TRUE(db_->remove_where("numora_items", {{"IDENT", compare::equal, value::of_text("GONE")}}));
+    ASSERT_TRUE(
+        db_->remove_where("numora_items", {{"IDENT", compare::equal, value::of_text("GONE")}}));
     ASSERT_TRUE(db_->drop_indexes("numora_headers"));
     ASSERT_TRUE(db_->drop_index("numora_items", "ITEM_IDENT"));
     const auto before = db_->fetch(query("numora_items").column("EXPRESSION").order_by_rowid());
@@ -264,7 +278,8 @@ TEST_F(IndexRebuild, RecreatesEveryListedTagAndPacksTheFile) {
     EXPECT_EQ(st->column_int(0), 0);  // packed
     const auto after = db->fetch(query("numora_items").column("EXPRESSION").order_by_rowid());
     ASSERT_EQ(after->size(), 150u);
-    for (std::size_t i = 0; i < after->size(); ++i) EXPECT_EQ((*after)[i].text("EXPRESSION"), (*before)[i].text("EXPRESSION"));
+    for (std::size_t i = 0; i < after->size(); ++i)
+        EXPECT_EQ((*after)[i].text("EXPRESSION"), (*before)[i].text("EXPRESSION"));
 }
 
 TEST_F(IndexRebuild, ATableThatAnotherHolderKeepsLockedKeepsItsIndexes) {

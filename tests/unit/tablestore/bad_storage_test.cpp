@@ -62,7 +62,8 @@ protected:
         auto db = database::open(file_, o);
         ASSERT_TRUE(db) << db.error().message;
         ASSERT_TRUE(create_missing_tables(*db, database_kind::data));
-        ASSERT_TRUE(db->insert("themes", {{"IDENT", value::of_text("T1")}, {"NAME", value::of_text("Home")}}));
+        ASSERT_TRUE(db->insert(
+            "themes", {{"IDENT", value::of_text("T1")}, {"NAME", value::of_text("Home")}}));
     }
 
     std::int64_t themes() {
@@ -81,9 +82,11 @@ protected:
 TEST_F(BadStorage, AFolderThatCannotBeWrittenRefusesTheWriteWithAMessage) {
     // The file itself may be written; its folder may not, so no journal can
     // be made and nothing may change.
-    fs::permissions(folder_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(folder_.path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     fs::permissions(data_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                               fs::perms::group_exec | fs::perms::others_read |
+                               fs::perms::others_exec);
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
     }
@@ -98,7 +101,9 @@ TEST_F(BadStorage, AFolderThatCannotBeWrittenRefusesTheWriteWithAMessage) {
                r.error().message;
     });
     fs::permissions(data_, fs::perms::owner_all, fs::perm_options::add);
-    EXPECT_EQ(said.rfind("read_only: The data file " + file_.string() + " cannot be written", 0), 0u) << said;
+    EXPECT_EQ(said.rfind("read_only: The data file " + file_.string() + " cannot be written", 0),
+              0u)
+        << said;
     EXPECT_EQ(themes(), 1);
 }
 
@@ -109,7 +114,8 @@ TEST_F(BadStorage, AFileLockedByAnotherProcessPastTheWaitGivesAMessageAndLosesNo
     const pid_t pid = ::fork();
     if (pid == 0) {
         auto db = database::open(file_);
-        if (db && db->exec("BEGIN EXCLUSIVE") && db->insert("themes", {{"IDENT", value::of_text("HALF")}})) {
+        if (db && db->exec("BEGIN EXCLUSIVE") &&
+            db->insert("themes", {{"IDENT", value::of_text("HALF")}})) {
             (void)!::write(locked[1], "L", 1);
             char c;
             (void)!::read(release[0], &c, 1);
@@ -148,14 +154,17 @@ TEST_F(BadStorage, AFileLockedByAnotherProcessPastTheWaitGivesAMessageAndLosesNo
 
 TEST_F(BadStorage, AFileThatIsNoDatabaseIsReportedAndNeverOverwritten) {
     const fs::path junk = folder_.path() / "junk.db";
-    const std::string text = "These are the notes of somebody, not a database at all.\n" + std::string(3000, 'x');
+    const std::string text =
+        "These are the notes of somebody, not a database at all.\n" + std::string(3000, 'x');
     write_text_file(junk, text);
     open_options o;
     o.create = true;
     auto db = database::open(junk, o);
     ASSERT_FALSE(db);
     EXPECT_EQ(db.error().kind, error_kind::damaged);
-    EXPECT_EQ(db.error().message.rfind("The data file " + junk.string() + " is damaged and was left as it is", 0), 0u)
+    EXPECT_EQ(db.error().message.rfind(
+                  "The data file " + junk.string() + " is damaged and was left as it is", 0),
+              0u)
         << db.error().message;
     EXPECT_EQ(read_text_file(junk), text);
 }
@@ -166,8 +175,9 @@ TEST_F(BadStorage, ADamagedPageIsFoundWhenTheFileIsOpenedAndTheFileStaysAsItWas)
         ASSERT_TRUE(db);
         auto tx = db->begin_immediate();
         for (int i = 0; i < 2000; ++i)
-            ASSERT_TRUE(db->insert("numora_items", {{"IDENT", value::of_text("DOC")},
-                                                    {"EXPRESSION", value::of_text(std::string(90, 'e'))}}));
+            ASSERT_TRUE(
+                db->insert("numora_items", {{"IDENT", value::of_text("DOC")},
+                                            {"EXPRESSION", value::of_text(std::string(90, 'e'))}}));
         ASSERT_TRUE(tx->commit());
     }
     // Spoil the header of a page in the middle of the file.

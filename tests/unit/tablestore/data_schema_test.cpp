@@ -22,7 +22,9 @@ database open_new(const std::filesystem::path& file) {
     return std::move(*db);
 }
 
-std::filesystem::path program_data() { return std::filesystem::path(NUMORA_SOURCE_DIR) / "data"; }
+std::filesystem::path program_data() {
+    return std::filesystem::path(NUMORA_SOURCE_DIR) / "data";
+}
 
 TEST(DataSchema, EveryTableIsCreatedWithTheDeclaredFieldsWidthsAndTags) {
     temp_folder folder;
@@ -63,13 +65,15 @@ TEST(DataSchema, WidthsThatOtherPartsOfTheProgramRelyOn) {
         const char* field;
         const char* declared;
     };
-    for (const want& w : {want{"numora_items", "VARIABLE", "CHAR(30)"}, want{"numora_items", "RESULT", "NUMERIC(20,7)"},
-                          want{"numora_items", "COMMENTS", "CHAR(50)"}, want{"numora_headers", "NAME", "CHAR(70)"},
-                          want{"numora_headers", "CODE", "CHAR(10)"}, want{"numora_foods", "IDENT", "CHAR(10)"},
-                          want{"numora_variables", "ORDER", "DATETIME"},
-                          want{"ostrand_es_local_preferences", "OBJECT", "CHAR(50)"},
-                          want{"ostrand_es_local_preferences_data", "DATA", "CHAR(30)"},
-                          want{"es_local_settings", "PROPERTY", "TEXT"}}) {
+    for (const want& w :
+         {want{"numora_items", "VARIABLE", "CHAR(30)"},
+          want{"numora_items", "RESULT", "NUMERIC(20,7)"},
+          want{"numora_items", "COMMENTS", "CHAR(50)"}, want{"numora_headers", "NAME", "CHAR(70)"},
+          want{"numora_headers", "CODE", "CHAR(10)"}, want{"numora_foods", "IDENT", "CHAR(10)"},
+          want{"numora_variables", "ORDER", "DATETIME"},
+          want{"ostrand_es_local_preferences", "OBJECT", "CHAR(50)"},
+          want{"ostrand_es_local_preferences_data", "DATA", "CHAR(30)"},
+          want{"es_local_settings", "PROPERTY", "TEXT"}}) {
         const schema_table* t = find_schema_table(w.table);
         ASSERT_TRUE(t) << w.table;
         const field_def* f = t->def.field(w.field);
@@ -110,7 +114,8 @@ TEST(DataSchema, TheIndexListMatchesTheSchema) {
     auto rows = load_index_list(program_data() / index_list_file_name);
     ASSERT_TRUE(rows);
     std::set<std::string> listed, declared;
-    for (const auto& r : *rows) listed.insert(upper(r.TABLE) + " " + upper(r.TAG) + " " + upper(r.TAG_KEY));
+    for (const auto& r : *rows)
+        listed.insert(upper(r.TABLE) + " " + upper(r.TAG) + " " + upper(r.TAG_KEY));
     for (const auto& t : schema_tables())
         if (t.where == database_kind::data)
             for (const auto& i : t.def.indexes)

@@ -71,16 +71,16 @@ TEST_P(DeclaredTypes, AreWrittenAndReadBackWithTheirWidths) {
     EXPECT_EQ(back->decimals, c.field.decimals);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, DeclaredTypes,
-    ::testing::Values(type_case{char_field("VARIABLE", 30), "CHAR(30)"},
-                      type_case{numeric_field("RESULT", 20, 7), "NUMERIC(20,7)"},
-                      type_case{numeric_field("PLAN", 1), "NUMERIC(1)"},
-                      type_case{integer_field("N"), "INTEGER"},
-                      type_case{logical_field("IF_OUT"), "LOGICAL"},
-                      type_case{date_field("DATE"), "DATE"},
-                      type_case{datetime_field("ORDER"), "DATETIME"},
-                      type_case{memo_field("PROPERTY"), "TEXT"}));
+INSTANTIATE_TEST_SUITE_P(Fields, DeclaredTypes,
+                         ::testing::Values(type_case{char_field("VARIABLE", 30), "CHAR(30)"},
+                                           type_case{numeric_field("RESULT", 20, 7),
+                                                     "NUMERIC(20,7)"},
+                                           type_case{numeric_field("PLAN", 1), "NUMERIC(1)"},
+                                           type_case{integer_field("N"), "INTEGER"},
+                                           type_case{logical_field("IF_OUT"), "LOGICAL"},
+                                           type_case{date_field("DATE"), "DATE"},
+                                           type_case{datetime_field("ORDER"), "DATETIME"},
+                                           type_case{memo_field("PROPERTY"), "TEXT"}));
 
 TEST_F(TableStore, ReadsFieldsWidthsAndTagsFromTheFile) {
     database other = std::move(*database::open(folder_.path() / "numora.db"));
@@ -128,7 +128,8 @@ TEST_F(TableStore, KeepsLeadingBlanksAndGroupsTextsThatDifferInTrailingBlanks) {
     add("        12");
     add("X");
     add("X   ");
-    auto rows = db_->fetch(query("people").column("NAME").count_as("N").group_by("NAME").order_by("NAME"));
+    auto rows =
+        db_->fetch(query("people").column("NAME").count_as("N").group_by("NAME").order_by("NAME"));
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 2u);
     EXPECT_EQ((*rows)[0].text("NAME"), "        12");
@@ -146,17 +147,22 @@ TEST_P(BoundValues, AreSearchedLikeAnyOtherText) {
     add("plain");
     add(v);
     add(v + "x");
-    EXPECT_EQ(names(query("people").where_equal("NAME", value::of_text(v))), std::vector<std::string>{v});
-    EXPECT_EQ(names(query("people").where("NAME", compare::begins_with, value::of_text(v)).order_by_rowid()),
+    EXPECT_EQ(names(query("people").where_equal("NAME", value::of_text(v))),
+              std::vector<std::string>{v});
+    EXPECT_EQ(names(query("people")
+                        .where("NAME", compare::begins_with, value::of_text(v))
+                        .order_by_rowid()),
               (std::vector<std::string>{v, v + "x"}));
-    EXPECT_EQ(names(query("people").where("NAME", compare::contains, value::of_text(v)).order_by_rowid()),
-              (std::vector<std::string>{v, v + "x"}));
+    EXPECT_EQ(
+        names(query("people").where("NAME", compare::contains, value::of_text(v)).order_by_rowid()),
+        (std::vector<std::string>{v, v + "x"}));
     EXPECT_EQ(*db_->remove_where("people", {{"NAME", compare::equal, value::of_text(v)}}), 1);
     EXPECT_EQ(*db_->count("people"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Quotes, BoundValues,
-                         ::testing::Values("O'Neil", "'", "\"", "a'--", "';DROP", "%", "_", "?1", "x\\"));
+                         ::testing::Values("O'Neil", "'", "\"", "a'--", "';DROP", "%", "_", "?1",
+                                           "x\\"));
 
 TEST_F(TableStore, RefusesNamesTheSchemaDoesNotHave) {
     for (const char* bad : {"NAME\"--", "NOPE", "NAME; DROP TABLE people", ""}) {
@@ -199,17 +205,21 @@ TEST_P(NumericFields, RoundHalfAwayFromZeroOrOverflow) {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NumericFields,
-    ::testing::Values(number_case{"AMOUNT", 1.23456785, 1.2345679}, number_case{"AMOUNT", -1.23456785, -1.2345679},
-                      number_case{"AMOUNT", 0.00000004, 0.0}, number_case{"AMOUNT", 2.5, 2.5},
-                      number_case{"AMOUNT", 999999999999.0, 999999999999.0},
-                      number_case{"AMOUNT", 1e12, std::nullopt},
-                      number_case{"AMOUNT", -99999999999.0, -99999999999.0},
-                      number_case{"AMOUNT", -1e11, std::nullopt}, number_case{"AMOUNT", inf, std::nullopt},
-                      number_case{"AMOUNT", std::nan(""), std::nullopt}, number_case{"PLAN", 3, 3.0},
-                      number_case{"PLAN", 9.4, 9.0}, number_case{"PLAN", 9.5, std::nullopt},
-                      number_case{"PLAN", -1, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Cases, NumericFields,
+                         ::testing::Values(number_case{"AMOUNT", 1.23456785, 1.2345679},
+                                           number_case{"AMOUNT", -1.23456785, -1.2345679},
+                                           number_case{"AMOUNT", 0.00000004, 0.0},
+                                           number_case{"AMOUNT", 2.5, 2.5},
+                                           number_case{"AMOUNT", 999999999999.0, 999999999999.0},
+                                           number_case{"AMOUNT", 1e12, std::nullopt},
+                                           number_case{"AMOUNT", -99999999999.0, -99999999999.0},
+                                           number_case{"AMOUNT", -1e11, std::nullopt},
+                                           number_case{"AMOUNT", inf, std::nullopt},
+                                           number_case{"AMOUNT", std::nan(""), std::nullopt},
+                                           number_case{"PLAN", 3, 3.0},
+                                           number_case{"PLAN", 9.4, 9.0},
+                                           number_case{"PLAN", 9.5, std::nullopt},
+                                           number_case{"PLAN", -1, std::nullopt}));
 
 TEST_F(TableStore, RefusesTextsLongerThanTheirFieldAndValuesOfTheWrongKind) {
     auto too_long = db_->insert("people", {{"NAME", value::of_text("ABCDEFGHIJK")}});
@@ -264,8 +274,10 @@ TEST_F(TableStore, KeepsPhysicalOrderThroughDeletesAndPacking) {
     ASSERT_TRUE(db_->remove_where("people", {{"NAME", compare::equal, value::of_text("D")}}));
     add("F");
     ASSERT_TRUE(db_->vacuum());
-    EXPECT_EQ(names(query("people").order_by_rowid()), (std::vector<std::string>{"C", "A", "B", "E", "F"}));
-    EXPECT_EQ(names(query("people").order_by("NAME", true).limit(2)), (std::vector<std::string>{"F", "E"}));
+    EXPECT_EQ(names(query("people").order_by_rowid()),
+              (std::vector<std::string>{"C", "A", "B", "E", "F"}));
+    EXPECT_EQ(names(query("people").order_by("NAME", true).limit(2)),
+              (std::vector<std::string>{"F", "E"}));
 }
 
 TEST_F(TableStore, ATransactionThatIsNotCommittedLeavesTheOldRecords) {
@@ -318,7 +330,9 @@ TEST_F(TableStore, QueriesSelectGroupAndOrder) {
 TEST_F(TableStore, TemporaryTablesKeepTheirWidthsAndStayWithTheirConnection) {
     add("A", 1);
     add("B", 2);
-    ASSERT_TRUE(db_->select_into_temp(query("people").column("NAME").column("AMOUNT", "VALUE")
+    ASSERT_TRUE(db_->select_into_temp(query("people")
+                                          .column("NAME")
+                                          .column("AMOUNT", "VALUE")
                                           .where("AMOUNT", compare::greater, value::of_number(1)),
                                       "picked"));
     auto t = db_->table("picked");
@@ -346,7 +360,8 @@ TEST_F(TableStore, AWriterWritesTheSameFieldsAgainAndAgain) {
     ASSERT_TRUE(w->insert({value::of_text("B"), value::of_number(2)}));
     ASSERT_TRUE(w->update(*first, {value::of_text("C"), value::of_number(3)}));
     EXPECT_FALSE(w->insert({value::of_text("B")}));
-    EXPECT_EQ(w->insert({value::of_text("B"), value::of_number(1e13)}).error().kind, error_kind::numeric_overflow);
+    EXPECT_EQ(w->insert({value::of_text("B"), value::of_number(1e13)}).error().kind,
+              error_kind::numeric_overflow);
     EXPECT_EQ(names(query("people").order_by_rowid()), (std::vector<std::string>{"C", "B"}));
     EXPECT_FALSE(db_->writer("people", {"NAME", "NOPE"}));
 }
