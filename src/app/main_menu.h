@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main menu bar of the calculation window: its pads and entries, the
+// command identifier each entry sends to Menu_Selected, its picture, and
+// when it is enabled. The window builds its menu bar from this table and
+// asks the enabling rules whenever a menu opens.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace numora {
+
+class es_doc_main_container;
+
+enum class menu_enabling {
+    always,
+    while_modified,  // "Save": only while the document has changes
+    unless_new,      // "Delete...": not while the document is new
+};
+
+struct menu_entry {
+    std::string_view prompt;      // empty for a separator line
+    std::string_view picture;     // name of the command picture; empty for none
+    menu_enabling enabling = menu_enabling::always;
+    std::string_view identifier;  // what Menu_Selected receives
+    bool link = false;            // shown as a link: underlined, blue
+    int access_index = -1;        // position of the letter underlined in the prompt; -1 for none
+
+    bool separator() const { return prompt.empty(); }
+};
+
+struct menu_pad {
+    std::string_view prompt;
+    char access_key;  // Alt+key opens the pad; its first letter
+    std::vector<menu_entry> entries;
+};
+
+// Every pad and entry of the main menu.
+const std::vector<menu_pad>& main_menu_table();
+
+// The menu as this build shows it: only entries whose command exists, no
+// separator at either end or next to another, no pad without entries, and an
+// access key for every entry (the first letter of a word not yet taken in
+// its pad, else any letter not taken).
+std::vector<menu_pad> available_menu(const std::function<bool(std::string_view)>& has_command);
+
+// Whether an entry is enabled for the document of the active window.
+bool entry_enabled(const menu_entry& entry, const es_doc_main_container& document);
+
+// The prompt with "&" before the letter at the index (and every "&" of the
+// prompt doubled), as menus mark an access key.
+std::string prompt_with_access_key(std::string_view prompt, int index);
+
+}  // namespace numora
