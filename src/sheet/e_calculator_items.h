@@ -14,6 +14,7 @@
 namespace numora {
 
 class clock;
+class es_form_data;
 class function_library;
 class program_registry;
 class prompter;
@@ -120,6 +121,22 @@ public:
     // How a cell of a line is drawn.
     cell_style display_rule(std::size_t row, sheet_column column) const;
 
+    // --- storage (documents/e_calculator_items_storage.cpp) ------------------------
+    // The window's table access that the storage tables are opened through.
+    void set_table_access(es_form_data* form) { form_ = form; }
+    es_form_data* table_access() const { return form_; }
+    // Starts a new, unsaved document: a new Ident, an emptied working copy
+    // and, unless the calorie layout is shown, a heading and a first line.
+    // (`new` is a keyword.)
+    void New();
+    // Writes the working copy under Ident into items_table and
+    // expressions_table, in one transaction. False, after the table store's
+    // error went to the error handler, when nothing could be written.
+    bool save();
+    // Replaces the working copy with the stored lines of the document (Ident
+    // when the identifier is empty), without recalculating.
+    bool load(std::string_view ident = {});
+
     // --- connections -------------------------------------------------------------
     void set_function_library(function_library* library) { library_ = library; }
     void add_observer(sheet_observer* o);
@@ -155,6 +172,7 @@ private:
     program_registry& registry_;
     const clock& clock_;
     function_library* library_ = nullptr;
+    es_form_data* form_ = nullptr;
     std::vector<line_record> lines_;
     std::size_t current_ = 0;
     expression_cache cache_;

@@ -122,7 +122,9 @@ std::string short_number(double v) {
     return E_TruncZero(format_numeric_20_7(v));
 }
 
-void json_string(std::ostream& out, std::string_view s) {
+}  // namespace
+
+void write_json_string(std::ostream& out, std::string_view s) {
     out << '"';
     for (unsigned char c : s) {
         switch (c) {
@@ -142,6 +144,10 @@ void json_string(std::ostream& out, std::string_view s) {
     }
     out << '"';
 }
+
+namespace {
+
+void json_string(std::ostream& out, std::string_view s) { write_json_string(out, s); }
 
 // Display width of a UTF-8 text: one column per character.
 std::size_t columns_of(std::string_view s) {

@@ -37,4 +37,7 @@ void write_sheet_tsv(std::ostream& out, const std::vector<line_record>& lines);
 void write_sheet_json(std::ostream& out, const std::vector<line_record>& lines);
 void write_sheet(std::ostream& out, const std::vector<line_record>& lines, sheet_text_format f);
 
+// A text as a JSON string, between double quotes.
+void write_json_string(std::ostream& out, std::string_view s);
+
 }  // namespace numora

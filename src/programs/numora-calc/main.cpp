@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/data_schema.h"
 #include "app/program_registry.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
+#include "platform/tablestore/field_types.h"
+#include "programs/numora-calc/data_commands.h"
 #include "sheet/e_calculator_items.h"
 #include "sheet/sheet_text.h"
 
@@ -22,11 +25,22 @@ using namespace numora;
 
 constexpr const char* usage =
     "usage: numora-calc [--function] [--format table|tsv|json] [--bench N] [FILE]\n"
+    "       numora-calc --list [--format table|tsv|json]\n"
+    "       numora-calc --save NAME [FILE]\n"
+    "       numora-calc --open IDENT|NAME [--format table|tsv|json]\n"
+    "       numora-calc --delete IDENT\n"
     "Computes the sheet in FILE (standard input without FILE) and prints it.\n"
     "\n"
     "  --function        compute it as the sheet of a user-defined function\n"
     "  --format FORMAT   table (default), tsv or json\n"
     "  --bench N         recalculate N times and print the times in milliseconds\n"
+    "\n"
+    "The saved calculations of the data folder:\n"
+    "  --list            list them: IDENT, NAME, DATE, THEME, GROUP\n"
+    "  --save NAME       recalculate the sheet and save it as a new calculation\n"
+    "                    named NAME; prints its IDENT\n"
+    "  --open IDENT|NAME print a saved calculation as it was stored\n"
+    "  --delete IDENT    delete a saved calculation\n"
     "\n"
     "One input line is one sheet line: NAME = EXPRESSION, IF condition, ELSE,\n"
     "ENDIF, or text. A line with tabs is a record: VARIABLE, EXPRESSION,\n"
@@ -45,6 +59,7 @@ int main(int argc, char** argv) {
     long bench_runs = 0;
     std::string file;
     bool have_file = false;
+    data_request data;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -52,7 +67,19 @@ int main(int argc, char** argv) {
             std::cout << usage;
             return 0;
         }
-        if (arg == "--function") {
+        if (arg == "--list" || arg == "--save" || arg == "--open" || arg == "--delete") {
+            if (data.command != data_command::none)
+                return fail_usage("only one of --list, --save, --open and --delete can be given");
+            if (arg == "--list") {
+                data.command = data_command::list;
+                continue;
+            }
+            data.command = arg == "--save" ? data_command::save
+                           : arg == "--open" ? data_command::open
+                                             : data_command::remove;
+            if (++i >= argc) return fail_usage(arg + (arg == "--save" ? " needs a NAME" : " needs an IDENT"));
+            data.argument = argv[i];
+        } else if (arg == "--function") {
             function_sheet = true;
         } else if (arg == "--format" || arg.starts_with("--format=")) {
             std::string f;
@@ -83,6 +110,29 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (data.command != data_command::none) {
+        if (bench_runs > 0 || function_sheet)
+            return fail_usage("--bench and --function cannot be given with a command of the data folder");
+        if (have_file && data.command != data_command::save)
+            return fail_usage("a FILE can only be given with --save");
+        data.format = format;
+        if (data.command == data_command::save) {
+            if (trim_blanks(data.argument).empty()) {
+                std::cerr << "Sorry !\tCan not save a calculation without name !\n";
+                return 2;
+            }
+            const auto* headers = find_schema_table("numora_headers");
+            const auto* name = headers ? headers->def.field("NAME") : nullptr;
+            if (name && tablestore::text_length(tablestore::trim_right(data.argument)) >
+                            static_cast<std::size_t>(name->width))
+                return fail_usage("a NAME has at most " + std::to_string(name->width) + " characters");
+        } else {
+            if (data.command != data_command::list && trim_blanks(data.argument).empty())
+                return fail_usage("an empty IDENT or NAME names no calculation");
+            return run_data_command(std::move(data));
+        }
+    }
+
     std::string input;
     if (have_file) {
         std::ifstream in(file, std::ios::binary);
@@ -107,6 +157,11 @@ int main(int argc, char** argv) {
         for (const auto& e : parsed.errors)
             std::cerr << "numora-calc: " << source << ":" << e.line << ": " << e.message << "\n";
         return 2;
+    }
+
+    if (data.command == data_command::save) {
+        data.lines = std::move(parsed.lines);
+        return run_data_command(std::move(data));
     }
 
     program_registry registry;

@@ -1,0 +1,421 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How a sheet is stored: one items record per line, in physical order, with
+// the first W_i characters of the line's expression, and as many
+// continuation records of W_c characters as the rest of it needs. Saving
+// rewrites the document's stored records in place, in order, and appends
+// only for lines and chunks beyond them, so that saving again and again does
+// not grow the tables.
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "_hollin/HollinProc/identifier.h"
+#include "_hollin/es_objects/es_form_data.h"
+#include "platform/tablestore/database.h"
+#include "sheet/e_calculator_items.h"
+
+namespace numora {
+
+using namespace tablestore;
+
+namespace {
+
+// The fields of a line record that may pass to and from an items record;
+// EXPRESSION passes in chunks and is not among them.
+struct line_field {
+    const char* name;
+    value (*get)(const line_record&);
+    void (*set)(line_record&, const value&);
+};
+
+std::string text_of(const value& v) { return v.is_text() ? v.text : std::string(); }
+double number_of(const value& v) { return v.is_number() ? v.number : 0.0; }
+bool logical_of(const value& v) { return v.is_logical() ? v.logical : v.is_number() && v.number != 0; }
+
+template <int N>
+line_field value_field(const char* name) {
+    return {name, [](const line_record& l) { return value::of_number(l.VALUE[N]); },
+            [](line_record& l, const value& v) { l.VALUE[N] = number_of(v); }};
+}
+
+const std::vector<line_field>& line_fields() {
+    static const std::vector<line_field> fields = {
+        {"VARIABLE", [](const line_record& l) { return value::of_text(l.VARIABLE); },
+         [](line_record& l, const value& v) { l.VARIABLE = std::string(trim_right(text_of(v))); }},
+        {"RESULT", [](const line_record& l) { return value::of_number(l.RESULT); },
+         [](line_record& l, const value& v) { l.RESULT = number_of(v); }},
+        {"COMMENTS", [](const line_record& l) { return value::of_text(l.COMMENTS); },
+         [](line_record& l, const value& v) { l.COMMENTS = std::string(trim_right(text_of(v))); }},
+        value_field<0>("VALUE1"),
+        value_field<1>("VALUE2"),
+        value_field<2>("VALUE3"),
+        value_field<3>("VALUE4"),
+        value_field<4>("VALUE5"),
+        {"IF_OUT", [](const line_record& l) { return value::of_logical(l.IF_OUT); },
+         [](line_record& l, const value& v) { l.IF_OUT = logical_of(v); }},
+        {"ERROR", [](const line_record& l) { return value::of_logical(l.ERROR); },
+         [](line_record& l, const value& v) { l.ERROR = logical_of(v); }},
+    };
+    return fields;
+}
+
+// A line field that the items table has too.
+struct shared_field {
+    const line_field* line;
+    field_def def;
+};
+
+std::vector<shared_field> shared_fields(const table_info& items) {
+    std::vector<shared_field> out;
+    for (const line_field& f : line_fields())
+        if (const field_def* d = items.field(f.name)) out.push_back({&f, *d});
+    return out;
+}
+
+// The value as the field keeps it, to tell whether a write would change it.
+std::optional<value> as_stored(const field_def& f, const value& v) {
+    switch (f.type) {
+        case field_type::character:
+        case field_type::memo: return value::of_text(std::string(trim_right(v.is_text() ? v.text : "")));
+        case field_type::numeric: {
+            const auto fit = numeric_fit(number_of(v), f.width, f.decimals);
+            if (!fit) return std::nullopt;
+            return value::of_number(*fit);
+        }
+        case field_type::logical: return value::of_logical(logical_of(v));
+        default: return v;
+    }
+}
+
+bool same_value(const value& a, const value& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case value_kind::text: return a.text == b.text;
+        case value_kind::number: return a.number == b.number;
+        case value_kind::logical: return a.logical == b.logical;
+        case value_kind::date: return a.date == b.date;
+        case value_kind::empty: return true;
+    }
+    return false;
+}
+
+// Where the first n characters (UTF-8 code points) of s end.
+std::size_t after_characters(std::string_view s, std::size_t n) {
+    std::size_t i = 0;
+    while (i < s.size() && n > 0) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+        --n;
+    }
+    return i;
+}
+
+std::string_view trim_both(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return trim_right(s);
+}
+
+// A stored record: where it is, and what it holds.
+struct stored_item {
+    std::int64_t rowid;
+    std::string item_ident;
+    std::vector<value> values;  // by shared field
+    std::string expression;
+};
+
+struct stored_chunk {
+    std::int64_t rowid;
+    std::string expression;
+};
+
+// The two tables of a sheet, open for one save or load.
+struct storage_tables {
+    database* db = nullptr;
+    table_info items;
+    table_info expressions;
+    int items_width = 0;        // W_i
+    int expressions_width = 0;  // W_c
+};
+
+store_error own_error(std::string message, const database* db) {
+    return store_error{error_kind::other, 0, std::move(message), db ? db->file().string() : std::string()};
+}
+
+// The widths are read from the tables as they stand, never assumed.
+result<storage_tables> describe(es_data_session& session, const std::string& items_alias,
+                                const std::string& expressions_alias) {
+    storage_tables t;
+    t.db = session.database_of(items_alias);
+    if (!t.db || session.database_of(expressions_alias) != t.db)
+        return own_error("The tables " + items_alias + " and " + expressions_alias +
+                             " must lie in the same data file.",
+                         t.db);
+    auto items = t.db->table(session.table_of(items_alias));
+    if (!items) return items.error();
+    auto expressions = t.db->table(session.table_of(expressions_alias));
+    if (!expressions) return expressions.error();
+    t.items = std::move(*items);
+    t.expressions = std::move(*expressions);
+    for (const char* f : {"IDENT", "ITEM_IDENT", "EXPRESSION"})
+        if (!t.items.field(f))
+            return store_error{error_kind::no_such_field, 0,
+                               "The table " + upper(t.items.name) + " has no field " + f + ".",
+                               t.db->file().string()};
+    for (const char* f : {"IDENT", "ITEM_IDENT", "EXPR_IDENT", "EXPRESSION"})
+        if (!t.expressions.field(f))
+            return store_error{error_kind::no_such_field, 0,
+                               "The table " + upper(t.expressions.name) + " has no field " + f + ".",
+                               t.db->file().string()};
+    t.items_width = t.items.width("EXPRESSION");
+    t.expressions_width = t.expressions.width("EXPRESSION");
+    if (t.items_width < 1 || t.expressions_width < 1)
+        return own_error("The EXPRESSION fields of " + upper(t.items.name) + " and " +
+                             upper(t.expressions.name) + " must be character fields with a width.",
+                         t.db);
+    return t;
+}
+
+// The document's items records in physical order, with the shared fields.
+result<std::vector<stored_item>> read_items(storage_tables& t, const std::vector<shared_field>& fields,
+                                            const std::string& ident) {
+    query q(t.items.name);
+    q.column("ITEM_IDENT").column("EXPRESSION");
+    for (const auto& f : fields) q.column(f.def.name);
+    q.where_equal("IDENT", value::of_text(ident)).order_by_rowid().with_rowid();
+    auto c = t.db->select(q);
+    if (!c) return c.error();
+    std::vector<stored_item> out;
+    for (;;) {
+        auto more = c->next();
+        if (!more) return more.error();
+        if (!*more) break;
+        const row& r = c->current();
+        stored_item item{r.rowid(), text_of(r[0]), {}, text_of(r[1])};
+        item.values.reserve(fields.size());
+        for (std::size_t i = 0; i < fields.size(); ++i) item.values.push_back(r[i + 2]);
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+// The continuation records of the document's stored lines, by ITEM_IDENT,
+// each line's in physical order. They are found by the ITEM_IDENT of the
+// items records, as a line's rows are defined, in one pass.
+result<std::unordered_map<std::string, std::vector<stored_chunk>>> read_chunks(storage_tables& t,
+                                                                               const std::string& ident) {
+    const std::string sql = "SELECT e.rowid, e." + quote_identifier("ITEM_IDENT") + ", e." +
+                            quote_identifier("EXPRESSION") + " FROM main." +
+                            quote_identifier(t.expressions.name) + " AS e WHERE e." +
+                            quote_identifier("ITEM_IDENT") + " IN (SELECT i." +
+                            quote_identifier("ITEM_IDENT") + " FROM main." + quote_identifier(t.items.name) +
+                            " AS i WHERE i." + quote_identifier("IDENT") + " = ?) ORDER BY e.rowid";
+    auto st = t.db->prepare(sql);
+    if (!st) return st.error();
+    if (auto s = st->bind(1, value::of_text(std::string(trim_right(ident)))); !s) return s.error();
+    std::unordered_map<std::string, std::vector<stored_chunk>> out;
+    for (;;) {
+        auto more = st->step();
+        if (!more) return more.error();
+        if (!*more) break;
+        const value key = st->column(1);
+        const value text = st->column(2);
+        out[std::string(trim_right(text_of(key)))].push_back({st->column_int(0), text_of(text)});
+    }
+    return out;
+}
+
+// Opens the two tables through the form for one operation and gives the
+// uses back at the end.
+class tables_in_use {
+public:
+    tables_in_use(es_form_data& form, const std::string& items, const std::string& expressions)
+        : form_(form), items_(items), expressions_(expressions) {
+        items_open_ = form_.Use(items_);
+        expressions_open_ = items_open_ && form_.Use(expressions_);
+    }
+    ~tables_in_use() {
+        if (expressions_open_) form_.Close(expressions_);
+        if (items_open_) form_.Close(items_);
+    }
+    tables_in_use(const tables_in_use&) = delete;
+    tables_in_use& operator=(const tables_in_use&) = delete;
+    bool ok() const { return items_open_ && expressions_open_; }
+
+private:
+    es_form_data& form_;
+    std::string items_, expressions_;
+    bool items_open_ = false, expressions_open_ = false;
+};
+
+std::string trimmed_name(std::string_view s) { return std::string(trim_both(s)); }
+
+}  // namespace
+
+void e_calculator_items::New() {
+    Ident = new_identifier();
+    zap();
+    if (_style == 2) return;  // the calorie layout starts empty
+    line_record heading;
+    heading.EXPRESSION = "Beginning of calculation";
+    append_line(std::move(heading));
+    new_line();
+}
+
+bool e_calculator_items::save() {
+    if (!form_) return false;
+    es_data_session& session = form_->session();
+    const std::string items_alias = trimmed_name(items_table);
+    const std::string expressions_alias = trimmed_name(expressions_table);
+    tables_in_use open(*form_, items_alias, expressions_alias);
+    if (!open.ok()) return false;
+
+    auto fail = [&](const store_error& e) {
+        session.report(e, "SAVE");
+        return false;
+    };
+    auto described = describe(session, items_alias, expressions_alias);
+    if (!described) return fail(described.error());
+    storage_tables& t = *described;
+    const std::vector<shared_field> fields = shared_fields(t.items);
+    // A sheet that was never given an identifier must not share the empty
+    // one with every other such sheet.
+    if (trim_both(Ident).empty()) Ident = new_identifier();
+    const std::string ident(trim_right(Ident));
+    const std::size_t wi = static_cast<std::size_t>(t.items_width);
+    const std::size_t wc = static_cast<std::size_t>(t.expressions_width);
+
+    auto tx = t.db->begin_immediate();
+    if (!tx) return fail(tx.error());
+    // Read inside the transaction, so that no other writer comes between
+    // what was found and what is written.
+    auto items = read_items(t, fields, ident);
+    if (!items) return fail(items.error());
+    auto chunks = read_chunks(t, ident);
+    if (!chunks) return fail(chunks.error());
+    static const std::vector<stored_chunk> no_chunks;
+
+    record fields_of_line;
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        const line_record& line = lines_[k];
+        const std::string_view text = trim_both(line.EXPRESSION);
+        const std::size_t first_end = after_characters(text, wi);
+        const std::string first(text.substr(0, first_end));
+        std::string_view rest = text.substr(first_end);
+
+        fields_of_line.clear();
+        fields_of_line.emplace_back("IDENT", value::of_text(ident));
+        fields_of_line.emplace_back("EXPRESSION", value::of_text(first));
+        for (const auto& f : fields) fields_of_line.emplace_back(f.def.name, f.line->get(line));
+
+        std::string item_ident;
+        if (k < items->size()) {
+            const stored_item& old = (*items)[k];
+            item_ident = std::string(trim_right(old.item_ident));
+            // Writing what is there already changes nothing: leave it.
+            bool same = old.expression == trim_right(first);
+            for (std::size_t i = 0; same && i < fields.size(); ++i) {
+                const auto stored = as_stored(fields[i].def, fields_of_line[i + 2].second);
+                same = stored && same_value(*stored, old.values[i]);
+            }
+            if (!same)
+                if (auto s = t.db->update(t.items.name, old.rowid, fields_of_line); !s) return fail(s.error());
+        } else {
+            item_ident = new_identifier();
+            fields_of_line.emplace_back("ITEM_IDENT", value::of_text(item_ident));
+            if (auto r = t.db->insert(t.items.name, fields_of_line); !r) return fail(r.error());
+        }
+
+        auto found = chunks->find(item_ident);
+        const std::vector<stored_chunk>& old_chunks = found == chunks->end() ? no_chunks : found->second;
+        std::size_t used = 0;
+        // Chunks are cut by count of characters alone; blanks at either end
+        // of a chunk are part of it.
+        while (!trim_right(rest).empty()) {
+            const std::size_t end = after_characters(rest, wc);
+            const std::string chunk(rest.substr(0, end));
+            rest.remove_prefix(end);
+            if (used < old_chunks.size()) {
+                const stored_chunk& old = old_chunks[used];
+                if (old.expression != trim_right(chunk)) {
+                    if (auto s = t.db->update(t.expressions.name, old.rowid,
+                                              {{"IDENT", value::of_text(ident)},
+                                               {"ITEM_IDENT", value::of_text(item_ident)},
+                                               {"EXPRESSION", value::of_text(chunk)}});
+                        !s)
+                        return fail(s.error());
+                }
+            } else {
+                if (auto r = t.db->insert(t.expressions.name,
+                                          {{"IDENT", value::of_text(ident)},
+                                           {"ITEM_IDENT", value::of_text(item_ident)},
+                                           {"EXPR_IDENT", value::of_text(new_identifier())},
+                                           {"EXPRESSION", value::of_text(chunk)}});
+                    !r)
+                    return fail(r.error());
+            }
+            ++used;
+        }
+        for (std::size_t i = used; i < old_chunks.size(); ++i)
+            if (auto s = t.db->remove(t.expressions.name, old_chunks[i].rowid); !s) return fail(s.error());
+    }
+    // Stored lines beyond the sheet's go; their continuation records stay
+    // with the document's IDENT until the document is deleted.
+    for (std::size_t k = lines_.size(); k < items->size(); ++k)
+        if (auto s = t.db->remove(t.items.name, (*items)[k].rowid); !s) return fail(s.error());
+
+    if (auto s = tx->commit(); !s) return fail(s.error());
+    return true;
+}
+
+bool e_calculator_items::load(std::string_view ident) {
+    if (!form_) return false;
+    if (!trim_both(ident).empty()) Ident = std::string(trim_both(ident));
+    es_data_session& session = form_->session();
+    const std::string items_alias = trimmed_name(items_table);
+    const std::string expressions_alias = trimmed_name(expressions_table);
+
+    zap();
+    tables_in_use open(*form_, items_alias, expressions_alias);
+    if (!open.ok()) return false;
+    auto fail = [&](const store_error& e) {
+        session.report(e, "LOAD");
+        return false;
+    };
+    auto described = describe(session, items_alias, expressions_alias);
+    if (!described) return fail(described.error());
+    storage_tables& t = *described;
+    const std::vector<shared_field> fields = shared_fields(t.items);
+    const std::string id(trim_right(Ident));
+
+    // Both reads see the same state of the file: a writer cannot come
+    // between them.
+    if (auto s = t.db->exec("SAVEPOINT numora_load"); !s) return fail(s.error());
+    struct release_at_end {
+        database* db;
+        ~release_at_end() { (void)db->exec("RELEASE numora_load"); }
+    } release{t.db};
+    auto items = read_items(t, fields, id);
+    if (!items) return fail(items.error());
+    auto chunks = read_chunks(t, id);
+    if (!chunks) return fail(chunks.error());
+
+    std::vector<line_record> lines;
+    lines.reserve(items->size());
+    for (const stored_item& item : *items) {
+        line_record line;
+        for (std::size_t i = 0; i < fields.size(); ++i) fields[i].line->set(line, item.values[i]);
+        // The full width of every piece counts, blanks at its end included:
+        // the store keeps texts without them.
+        std::string joined = pad_to_width(item.expression, t.items_width);
+        if (auto found = chunks->find(std::string(trim_right(item.item_ident))); found != chunks->end())
+            for (const stored_chunk& c : found->second) joined += pad_to_width(c.expression, t.expressions_width);
+        joined.resize(after_characters(joined, line_record::expression_width));
+        line.EXPRESSION = std::string(trim_right(joined));
+        lines.push_back(std::move(line));
+    }
+    assign_lines(std::move(lines));
+    return true;
+}
+
+}  // namespace numora

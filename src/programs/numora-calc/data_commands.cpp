@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "programs/numora-calc/data_commands.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "_hollin/HollinProc/folders.h"
+#include "_hollin/HollinProc/identifier.h"
+#include "_hollin/HollinProc/local_settings.h"
+#include "_hollin/es_app/es_setup.h"
+#include "_hollin/es_objects/es_data_session.h"
+#include "_hollin/es_objects/es_form_data.h"
+#include "app/program_registry.h"
+#include "documents/sheet_storage.h"
+#include "platform/desktop/clock.h"
+#include "platform/desktop/console_prompter.h"
+#include "platform/tablestore/field_types.h"
+#include "sheet/e_calculator_items.h"
+
+namespace numora {
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return std::string(tablestore::trim_right(s));
+}
+
+std::string date_text(const std::optional<civil_date>& d) {
+    if (!d) return {};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d->year, d->month, d->day);
+    return buf;
+}
+
+// The list of saved calculations: IDENT, NAME, DATE, THEME, GROUP.
+void write_header_list(std::ostream& out, const std::vector<document_header>& headers,
+                       sheet_text_format format) {
+    auto cells = [](const document_header& h) {
+        return std::vector<std::string>{trimmed(h.IDENT), trimmed(h.NAME), date_text(h.DATE),
+                                        trimmed(h.THEME), trimmed(h.GROUP)};
+    };
+    static const std::vector<std::string> names = {"IDENT", "NAME", "DATE", "THEME", "GROUP"};
+    switch (format) {
+        case sheet_text_format::tsv:
+            for (const auto& h : headers) {
+                const auto row = cells(h);
+                for (std::size_t c = 0; c < row.size(); ++c) out << (c ? "\t" : "") << row[c];
+                out << '\n';
+            }
+            return;
+        case sheet_text_format::json: {
+            out << "[";
+            bool first = true;
+            for (const auto& h : headers) {
+                const auto row = cells(h);
+                out << (first ? "\n {" : ",\n {");
+                first = false;
+                for (std::size_t c = 0; c < row.size(); ++c) {
+                    out << (c ? ", \"" : "\"") << names[c] << "\": ";
+                    if (c == 2 && row[c].empty()) out << "null";
+                    else write_json_string(out, row[c]);
+                }
+                out << "}";
+            }
+            out << (first ? "]\n" : "\n]\n");
+            return;
+        }
+        case sheet_text_format::table: {
+            std::vector<std::vector<std::string>> rows = {names};
+            for (const auto& h : headers) rows.push_back(cells(h));
+            std::vector<std::size_t> width(names.size(), 0);
+            for (const auto& r : rows)
+                for (std::size_t c = 0; c < r.size(); ++c) width[c] = std::max(width[c], tablestore::text_length(r[c]));
+            for (const auto& r : rows) {
+                std::string line;
+                for (std::size_t c = 0; c < r.size(); ++c) {
+                    if (c) line += "  ";
+                    line += tablestore::pad_to_width(r[c], static_cast<int>(width[c]));
+                }
+                out << tablestore::trim_right(line) << '\n';
+            }
+            return;
+        }
+    }
+}
+
+// The calculation that IDENT or NAME names: its IDENT, or nothing after a
+// message.
+std::optional<std::string> find_calculation(prompter& p, const std::vector<document_header>& headers,
+                                            const std::string& wanted) {
+    const std::string key = trimmed(wanted);
+    for (const auto& h : headers)
+        if (trimmed(h.IDENT) == key) return trimmed(h.IDENT);
+    std::vector<std::string> named;
+    for (const auto& h : headers)
+        if (tablestore::trim_right(h.NAME) == tablestore::trim_right(wanted)) named.push_back(trimmed(h.IDENT));
+    if (named.size() == 1) return named.front();
+    if (named.empty()) {
+        p.warning("No saved calculation has the identifier or the name " + key + " !", "Sorry !");
+    } else {
+        std::string list;
+        for (const auto& id : named) list += (list.empty() ? "" : ", ") + id;
+        p.warning("Several saved calculations are named " + key + " (" + list +
+                      "). Open one of them by its identifier !",
+                  "Sorry !");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int run_data_command(data_request request) {
+    console_prompter p(std::cerr);
+    program_registry registry;
+    system_clock clk;
+
+    // The folders of the desktop program, and its first-run setup when due.
+    const std::string working = ES_AppDataDir(registry);
+    if (working.empty()) {
+        const std::string folder = working_folder_path(registry);
+        p.warning(folder.empty() ? std::string("Could not find the folder for application data ! "
+                                               "Set XDG_DATA_HOME or HOME.")
+                                 : "Could not create the working folder " + folder + " !",
+                  "Error !");
+        return 1;
+    }
+    const std::string programs = program_folder();
+    const std::string setup = find_setup_program(programs);
+    if (setup_due(false, setup_marker_found(working, programs), !setup.empty())) {
+        es_setup(registry, p, setup, working).setup();
+        if (!registry.logical_or("setupok", false)) {
+            p.warning("The first-run setup of " + working + " did not succeed !", "Error !");
+            return 1;
+        }
+    }
+    if (ES_Load_Local_Settings(registry, p, working) == error_action::end_program) return 1;
+    if (!E_GetDataPath(registry, working)) {
+        p.warning("Could not create the data folder " + working + "/DATA !", "Error !");
+        return 1;
+    }
+
+    auto session = std::make_shared<es_data_session>(registry, p);
+    es_form_data form(session);
+
+    switch (request.command) {
+        case data_command::list: {
+            auto headers = list_headers(form, calculations_family.headers);
+            if (!headers) return 1;
+            std::ostringstream out;
+            write_header_list(out, *headers, request.format);
+            std::cout << out.str();
+            return std::cout.good() ? 0 : 1;
+        }
+        case data_command::save: {
+            e_calculator_items sheet(p, registry, clk);
+            sheet.set_table_access(&form);
+            sheet.assign_lines(std::move(request.lines));
+            sheet.calc_line();
+            document_header header;
+            header.IDENT = new_identifier();
+            header.NAME = request.argument;
+            header.DATE = clk.today();
+            if (!save_with_header(sheet, calculations_family.headers, header)) return 1;
+            std::cout << header.IDENT << '\n';
+            return std::cout.good() ? 0 : 1;
+        }
+        case data_command::open: {
+            auto headers = list_headers(form, calculations_family.headers);
+            if (!headers) return 1;
+            const auto ident = find_calculation(p, *headers, request.argument);
+            if (!ident) return 1;
+            e_calculator_items sheet(p, registry, clk);
+            sheet.set_table_access(&form);
+            if (!sheet.load(*ident)) return 1;
+            std::ostringstream out;
+            write_sheet(out, sheet.lines(), request.format);
+            std::cout << out.str();
+            return std::cout.good() ? 0 : 1;
+        }
+        case data_command::remove: {
+            const auto removed = delete_document(form, calculations_family, request.argument);
+            if (!removed) return 1;
+            if (*removed == 0) {
+                p.warning("No saved calculation has the identifier " + trimmed(request.argument) + " !",
+                          "Sorry !");
+                return 1;
+            }
+            return 0;
+        }
+        case data_command::none: break;
+    }
+    return 2;
+}
+
+}  // namespace numora

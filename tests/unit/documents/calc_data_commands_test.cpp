@@ -1,0 +1,353 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// numora-calc's commands on the saved calculations, run as the built
+// program: --list, --save, --open and --delete, the first-run setup they
+// run, and data folders that cannot be used.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "_hollin/HollinProc/local_settings.h"
+#include "platform/tablestore/database.h"
+#include "support/app_folders.h"
+
+namespace numora {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tablestore;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using numora::testing::read_text_file;
+using numora::testing::write_text_file;
+
+constexpr uid_t nobody = 65534;
+
+struct run_result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class CalcDataCommands : public numora::testing::app_folders_test {
+protected:
+    fs::path data() const { return working() / "DATA"; }
+    fs::path database_file() const { return data() / "numora.db"; }
+
+    // Runs numora-calc with the arguments and the input on standard input;
+    // as the unprivileged user "nobody" when asked, so that permissions
+    // apply also when the tests run as root.
+    run_result calc(const std::vector<std::string>& args, const std::string& input = {},
+                    bool unprivileged = false) {
+        const fs::path in = io_.path() / "in.txt", out = io_.path() / "out.txt", err = io_.path() / "err.txt";
+        write_text_file(in, input);
+        const std::string program = std::string(NUMORA_BIN_DIR) + "/numora-calc";
+        std::vector<std::string> argv_text = {program};
+        argv_text.insert(argv_text.end(), args.begin(), args.end());
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int fd_in = ::open(in.c_str(), O_RDONLY);
+            const int fd_out = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int fd_err = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd_in < 0 || fd_out < 0 || fd_err < 0) ::_exit(120);
+            ::dup2(fd_in, 0);
+            ::dup2(fd_out, 1);
+            ::dup2(fd_err, 2);
+            if (unprivileged && ::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+                ::_exit(121);
+            std::vector<char*> argv;
+            for (auto& a : argv_text) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(122);
+        }
+        int raw = 0;
+        ::waitpid(pid, &raw, 0);
+        run_result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = read_text_file(out);
+        r.err = read_text_file(err);
+        return r;
+    }
+
+    // Saves a calculation and gives back its IDENT.
+    std::string save(const std::string& name, const std::string& sheet) {
+        const run_result r = calc({"--save", name}, sheet);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_THAT(r.out, MatchesRegex("[0-9A-Z]{10}\n"));
+        return r.out.substr(0, 10);
+    }
+
+    std::vector<std::string> listed_lines() {
+        const run_result r = calc({"--list", "--format", "tsv"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> out;
+        std::size_t pos = 0;
+        while (pos < r.out.size()) {
+            const std::size_t end = r.out.find('\n', pos);
+            out.push_back(r.out.substr(pos, end - pos));
+            pos = end + 1;
+        }
+        return out;
+    }
+
+    std::int64_t count(const std::string& table) {
+        auto db = database::open(database_file());
+        EXPECT_TRUE(db) << db.error().message;
+        if (!db) return -1;
+        auto n = db->count(table);
+        return n ? *n : -1;
+    }
+
+    numora::testing::temp_folder io_;
+};
+
+const std::string sample = "Costs\nRENT = 800\nFOOD = 350.5\nTOTAL = Sum()\n";
+
+TEST_F(CalcDataCommands, SaveListOpenAndDeleteWorkOnTheDataFolder) {
+    const std::string first = save("Household", sample);
+    EXPECT_TRUE(fs::exists(working() / "Setup.Ok"));  // the first command ran the setup
+    const std::string second = save("Household", "A = 2\nB = A*3\n");
+    EXPECT_NE(first, second);
+
+    const auto listed = listed_lines();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_THAT(listed[0], MatchesRegex(first + "\tHousehold\t[0-9]{4}-[0-9]{2}-[0-9]{2}\t\t"));
+    EXPECT_THAT(listed[1], MatchesRegex(second + "\tHousehold\t[0-9]{4}-[0-9]{2}-[0-9]{2}\t\t"));
+    const run_result table = calc({"--list"});
+    EXPECT_EQ(table.status, 0);
+    EXPECT_THAT(table.out, ::testing::StartsWith("IDENT       NAME       DATE        THEME  GROUP\n" + first +
+                                                 "  Household  "));
+    const run_result json = calc({"--list", "--format=json"});
+    EXPECT_THAT(json.out, HasSubstr("{\"IDENT\": \"" + first + "\", \"NAME\": \"Household\", \"DATE\": \""));
+
+    // Two calculations have that name: only an IDENT tells them apart.
+    const run_result ambiguous = calc({"--open", "Household"});
+    EXPECT_EQ(ambiguous.status, 1);
+    EXPECT_EQ(ambiguous.err, "Sorry !\tSeveral saved calculations are named Household (" + first + ", " +
+                                 second + "). Open one of them by its identifier !\n");
+
+    const run_result opened = calc({"--open", first, "--format", "tsv"});
+    EXPECT_EQ(opened.status, 0) << opened.err;
+    EXPECT_THAT(opened.out, HasSubstr("1\t\tCosts\t"));
+    EXPECT_THAT(opened.out, HasSubstr("4\tTOTAL\tSUM()\t1150.5000000\t"));
+
+    EXPECT_EQ(calc({"--delete", first}).status, 0);
+    const run_result by_name = calc({"--open", "Household"});
+    EXPECT_EQ(by_name.status, 0) << by_name.err;
+    EXPECT_EQ(by_name.out, "#  Name  Expression  Result  Comments\n1  A     2                2\n2  B     A*3              6\n");
+    EXPECT_EQ(listed_lines().size(), 1u);
+    EXPECT_EQ(count("numora_items"), 2);
+
+    const run_result again = calc({"--delete", first});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, "Sorry !\tNo saved calculation has the identifier " + first + " !\n");
+    const run_result unknown = calc({"--open", "Nothing like it"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, "Sorry !\tNo saved calculation has the identifier or the name Nothing like it !\n");
+}
+
+TEST_F(CalcDataCommands, OpenPrintsTheStoredSheetWithoutRecalculating) {
+    std::string long_expression = "1";
+    while (long_expression.size() < 199) long_expression += "+1";
+    const std::string ident = save("Long", "A = 2\nB = A*3\nC = " + long_expression + "\n");
+    {
+        auto db = database::open(database_file());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->update_where("numora_items", {{"RESULT", value::of_number(99)}},
+                                     {{"VARIABLE", compare::equal, value::of_text("B")}}));
+    }
+    const run_result r = calc({"--open", ident, "--format", "json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("\"VARIABLE\": \"B\", \"EXPRESSION\": \"A*3\", \"RESULT\": 99.0000000"));
+    EXPECT_THAT(r.out, HasSubstr("\"EXPRESSION\": \"" + long_expression + "\", \"RESULT\": 100.0000000"));
+}
+
+TEST_F(CalcDataCommands, ListingAnEmptyDataFolderRunsTheSetupFirst) {
+    const run_result r = calc({"--list"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "IDENT  NAME  DATE  THEME  GROUP\n");
+    EXPECT_TRUE(fs::exists(working() / "Setup.Ok"));
+    EXPECT_EQ(count("numora_headers"), 0);
+    EXPECT_EQ(calc({"--list", "--format", "json"}).out, "[]\n");
+}
+
+TEST_F(CalcDataCommands, WrongUseOfTheCommandsExitsWithTwoAndTouchesNothing) {
+    struct bad_case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<bad_case> cases = {
+        {{"--save"}, "--save needs a NAME"},
+        {{"--open"}, "--open needs an IDENT"},
+        {{"--list", "--delete", "X"}, "only one of --list, --save, --open and --delete"},
+        {{"--list", "some.txt"}, "a FILE can only be given with --save"},
+        {{"--list", "--bench", "3"}, "--bench and --function cannot be given"},
+        {{"--save", "A", "--function"}, "--bench and --function cannot be given"},
+        {{"--save", std::string(71, 'n')}, "a NAME has at most 70 characters"},
+        {{"--save", "  "}, "Can not save a calculation without name !"},
+        {{"--delete", ""}, "an empty IDENT or NAME names no calculation"},
+    };
+    for (const auto& c : cases) {
+        const run_result r = calc(c.args, "A = 1\n");
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_THAT(r.err, HasSubstr(c.says));
+    }
+    EXPECT_FALSE(fs::exists(working()));
+}
+
+TEST_F(CalcDataCommands, TheOtherOptionsStillWork) {
+    const run_result r = calc({"--format", "tsv"}, "A = 2\nB = A*3\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out, HasSubstr("2\tB\tA*3\t6.0000000\t"));
+    EXPECT_FALSE(fs::exists(working()));  // computing alone needs no folder
+}
+
+// --- data folders that cannot be used ---------------------------------------------
+
+TEST_F(CalcDataCommands, AWorkingFolderThatCannotBeMadeGivesAMessageAndStatusOne) {
+    write_text_file(appdata() / "blocker", "a file where a folder should be\n");
+    numora::testing::scoped_env env("NUMORA_APPDATA", (appdata() / "blocker").string());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--list"}, {"--save", "X"}, {"--open", "X"}, {"--delete", "X"}}) {
+        const run_result r = calc(args, "A = 1\n");
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "Error !\tCould not create the working folder " + (appdata() / "blocker").string() +
+                             "/Numora2 !\n")
+            << args[0];
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(read_text_file(appdata() / "blocker"), "a file where a folder should be\n");
+}
+
+TEST_F(CalcDataCommands, ADataFolderThatDoesNotExistAndCannotBeMadeGivesAMessageAndStatusOne) {
+    save("Kept", sample);
+    const std::string before = read_text_file(database_file());
+    write_text_file(appdata() / "blocker", "x\n");
+    const fs::path elsewhere = appdata() / "blocker" / "DATA";
+    ASSERT_EQ(store_data_path(working().string(), elsewhere.string()), "");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--list"}, {"--save", "X"}, {"--delete", "X"}}) {
+        const run_result r = calc(args, "A = 1\n");
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_THAT(r.err, HasSubstr("Error !\t"));
+        EXPECT_THAT(r.err, HasSubstr(elsewhere.string()));
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(read_text_file(database_file()), before);
+}
+
+TEST_F(CalcDataCommands, AReadOnlyDataFolderRefusesEveryWriteAndStillLists) {
+    const std::string ident = save("Kept", sample);
+    const std::string before = read_text_file(database_file());
+    // The folders belong to the user who runs the program, who may not write
+    // into the data folder.
+    if (::geteuid() == 0) {
+        for (const auto& e : fs::recursive_directory_iterator(appdata()))
+            ASSERT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(appdata().c_str(), nobody, nobody), 0);
+    }
+    fs::permissions(database_file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(data(), fs::perms::owner_read | fs::perms::owner_exec);
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--save", "New"}, {"--delete", ident}}) {
+        const run_result r = calc(args, "A = 1\n", true);
+        EXPECT_EQ(r.status, 1) << args[0] << ": " << r.err;
+        EXPECT_THAT(r.err, HasSubstr("Error !\tThe data file " + database_file().string() + " cannot be written"))
+            << args[0];
+        EXPECT_EQ(r.out, "");
+    }
+    const run_result listed = calc({"--list", "--format", "tsv"}, {}, true);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_THAT(listed.out, ::testing::StartsWith(ident + "\tKept\t"));
+    const run_result opened = calc({"--open", ident, "--format", "tsv"}, {}, true);
+    EXPECT_EQ(opened.status, 0) << opened.err;
+
+    fs::permissions(data(), fs::perms::owner_all);
+    fs::permissions(database_file(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(read_text_file(database_file()), before);
+}
+
+TEST_F(CalcDataCommands, ADatabaseLockedPastTheWaitingTimeGivesAMessageAndLosesNothing) {
+    const std::string ident = save("Kept", sample);
+    int locked[2], release[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        auto db = database::open(database_file());
+        if (db && db->exec("BEGIN EXCLUSIVE") &&
+            db->insert("numora_headers", {{"IDENT", value::of_text("HALFDONE01")}})) {
+            (void)!::write(locked[1], "L", 1);
+            char c;
+            (void)!::read(release[0], &c, 1);
+        }
+        ::_exit(0);  // without a commit: its write never happened
+    }
+    char c = 0;
+    ASSERT_EQ(::read(locked[0], &c, 1), 1);
+
+    const run_result saved = calc({"--save", "Blocked"}, "A = 1\n");
+    const run_result deleted = calc({"--delete", ident});
+    (void)!::write(release[1], "R", 1);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+
+    for (const run_result* r : {&saved, &deleted}) {
+        EXPECT_EQ(r->status, 1) << r->err;
+        EXPECT_THAT(r->err, HasSubstr("Error !\tThe data file " + database_file().string() +
+                                      " is locked by another program and was not released in time"));
+        EXPECT_EQ(r->out, "");
+    }
+    const auto listed = listed_lines();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_THAT(listed[0], ::testing::StartsWith(ident + "\tKept\t"));
+    auto db = database::open(database_file());
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(db->integrity_check());
+}
+
+struct damage_case {
+    const char* name;
+    std::size_t offset;  // where garbage is written over the file
+};
+
+class CalcDamagedDatabase : public CalcDataCommands, public ::testing::WithParamInterface<damage_case> {};
+
+TEST_P(CalcDamagedDatabase, IsReportedByEveryCommandAndNeverOverwritten) {
+    const std::string ident = save("Kept", sample);
+    {
+        std::fstream f(database_file(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(GetParam().offset));
+        const std::string garbage(64, '\xA5');
+        f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    const std::string damaged = read_text_file(database_file());
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--list"},
+                                                 {"--save", "New"},
+                                                 {"--open", ident},
+                                                 {"--delete", ident}}) {
+        const run_result r = calc(args, "A = 1\n");
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_THAT(r.err, HasSubstr("Error !\tThe data file " + database_file().string()))
+            << args[0] << ": " << r.err;
+        EXPECT_THAT(r.err, ::testing::AnyOf(HasSubstr("is damaged"), HasSubstr("not a database")))
+            << args[0] << ": " << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(read_text_file(database_file()), damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CalcDamagedDatabase,
+                         ::testing::Values(damage_case{"not_a_database", 0},
+                                           damage_case{"spoilt_first_table", 4096}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace numora
