@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "_hollin/es_dialog/ui/e_dialog_grid_model.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QDate>
+#include <QLocale>
+
+#include "_hollin/es_dialog/e_dialog_list.h"
+#include "platform/evaluator/civil_date.h"
+
+namespace numora::ui {
+
+using tablestore::field_type;
+
+namespace {
+
+QColor colour(const rgb_colour& c) { return QColor(c.red, c.green, c.blue); }
+
+bool is_number_field(field_type t) { return t == field_type::numeric || t == field_type::integer; }
+
+}  // namespace
+
+e_dialog_grid_model::e_dialog_grid_model(e_dialog_list_readonly& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list) {
+    list_.add_observer(this);
+}
+
+e_dialog_grid_model::~e_dialog_grid_model() { list_.remove_observer(this); }
+
+int e_dialog_grid_model::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(list_.row_count());
+}
+
+int e_dialog_grid_model::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(list_.columns().size());
+}
+
+QVariant e_dialog_grid_model::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    const auto column = static_cast<std::size_t>(index.column());
+    const e_list_column& c = list_.columns()[column];
+    const bool logical = c.type == field_type::logical && !c.linked;
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            if (logical) return {};
+            return QString::fromStdString(list_.cell_text(row, column));
+        case Qt::CheckStateRole:
+            if (!logical) return {};
+            return list_.cell_value(row, column).logical ? Qt::Checked : Qt::Unchecked;
+        case Qt::ForegroundRole: return QBrush(colour(list_.foreground(row, column)));
+        case Qt::BackgroundRole:
+            if (auto b = list_.background(row, column)) return QBrush(colour(*b));
+            return {};
+        case Qt::TextAlignmentRole:
+            if (is_number_field(c.type) && !c.linked)
+                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            if (logical) return QVariant::fromValue(Qt::AlignCenter);
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        default: return {};
+    }
+}
+
+QVariant e_dialog_grid_model::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+    const e_list_column& c = list_.columns()[static_cast<std::size_t>(section)];
+    if (role == Qt::DisplayRole) return QString::fromStdString(c.caption);
+    if (role == Qt::ToolTipRole && !c.tooltip.empty()) return QString::fromStdString(c.tooltip);
+    return {};
+}
+
+Qt::ItemFlags e_dialog_grid_model::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const auto column = static_cast<std::size_t>(index.column());
+    if (list_.cell_editable(column)) {
+        if (list_.columns()[column].type == field_type::logical)
+            f |= Qt::ItemIsUserCheckable;
+        else
+            f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+std::optional<value> e_dialog_grid_model::value_from_text(const e_list_column& c, const QString& text) {
+    switch (c.type) {
+        case field_type::character:
+        case field_type::memo: return value::of_text(text.toStdString());
+        case field_type::numeric:
+        case field_type::integer: {
+            const QString t = text.trimmed();
+            if (t.isEmpty()) return value::of_number(0);
+            bool ok = false;
+            const double n = QLocale::c().toDouble(t, &ok);
+            if (!ok) return std::nullopt;
+            return value::of_number(c.type == field_type::integer ? static_cast<double>(static_cast<long long>(n)) : n);
+        }
+        case field_type::date:
+        case field_type::datetime: {
+            const QString t = text.trimmed();
+            if (t.isEmpty()) return value{};
+            const QDate d = QDate::fromString(t, QStringLiteral("yyyy/MM/dd"));
+            if (!d.isValid()) return std::nullopt;
+            return value::of_date(julian_day({d.year(), d.month(), d.day()}));
+        }
+        case field_type::logical: return value::of_logical(text.trimmed().toUpper().startsWith('T'));
+    }
+    return std::nullopt;
+}
+
+bool e_dialog_grid_model::setData(const QModelIndex& index, const QVariant& v, int role) {
+    if (!index.isValid()) return false;
+    auto* editable = dynamic_cast<e_dialog_list*>(&list_);
+    if (!editable) return false;
+    const auto row = static_cast<std::size_t>(index.row());
+    const auto column = static_cast<std::size_t>(index.column());
+    const e_list_column& c = list_.columns()[column];
+    std::optional<value> typed;
+    if (role == Qt::CheckStateRole && c.type == field_type::logical)
+        typed = value::of_logical(v.toInt() == Qt::Checked);
+    else if (role == Qt::EditRole)
+        typed = value_from_text(c, v.toString());
+    if (!typed) return false;
+    return editable->set_cell(row, column, *typed);
+}
+
+void e_dialog_grid_model::list_about_to_reset() { beginResetModel(); }
+
+void e_dialog_grid_model::list_reset() { endResetModel(); }
+
+void e_dialog_grid_model::row_changed(std::size_t row) {
+    const int r = static_cast<int>(row);
+    emit dataChanged(index(r, 0), index(r, std::max(columnCount() - 1, 0)));
+}
+
+void e_dialog_grid_model::current_changed(std::optional<std::size_t> row) {
+    emit current_row_changed(row ? static_cast<int>(*row) : -1);
+}
+
+void e_dialog_grid_model::edit_mode_changed(bool editing) {
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit editing_changed(editing);
+}
+
+}  // namespace numora::ui
