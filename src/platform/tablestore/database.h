@@ -166,6 +166,9 @@ private:
     std::string update_sql_;
 };
 
+// A connection. Statements, cursors, writers and transactions made from it
+// refer to it: keep it in one place (the data session holds its connections
+// by pointer) and let them go before it.
 class database {
 public:
     // Opens the file with the program's settings: journal_mode=DELETE,
