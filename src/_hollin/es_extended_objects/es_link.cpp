@@ -29,6 +29,14 @@ std::string lower_text(std::string_view s) {
     return out;
 }
 
+// A new unique identifier that can name an alias: an alias begins with a
+// letter, so a leading digit d becomes the letter "A" + d.
+std::string new_alias_name() {
+    std::string id = new_identifier();
+    if (!id.empty() && id[0] >= '0' && id[0] <= '9') id[0] = static_cast<char>('A' + (id[0] - '0'));
+    return id;
+}
+
 std::string text_of(const row& r, std::string_view field) {
     const value& v = r.get(field);
     return v.is_text() ? v.text : std::string();
@@ -36,13 +44,13 @@ std::string text_of(const row& r, std::string_view field) {
 
 }  // namespace
 
-es_link::es_link(es_form_data& form) : View(new_identifier()), form_(form) {}
+es_link::es_link(es_form_data& form) : View(new_alias_name()), form_(form) {}
 
 es_link::~es_link() { Release(); }
 
 bool es_link::Child_open() {
     if (trim_blanks(Child_Table).empty()) return false;
-    if (trim_blanks(Child_Alias).empty()) Child_Alias = new_identifier();
+    if (trim_blanks(Child_Alias).empty()) Child_Alias = new_alias_name();
     if (form_.session().is_open(Child_Alias)) return true;
     if (!form_.Use(Child_Table, Child_Alias)) return false;
     opened_child_ = true;

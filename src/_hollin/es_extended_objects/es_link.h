@@ -42,7 +42,7 @@ public:
     // --- properties ------------------------------------------------------------
     std::string Value;  // the identifier of the chosen record
     std::string Child_Table;
-    std::string Child_Alias;  // a new unique identifier when empty
+    std::string Child_Alias;  // a new unique name (an identifier beginning with a letter) when empty
     bool Child_Used = false;  // the alias belongs to someone else: never closed here
     std::string Child_Key_Field = "IDENT";
     std::string Child_Code_Field = "CODE";
