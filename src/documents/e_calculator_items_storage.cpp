@@ -73,31 +73,22 @@ std::vector<shared_field> shared_fields(const table_info& items) {
     return out;
 }
 
-// The value as the field keeps it, to tell whether a write would change it.
-std::optional<value> as_stored(const field_def& f, const value& v) {
+// Whether writing the value into the field would leave the stored value as
+// it is.
+bool unchanged(const field_def& f, const value& stored, const value& v) {
     switch (f.type) {
         case field_type::character:
-        case field_type::memo: return value::of_text(std::string(trim_right(v.is_text() ? v.text : "")));
+        case field_type::memo:
+            return stored.is_text() && v.is_text() && trim_right(stored.text) == trim_right(v.text);
         case field_type::numeric: {
-            const auto fit = numeric_fit(number_of(v), f.width, f.decimals);
-            if (!fit) return std::nullopt;
-            return value::of_number(*fit);
+            if (!stored.is_number() || !v.is_number()) return false;
+            if (stored.number == v.number) return true;
+            const auto fit = numeric_fit(v.number, f.width, f.decimals);
+            return fit && *fit == stored.number;
         }
-        case field_type::logical: return value::of_logical(logical_of(v));
-        default: return v;
+        case field_type::logical: return logical_of(stored) == logical_of(v);
+        default: return false;
     }
-}
-
-bool same_value(const value& a, const value& b) {
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
-        case value_kind::text: return a.text == b.text;
-        case value_kind::number: return a.number == b.number;
-        case value_kind::logical: return a.logical == b.logical;
-        case value_kind::date: return a.date == b.date;
-        case value_kind::empty: return true;
-    }
-    return false;
 }
 
 // Where the first n characters (UTF-8 code points) of s end.
@@ -200,27 +191,24 @@ result<std::vector<stored_item>> read_items(storage_tables& t, const std::vector
 }
 
 // The continuation records of the document's stored lines, by ITEM_IDENT,
-// each line's in physical order. They are found by the ITEM_IDENT of the
-// items records, as a line's rows are defined, in one pass.
+// each line's in physical order. Every continuation record carries the
+// IDENT of its document, so one pass over the document's records finds
+// them all; rows of lines that are no longer stored are among them and are
+// never asked for.
 result<std::unordered_map<std::string, std::vector<stored_chunk>>> read_chunks(storage_tables& t,
                                                                                const std::string& ident) {
-    const std::string sql = "SELECT e.rowid, e." + quote_identifier("ITEM_IDENT") + ", e." +
-                            quote_identifier("EXPRESSION") + " FROM main." +
-                            quote_identifier(t.expressions.name) + " AS e WHERE e." +
-                            quote_identifier("ITEM_IDENT") + " IN (SELECT i." +
-                            quote_identifier("ITEM_IDENT") + " FROM main." + quote_identifier(t.items.name) +
-                            " AS i WHERE i." + quote_identifier("IDENT") + " = ?) ORDER BY e.rowid";
-    auto st = t.db->prepare(sql);
-    if (!st) return st.error();
-    if (auto s = st->bind(1, value::of_text(std::string(trim_right(ident)))); !s) return s.error();
+    query q(t.expressions.name);
+    q.column("ITEM_IDENT").column("EXPRESSION");
+    q.where_equal("IDENT", value::of_text(ident)).order_by_rowid().with_rowid();
+    auto c = t.db->select(q);
+    if (!c) return c.error();
     std::unordered_map<std::string, std::vector<stored_chunk>> out;
     for (;;) {
-        auto more = st->step();
+        auto more = c->next();
         if (!more) return more.error();
         if (!*more) break;
-        const value key = st->column(1);
-        const value text = st->column(2);
-        out[std::string(trim_right(text_of(key)))].push_back({st->column_int(0), text_of(text)});
+        const row& r = c->current();
+        out[std::string(trim_right(text_of(r[0])))].push_back({r.rowid(), text_of(r[1])});
     }
     return out;
 }
@@ -285,6 +273,21 @@ bool e_calculator_items::save() {
     const std::size_t wi = static_cast<std::size_t>(t.items_width);
     const std::size_t wc = static_cast<std::size_t>(t.expressions_width);
 
+    // An items record: IDENT, ITEM_IDENT, EXPRESSION, then the shared fields.
+    std::vector<std::string> item_fields = {"IDENT", "ITEM_IDENT", "EXPRESSION"};
+    for (const auto& f : fields) item_fields.push_back(f.def.name);
+    auto item_writer = t.db->writer(t.items.name, item_fields);
+    if (!item_writer) return fail(item_writer.error());
+    auto chunk_inserter = t.db->writer(t.expressions.name, {"IDENT", "ITEM_IDENT", "EXPR_IDENT", "EXPRESSION"});
+    if (!chunk_inserter) return fail(chunk_inserter.error());
+    // A reused record keeps its IDENT and ITEM_IDENT, which are the same as
+    // those written: they stay out of the update, and so do their indexes.
+    std::vector<std::string> update_fields(item_fields.begin() + 2, item_fields.end());
+    auto item_updater = t.db->writer(t.items.name, update_fields);
+    if (!item_updater) return fail(item_updater.error());
+    auto chunk_updater = t.db->writer(t.expressions.name, {"EXPRESSION"});
+    if (!chunk_updater) return fail(chunk_updater.error());
+
     auto tx = t.db->begin_immediate();
     if (!tx) return fail(tx.error());
     // Read inside the transaction, so that no other writer comes between
@@ -295,35 +298,34 @@ bool e_calculator_items::save() {
     if (!chunks) return fail(chunks.error());
     static const std::vector<stored_chunk> no_chunks;
 
-    record fields_of_line;
+    std::vector<value> record(item_fields.size());
+    std::vector<value> update_record(update_fields.size());
+    std::vector<value> chunk_record;
+    record[0] = value::of_text(ident);
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         const line_record& line = lines_[k];
         const std::string_view text = trim_both(line.EXPRESSION);
         const std::size_t first_end = after_characters(text, wi);
-        const std::string first(text.substr(0, first_end));
         std::string_view rest = text.substr(first_end);
-
-        fields_of_line.clear();
-        fields_of_line.emplace_back("IDENT", value::of_text(ident));
-        fields_of_line.emplace_back("EXPRESSION", value::of_text(first));
-        for (const auto& f : fields) fields_of_line.emplace_back(f.def.name, f.line->get(line));
+        record[2] = value::of_text(std::string(text.substr(0, first_end)));
+        for (std::size_t i = 0; i < fields.size(); ++i) record[i + 3] = fields[i].line->get(line);
 
         std::string item_ident;
         if (k < items->size()) {
             const stored_item& old = (*items)[k];
             item_ident = std::string(trim_right(old.item_ident));
             // Writing what is there already changes nothing: leave it.
-            bool same = old.expression == trim_right(first);
-            for (std::size_t i = 0; same && i < fields.size(); ++i) {
-                const auto stored = as_stored(fields[i].def, fields_of_line[i + 2].second);
-                same = stored && same_value(*stored, old.values[i]);
+            bool same = old.expression == trim_right(record[2].text);
+            for (std::size_t i = 0; same && i < fields.size(); ++i)
+                same = unchanged(fields[i].def, old.values[i], record[i + 3]);
+            if (!same) {
+                for (std::size_t i = 0; i < update_record.size(); ++i) update_record[i] = std::move(record[i + 2]);
+                if (auto s = item_updater->update(old.rowid, update_record); !s) return fail(s.error());
             }
-            if (!same)
-                if (auto s = t.db->update(t.items.name, old.rowid, fields_of_line); !s) return fail(s.error());
         } else {
             item_ident = new_identifier();
-            fields_of_line.emplace_back("ITEM_IDENT", value::of_text(item_ident));
-            if (auto r = t.db->insert(t.items.name, fields_of_line); !r) return fail(r.error());
+            record[1] = value::of_text(item_ident);
+            if (auto r = item_writer->insert(record); !r) return fail(r.error());
         }
 
         auto found = chunks->find(item_ident);
@@ -333,26 +335,18 @@ bool e_calculator_items::save() {
         // of a chunk are part of it.
         while (!trim_right(rest).empty()) {
             const std::size_t end = after_characters(rest, wc);
-            const std::string chunk(rest.substr(0, end));
+            std::string chunk(rest.substr(0, end));
             rest.remove_prefix(end);
             if (used < old_chunks.size()) {
                 const stored_chunk& old = old_chunks[used];
                 if (old.expression != trim_right(chunk)) {
-                    if (auto s = t.db->update(t.expressions.name, old.rowid,
-                                              {{"IDENT", value::of_text(ident)},
-                                               {"ITEM_IDENT", value::of_text(item_ident)},
-                                               {"EXPRESSION", value::of_text(chunk)}});
-                        !s)
-                        return fail(s.error());
+                    chunk_record = {value::of_text(std::move(chunk))};
+                    if (auto s = chunk_updater->update(old.rowid, chunk_record); !s) return fail(s.error());
                 }
             } else {
-                if (auto r = t.db->insert(t.expressions.name,
-                                          {{"IDENT", value::of_text(ident)},
-                                           {"ITEM_IDENT", value::of_text(item_ident)},
-                                           {"EXPR_IDENT", value::of_text(new_identifier())},
-                                           {"EXPRESSION", value::of_text(chunk)}});
-                    !r)
-                    return fail(r.error());
+                chunk_record = {value::of_text(ident), value::of_text(item_ident), value::of_text(new_identifier()),
+                                value::of_text(std::move(chunk))};
+                if (auto r = chunk_inserter->insert(chunk_record); !r) return fail(r.error());
             }
             ++used;
         }
