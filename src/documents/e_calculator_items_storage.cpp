@@ -364,12 +364,15 @@ bool e_calculator_items::save() {
 
 bool e_calculator_items::load(std::string_view ident) {
     if (!form_) return false;
-    if (!trim_both(ident).empty()) Ident = std::string(trim_both(ident));
+    // The sheet changes only once everything has been read: a load that
+    // fails leaves the lines and the Ident as they were, so that a later
+    // save cannot write them over another document or empty it.
+    const std::string id = trim_both(ident).empty() ? std::string(trim_right(Ident))
+                                                    : std::string(trim_both(ident));
     es_data_session& session = form_->session();
     const std::string items_alias = trimmed_name(items_table);
     const std::string expressions_alias = trimmed_name(expressions_table);
 
-    zap();
     tables_in_use open(*form_, items_alias, expressions_alias);
     if (!open.ok()) return false;
     auto fail = [&](const store_error& e) {
@@ -380,7 +383,6 @@ bool e_calculator_items::load(std::string_view ident) {
     if (!described) return fail(described.error());
     storage_tables& t = *described;
     const std::vector<shared_field> fields = shared_fields(t.items);
-    const std::string id(trim_right(Ident));
 
     // Both reads see the same state of the file: a writer cannot come
     // between them.
@@ -408,6 +410,7 @@ bool e_calculator_items::load(std::string_view ident) {
         line.EXPRESSION = std::string(trim_right(joined));
         lines.push_back(std::move(line));
     }
+    Ident = id;
     assign_lines(std::move(lines));
     return true;
 }

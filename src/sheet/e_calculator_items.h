@@ -134,7 +134,9 @@ public:
     // error went to the error handler, when nothing could be written.
     bool save();
     // Replaces the working copy with the stored lines of the document (Ident
-    // when the identifier is empty), without recalculating.
+    // when the identifier is empty), without recalculating; the identifier
+    // becomes Ident. False, after the error handler, when they could not be
+    // read; the sheet and its Ident are then as they were.
     bool load(std::string_view ident = {});
 
     // --- connections -------------------------------------------------------------

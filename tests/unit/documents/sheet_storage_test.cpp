@@ -643,6 +643,22 @@ TEST_F(SheetStorage, ASaveThatFailsHalfWayLeavesTheStoredDocumentAsItWas) {
     EXPECT_EQ(items("DOC0000001").size(), 25u);
 }
 
+TEST_F(SheetStorage, ALoadThatFailsLeavesTheSheetAndItsIdentAsTheyWere) {
+    fill(*sheet_, {variable_line("A", "1")});
+    ASSERT_TRUE(sheet_->save());
+    sheet_->items_table = "numora_no_such_items";
+    prompter_.answer_no();
+    EXPECT_FALSE(sheet_->load("OTHER00001"));
+    EXPECT_EQ(prompter_.messages().size(), 1u);
+    EXPECT_EQ(sheet_->Ident, "DOC0000001");
+    ASSERT_EQ(sheet_->size(), 1u);
+    // So a save afterwards writes the lines where they came from.
+    sheet_->items_table = "numora_items";
+    ASSERT_TRUE(sheet_->save());
+    EXPECT_EQ(items("DOC0000001").size(), 1u);
+    EXPECT_EQ(items("OTHER00001").size(), 0u);
+}
+
 TEST_F(SheetStorage, WithoutTableAccessNothingIsStored) {
     e_calculator_items alone(prompter_, registry_, clock_);
     alone.assign_lines({variable_line("A", "1")});
