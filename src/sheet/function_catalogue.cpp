@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/function_catalogue.h"
 
+#include <algorithm>
 #include <fstream>
+
+#include "_hollin/HollinProc/identifier.h"
+#include "sheet/line_editing.h"
 
 #include "sheet/line_record.h"
 
@@ -31,6 +35,31 @@ std::optional<std::vector<catalogue_function>> load_function_catalogue(const std
 
 std::string catalogue_function_name(const catalogue_function& f) {
     return std::string(trim_blanks(f.NAME.substr(0, f.NAME.find('('))));
+}
+
+std::vector<function_row> build_allfunctions(const std::vector<catalogue_function>& catalogue,
+                                             const std::vector<stored_function>& functions,
+                                             bool function_sheet, std::string_view document_name) {
+    std::vector<function_row> rows;
+    rows.reserve(catalogue.size() + functions.size() + 2);
+    for (const catalogue_function& f : catalogue) rows.push_back({new_identifier(), f.NAME, f.COMMENTS});
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const function_row& a, const function_row& b) { return a.NAME < b.NAME; });
+    rows.push_back({new_identifier(), "", "User-defined functions:"});
+
+    std::vector<const stored_function*> own;
+    for (const stored_function& f : functions) own.push_back(&f);
+    std::stable_sort(own.begin(), own.end(),
+                     [](const stored_function* a, const stored_function* b) { return a->NAME < b->NAME; });
+    const std::string edited = "UDF_" + capitals(trim_blanks(document_name));
+    for (const stored_function* f : own) {
+        const std::string name(trim_blanks(f->NAME));
+        if (name.empty()) continue;
+        if (function_sheet && capitals(name) == edited) continue;
+        rows.push_back({std::string(trim_blanks(f->IDENT)), name + "()", ""});
+    }
+    if (!function_sheet) rows.push_back({new_identifier(), "", "Create or edit user-defined functions ..."});
+    return rows;
 }
 
 }  // namespace numora

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace numora {
@@ -21,5 +22,30 @@ std::optional<std::vector<catalogue_function>> load_function_catalogue(const std
 
 // The function's name: NAME up to its "(".
 std::string catalogue_function_name(const catalogue_function& f);
+
+// One row of the function picker's list (`allfunctions`).
+struct function_row {
+    std::string IDENT;
+    std::string NAME;
+    std::string COMMENTS;
+
+    friend bool operator==(const function_row&, const function_row&) = default;
+};
+
+// A user-defined function as the functions headers table holds it.
+struct stored_function {
+    std::string IDENT;
+    std::string NAME;  // begins with UDF_
+};
+
+// The rows of the function picker: the catalogue ordered by NAME, each with
+// a new identifier; the heading "User-defined functions:"; the user-defined
+// functions ordered by name, written as NAME() (in a function's sheet
+// without the function being edited, named UDF_ and the document's name);
+// and, in a calculation's sheet, the row "Create or edit user-defined
+// functions ...".
+std::vector<function_row> build_allfunctions(const std::vector<catalogue_function>& catalogue,
+                                             const std::vector<stored_function>& functions,
+                                             bool function_sheet, std::string_view document_name);
 
 }  // namespace numora
