@@ -2,14 +2,17 @@
 // What a document needs around it in a test: a data folder of its own with
 // every data table, the program-wide values, a scripted prompter, a fixed
 // clock, a desktop that only records what it was asked to open, and the
-// window's table access. No test framework in here: the unit and the GUI
-// tests both use it.
+// window's table access. The application-data folder (NUMORA_APPDATA) lies
+// in the same temporary folder while the fixture lives. No test framework in
+// here: the unit and the GUI tests both use it.
 #pragma once
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,6 +54,8 @@ public:
             (std::filesystem::temp_directory_path() / "numora-doc-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         root_ = pattern;
+        if (const char* old = std::getenv("NUMORA_APPDATA")) previous_appdata_ = old;
+        ::setenv("NUMORA_APPDATA", root_.c_str(), 1);
         data_ = root_ / "DATA";
         std::filesystem::create_directories(data_);
         registry_.set_text("HOLLINSET_Path", data_.string() + "/");
@@ -67,6 +72,8 @@ public:
     ~document_fixture() {
         form_.reset();
         session_.reset();
+        if (previous_appdata_) ::setenv("NUMORA_APPDATA", previous_appdata_->c_str(), 1);
+        else ::unsetenv("NUMORA_APPDATA");
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
@@ -89,6 +96,9 @@ public:
         if (!db) throw std::runtime_error(db.error().message);
         return std::move(db.value());
     }
+    // The working folder, Numora2 in the application-data folder.
+    std::filesystem::path working_folder() const { return root_ / "Numora2"; }
+
     // The number of records of a table that meet the conditions.
     std::int64_t count(const std::string& table, const std::vector<tablestore::condition>& where = {}) {
         auto db = open_data();
@@ -99,6 +109,7 @@ public:
 
 private:
     std::filesystem::path root_;
+    std::optional<std::string> previous_appdata_;
     std::filesystem::path data_;
     program_registry registry_;
     scripted_prompter prompter_;

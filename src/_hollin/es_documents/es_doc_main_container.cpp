@@ -2,10 +2,12 @@
 #include "_hollin/es_documents/es_doc_main_container.h"
 
 #include "_hollin/HollinProc/identifier.h"
+#include "_hollin/es_dialog/es_current_record.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "platform/desktop/prompter.h"
 #include "platform/tablestore/database.h"
+#include "sheet/line_record.h"
 
 namespace numora {
 
@@ -145,12 +147,13 @@ bool es_doc_main_container::Load_Chosen(std::string_view ident) {
 
 bool es_doc_main_container::Set_Found(std::string_view alias) {
     if (!session_) return false;
-    const std::optional<std::string> key = current_field_text(*session_, alias, Main_Table_Key);
-    if (!key) return false;
+    const std::optional<tablestore::row> chosen = current_record(*session_, alias);
+    if (!chosen || !chosen->has(Main_Table_Key)) return false;
+    const std::string key(trim_trailing(chosen->text(Main_Table_Key)));
     // Loading replaces the document: changes are asked about first, as the
     // explorer does, so that a choice in a list never drops them silently.
     if (!QueryUnload()) return false;
-    return Load_Chosen(*key);
+    return Load_Chosen(key);
 }
 
 void es_doc_main_container::Destroy() {
@@ -163,34 +166,6 @@ void es_doc_main_container::Destroy() {
         find_.reset();
     } catch (...) {
     }
-}
-
-std::optional<std::string> current_field_text(es_data_session& session, std::string_view alias,
-                                              std::string_view field) {
-    const es_data_session::open_table* t = session.find_alias(alias);
-    if (!t || !t->current) return std::nullopt;
-    tablestore::database* db = session.database_of(alias);
-    if (!db) return std::nullopt;
-    auto info = db->table(t->table);
-    if (!info) return std::nullopt;
-    const tablestore::field_def* f = info.value().field(field);
-    if (!f) return std::nullopt;
-    // Both names come from the table's own schema; the record number is bound.
-    auto quoted = [](const std::string& name) {
-        std::string q = "\"";
-        for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-        return q + "\"";
-    };
-    auto st = db->prepare("SELECT " + quoted(f->name) + " FROM " + quoted(info.value().name) +
-                          " WHERE rowid=?");
-    if (!st) return std::nullopt;
-    if (!st.value().bind_int(1, *t->current)) return std::nullopt;
-    auto has = st.value().step();
-    if (!has || !has.value()) return std::nullopt;
-    const value v = st.value().column(0);
-    std::string text = v.is_text() ? v.text : display_text(v);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
 }
 
 }  // namespace numora

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "_hollin/es_dialog/es_pform.h"
+
 namespace numora {
 
 class es_data_session;
@@ -89,7 +91,9 @@ struct document_windows {
     std::function<std::string()> caption;
 };
 
-class es_doc_main_container {
+// The container is the parent object (PForm) of the lists and the query it
+// opens: their choice comes back through set_found.
+class es_doc_main_container : public es_pform {
 public:
     // The question on the fifth Open without the tree control, and the page
     // it offers.
@@ -104,7 +108,7 @@ public:
     };
 
     es_doc_main_container(prompter& messages, desktop_launcher& desktop);
-    virtual ~es_doc_main_container();
+    ~es_doc_main_container() override;
     es_doc_main_container(const es_doc_main_container&) = delete;
     es_doc_main_container& operator=(const es_doc_main_container&) = delete;
 
@@ -165,6 +169,7 @@ public:
     // names the document to load. Unsaved changes are asked about first.
     // True when the document was loaded.
     bool Set_Found(std::string_view alias);
+    void set_found(std::string_view alias) override { Set_Found(alias); }
     // Loads a chosen document and marks it stored and unchanged; the
     // explorer calls it after its own question.
     bool Load_Chosen(std::string_view ident);
@@ -207,11 +212,5 @@ private:
     std::unique_ptr<find_form> find_;
     std::vector<std::function<void()>> status_listeners_;
 };
-
-// The value of a field of the current record of an alias open in the
-// session, as text with trailing blanks removed; nothing when the alias is
-// not open, not on a record or has no such field.
-std::optional<std::string> current_field_text(es_data_session& session, std::string_view alias,
-                                              std::string_view field);
 
 }  // namespace numora
