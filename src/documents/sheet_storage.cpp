@@ -99,7 +99,10 @@ bool save_with_header(e_calculator_items& sheet, std::string_view headers_table,
     sheet.Ident = trimmed(header.IDENT);
     // The lines first, so that a header never names lines that are not there.
     if (!sheet.save()) return false;
-    status s = write_header(*headers.db(), headers.name(), header);
+    // The sheet gives a document without an identifier a new one.
+    document_header h = header;
+    h.IDENT = sheet.Ident;
+    status s = write_header(*headers.db(), headers.name(), h);
     if (s) s = tx->commit();
     if (!s) {
         form->session().report(s.error(), "STORE");

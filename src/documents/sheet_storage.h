@@ -55,8 +55,9 @@ struct document_header {
 bool store_header(es_form_data& form, std::string_view headers_table, const document_header& header);
 
 // Saves the sheet's lines under the header's IDENT (which becomes the
-// sheet's Ident) and then the header record, in one transaction: a crash or
-// a failure leaves the document as it was stored before, lines and header.
+// sheet's Ident; an empty one is replaced by a new identifier) and then the
+// header record, in one transaction: a crash or a failure leaves the
+// document as it was stored before, lines and header.
 bool save_with_header(e_calculator_items& sheet, std::string_view headers_table,
                       const document_header& header);
 

@@ -594,6 +594,17 @@ TEST_F(SheetStorage, AHeaderIsWrittenOnceAndOverwrittenOnTheNextStore) {
     EXPECT_EQ(sheet_->Ident, "DOC0000001");
 }
 
+TEST_F(SheetStorage, ADocumentWithoutAnIdentifierGetsANewOneForLinesAndHeader) {
+    fill(*sheet_, {variable_line("A", "1")}, "");
+    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", {"", "Unnamed"}));
+    ASSERT_EQ(sheet_->Ident.size(), 10u);
+    EXPECT_EQ(items(sheet_->Ident).size(), 1u);
+    auto headers = list_headers(*form_, "numora_headers");
+    ASSERT_TRUE(headers);
+    ASSERT_EQ(headers->size(), 1u);
+    EXPECT_EQ((*headers)[0].IDENT, sheet_->Ident);
+}
+
 TEST_F(SheetStorage, DeletingTakesOnlyThatDocumentFromItsThreeTables) {
     fill(*sheet_, long_lines(3));
     ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", {"DOC0000001", "One"}));
