@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/help_window.h"
 
-#include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QListWidget>
 #include <QSplitter>
@@ -109,18 +109,22 @@ help_window::help_window(help_index index, desktop_launcher& desktop, QWidget* p
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
         run_guarded("help_window.open_link", [&] { open_link(link); });
     });
-    connect(browser_, &QTextBrowser::sourceChanged, this, [this] { page_changed(); });
+    // The browser's source() still names the old page while this is sent.
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& page) { page_changed(page); });
     connect(topics_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0) return;
         const std::filesystem::path page =
             row == 0 ? index_.start_page() : index_.page_for(index_.topics()[static_cast<std::size_t>(row - 1)].title);
         if (browser_->source().adjusted(QUrl::RemoveFragment) != page_url(page)) browser_->setSource(page_url(page));
     });
+}
 
-    auto* close_action = new QAction(this);
-    close_action->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(close_action, &QAction::triggered, this, &QWidget::close);
-    addAction(close_action);
+void help_window::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void help_window::show_topic(std::string_view topic) {
@@ -150,8 +154,8 @@ void help_window::open_link(const QUrl& link) {
     if (file.startsWith(folder)) browser_->setSource(target);
 }
 
-void help_window::page_changed() {
-    const std::string page = browser_->source().toLocalFile().toStdString();
+void help_window::page_changed(const QUrl& url) {
+    const std::string page = url.toLocalFile().toStdString();
     int row = 0;
     if (const auto title = index_.title_of_page(page)) {
         for (std::size_t i = 0; i < index_.topics().size(); ++i)

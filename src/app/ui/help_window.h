@@ -10,6 +10,7 @@
 #include "app/help.h"
 #include "app/help_index.h"
 
+class QKeyEvent;
 class QListWidget;
 class QTextBrowser;
 class QToolButton;
@@ -37,9 +38,12 @@ public:
     QString current_topic() const;
     const help_index& index() const { return index_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void open_link(const QUrl& link);
-    void page_changed();
+    void page_changed(const QUrl& page);
 
     help_index index_;
     desktop_launcher& desktop_;

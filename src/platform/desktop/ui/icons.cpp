@@ -5,6 +5,10 @@
 #include <QString>
 #include <map>
 
+// The drawings are compiled into the static library numora_ui, whose
+// resources are registered only when asked for.
+static void register_drawings() { Q_INIT_RESOURCE(numora); }
+
 namespace numora::ui {
 
 namespace {
@@ -26,6 +30,8 @@ const std::map<std::string_view, const char*>& theme_names() {
 }  // namespace
 
 QIcon command_icon(std::string_view name) {
+    static const bool registered = (register_drawings(), true);
+    (void)registered;
     const QString own = QStringLiteral(":/icons/") + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
                         QStringLiteral(".svg");
     const auto it = theme_names().find(name);
