@@ -116,6 +116,7 @@ void e_dialog_list_readonly::build_columns() {
         c.field_width = f.width;
         c.decimals = f.decimals;
         c.width = f.type == field_type::logical ? 30 : f.width > 0 ? f.width * 8 : 30;
+        c.right_aligned = field == "CODE" && f.type == field_type::character;
         if (auto l = find_link(links, system_links, table, field); l && !trim_blanks(l->CHILD_TAB).empty()) {
             const std::string child = trim_blanks(l->CHILD_TAB);
             const std::string lookup_alias = field + "_" + child;

@@ -43,6 +43,8 @@ struct e_list_column {
     tablestore::field_type type = tablestore::field_type::character;
     int field_width = 0;  // as the table declares it
     int decimals = 0;
+    // A code, kept right-aligned with blanks: shown trimmed on the right edge.
+    bool right_aligned = false;
     // A linked field shows the trimmed code of the record it names, a blank
     // and its name, through the lookup alias {FIELD}_{CHILD_TAB}.
     bool linked = false;

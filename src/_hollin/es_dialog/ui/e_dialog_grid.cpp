@@ -11,6 +11,7 @@ DHeader::DHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     setSectionsClickable(true);
     setHighlightSections(false);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setStretchLastSection(true);
 }
 
 void DHeader::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -44,6 +44,9 @@ QVariant e_dialog_grid_model::data(const QModelIndex& index, int role) const {
     const bool logical = c.type == field_type::logical && !c.linked;
     switch (role) {
         case Qt::DisplayRole:
+            if (logical) return {};
+            if (c.right_aligned) return QString::fromStdString(list_.cell_text(row, column)).trimmed();
+            return QString::fromStdString(list_.cell_text(row, column));
         case Qt::EditRole:
             if (logical) return {};
             return QString::fromStdString(list_.cell_text(row, column));
@@ -55,7 +58,7 @@ QVariant e_dialog_grid_model::data(const QModelIndex& index, int role) const {
             if (auto b = list_.background(row, column)) return QBrush(colour(*b));
             return {};
         case Qt::TextAlignmentRole:
-            if (is_number_field(c.type) && !c.linked)
+            if ((is_number_field(c.type) || c.right_aligned) && !c.linked)
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             if (logical) return QVariant::fromValue(Qt::AlignCenter);
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
@@ -68,6 +71,8 @@ QVariant e_dialog_grid_model::headerData(int section, Qt::Orientation orientatio
     const e_list_column& c = list_.columns()[static_cast<std::size_t>(section)];
     if (role == Qt::DisplayRole) return QString::fromStdString(c.caption);
     if (role == Qt::ToolTipRole && !c.tooltip.empty()) return QString::fromStdString(c.tooltip);
+    // The captions of the sortable header are dark red.
+    if (role == Qt::ForegroundRole) return QBrush(QColor(128, 0, 0));
     return {};
 }
 

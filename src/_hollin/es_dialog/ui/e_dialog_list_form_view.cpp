@@ -45,7 +45,7 @@ e_dialog_list_form_view::e_dialog_list_form_view(const app_context& context,
                                                  list_factory make_list, QWidget* parent)
     : e_dialog_form(context, std::move(caller_session), parent) {
     setObjectName(QStringLiteral("e_dialog_list_form"));
-    core_ = std::make_unique<window_prefs<e_dialog_list_form>>(*this, data(), make_list(data()));
+    core_ = std::make_unique<window_prefs<e_dialog_list_form>>(*this, form_data(), make_list(form_data()));
     set_prefs(core_.get());
     setWindowTitle(QString::fromUtf8(e_dialog_list_form::default_caption.data(),
                                      static_cast<qsizetype>(e_dialog_list_form::default_caption.size())));
@@ -106,7 +106,11 @@ e_dialog_list_form_view::e_dialog_list_form_view(const app_context& context,
     connect(add_button("CM_Cancel", tr("&Cancel"), "cancel"), &QPushButton::clicked, this,
             &e_dialog_list_form_view::cancel);
 
-    resize(560, 380);
+    // At least 200 by 300, and wide enough for every button with its caption.
+    int buttons_width = 2 * margin;
+    for (QPushButton* b : buttons_) buttons_width += b->sizeHint().expandedTo(b->minimumSize()).width() + margin;
+    setMinimumSize(std::max(300, buttons_width), 200);
+    resize(std::max(560, buttons_width), 380);
 }
 
 e_dialog_list_form_view::~e_dialog_list_form_view() {
@@ -204,11 +208,8 @@ void e_dialog_list_form_view::focus_changed(QWidget* old, QWidget* now) {
     // Only a move to another control of this window leaves the grid; a
     // message box or another window takes the focus for a while only.
     if (!within(old, grid_) || !now || within(now, grid_) || now->window() != this) return;
-    // After the cell editor has handed its value to the grid.
-    QTimer::singleShot(0, this, [this] {
-        if (auto* e = dynamic_cast<e_dialog_list*>(&List()); e && e->editing() && !within(focusWidget(), grid_))
-            e->focus_left();
-    });
+    // The cell editor has handed its value to the grid when it lost the focus.
+    editable->focus_left();
 }
 
 void e_dialog_list_form_view::select() {
@@ -228,7 +229,6 @@ void e_dialog_list_form_view::edit() {
 
 void e_dialog_list_form_view::delete_record() {
     if (auto* e = dynamic_cast<e_dialog_list*>(&List())) e->Delete();
-    grid_->setFocus(Qt::OtherFocusReason);
 }
 
 bool e_dialog_list_form_view::eventFilter(QObject* watched, QEvent* e) {

@@ -33,7 +33,7 @@ constexpr int visible_matches = 8;
 }  // namespace
 
 es_link_view::es_link_view(es_form& form, QWidget* parent)
-    : es_container(parent), form_(form), link_(std::make_unique<es_link>(form.data())) {
+    : es_container(parent), form_(form), link_(std::make_unique<es_link>(form.form_data())) {
     setObjectName(QStringLiteral("es_link"));
     label_ = new es_label(this);
     label_->setObjectName(QStringLiteral("Label"));
@@ -55,7 +55,12 @@ es_link_view::es_link_view(es_form& form, QWidget* parent)
     code_->setToolTip(tr("Code"));
     name_->setToolTip(tr("Type the beginning of a name to choose from the matches"));
 
-    for (es_commandbutton* b : {select_, find_}) b->setIconSize(QSize(16, 16));
+    // Square buttons as high as the boxes.
+    const int side = name_->sizeHint().height();
+    for (es_commandbutton* b : {select_, find_}) {
+        b->setIconSize(QSize(16, 16));
+        b->setFixedSize(side + 4, side);
+    }
     select_->setIcon(command_icon("select16"));
     if (select_->icon().isNull()) select_->setText(QStringLiteral("..."));
     select_->setToolTip(tr("Select from the list"));
@@ -114,9 +119,9 @@ void es_link_view::show_state() {
 void es_link_view::open_list(const es_link::list_request& r) {
     QWidget* owner = window();
     std::unique_ptr<e_dialog_list_form_view> list =
-        r.read_only ? ES_Dialog_List_RO(form_.context(), form_.data().session_ptr(), owner, r.caption, r.alias,
+        r.read_only ? ES_Dialog_List_RO(form_.context(), form_.form_data().session_ptr(), owner, r.caption, r.alias,
                                         r.key)
-                    : ES_Dialog_List(form_.context(), form_.data().session_ptr(), owner, r.caption, r.alias,
+                    : ES_Dialog_List(form_.context(), form_.form_data().session_ptr(), owner, r.caption, r.alias,
                                      r.key);
     if (!list) return;
     list->core().PForm = link_.get();
@@ -164,7 +169,7 @@ void es_link_view::show_matches(const es_link::match_list& list) {
     if (list.too_large)
         popup_->addItem(q(std::string(es_link::too_large_entry)));
     else
-        for (const auto& m : list.matches) popup_->addItem(q(std::string(trim_right(m.name))));
+        for (const auto& m : list.matches) popup_->addItem(q(std::string(tablestore::trim_right(m.name))));
     popup_->setCurrentRow(0);
 
     // Under the box, as wide as it, as high as the window allows (above the
@@ -233,11 +238,19 @@ bool es_link_view::name_key(QKeyEvent* k) {
 }
 
 bool es_link_view::eventFilter(QObject* watched, QEvent* e) {
+    // A box is entered the first time it gets the focus, however it gets it;
+    // it is left when the focus moves on, not when the window or a menu only
+    // borrows the focus for a while.
+    const bool focus_in = e->type() == QEvent::FocusIn;
+    const bool focus_out =
+        e->type() == QEvent::FocusOut && !passing_focus(static_cast<QFocusEvent*>(e)->reason());
     if (watched == code_) {
-        if (e->type() == QEvent::FocusIn && !passing_focus(static_cast<QFocusEvent*>(e)->reason())) {
+        if (focus_in && !code_focused_) {
+            code_focused_ = true;
             link_->Code = code_->text().toStdString();
             link_->code_entered();
-        } else if (e->type() == QEvent::FocusOut && !passing_focus(static_cast<QFocusEvent*>(e)->reason())) {
+        } else if (focus_out && code_focused_) {
+            code_focused_ = false;
             const bool mouse_down = QApplication::mouseButtons() != Qt::NoButton;
             if (!link_->code_left(code_->text().toStdString(), mouse_down)) {
                 // A rejected code keeps the user in the box.
@@ -248,11 +261,11 @@ bool es_link_view::eventFilter(QObject* watched, QEvent* e) {
         return false;
     }
     if (watched == name_) {
-        if (e->type() == QEvent::FocusIn && !passing_focus(static_cast<QFocusEvent*>(e)->reason())) {
+        if (focus_in && !name_focused_) {
             name_focused_ = true;
             escaped_ = false;
             show_matches(link_->name_entered(name_->text().toStdString()));
-        } else if (e->type() == QEvent::FocusOut && !passing_focus(static_cast<QFocusEvent*>(e)->reason())) {
+        } else if (focus_out && name_focused_) {
             name_focused_ = false;
             hide_matches();
             link_->name_left(escaped_);

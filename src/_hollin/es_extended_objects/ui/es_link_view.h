@@ -73,7 +73,8 @@ private:
     QPointer<QListWidget> popup_;  // a child of the window, which may delete it first
     bool too_large_shown_ = false;
     bool escaped_ = false;
-    bool name_focused_ = false;
+    bool name_focused_ = false;  // entered and not left yet
+    bool code_focused_ = false;
 };
 
 }  // namespace numora::ui

@@ -11,14 +11,22 @@
 namespace numora::ui {
 
 void forward_wheel(QWidget* from, QWheelEvent* e) {
-    QWidget* parent = from->parentWidget();
-    if (!parent || from->isWindow()) return;
-    const QPointF at = parent->mapFromGlobal(e->globalPosition());
-    QWheelEvent copy(at, e->globalPosition(), e->pixelDelta(), e->angleDelta(), e->buttons(),
-                     e->modifiers(), e->phase(), e->inverted(), e->source());
-    copy.setAccepted(false);
-    QCoreApplication::sendEvent(parent, &copy);
-    e->setAccepted(copy.isAccepted());
+    // Up the chain of parents until one takes it, as the window system does
+    // with a turn that a control leaves alone.
+    bool taken = false;
+    for (QWidget* p = from->isWindow() ? nullptr : from->parentWidget(); p; p = p->parentWidget()) {
+        const QPointF at = p->mapFromGlobal(e->globalPosition());
+        QWheelEvent copy(at, e->globalPosition(), e->pixelDelta(), e->angleDelta(), e->buttons(),
+                         e->modifiers(), e->phase(), e->inverted(), e->source());
+        copy.setAccepted(false);
+        QCoreApplication::sendEvent(p, &copy);
+        if (copy.isAccepted()) {
+            taken = true;
+            break;
+        }
+        if (p->isWindow()) break;
+    }
+    e->setAccepted(taken);
 }
 
 es_commandbutton::es_commandbutton(QWidget* parent) : es_wheel_forwarding<QPushButton>(parent) {

@@ -40,7 +40,8 @@ public:
 };
 
 // Passes a wheel event on to the widget's parent, in the parent's
-// coordinates; the parent's answer becomes the event's.
+// coordinates, and on up until an ancestor takes it; whether one did
+// becomes the event's answer.
 void forward_wheel(QWidget* from, QWheelEvent* e);
 
 template <class Base>
@@ -51,8 +52,7 @@ public:
 protected:
     void wheelEvent(QWheelEvent* e) override {
         Base::wheelEvent(e);
-        // An event the control leaves alone reaches the parent anyway.
-        if (e->isAccepted()) forward_wheel(this, e);
+        forward_wheel(this, e);
     }
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The base of every window of the program. A window is a QWidget, QDialog
 // or QMainWindow that is also an es_form: it owns the table access of its
-// data session (es_form_data: Use, Close, TmpName, ...), shows the last
+// data session (form_data(): Use, Close, TmpName, ...), shows the last
 // error (Show_Error), opens the help at its topic on F1 (Help_Item), keeps
 // its remembered settings when Preferences is set, lays itself out in
 // Check_sizes, and releases every table and temporary file it registered
@@ -40,7 +40,7 @@ public:
     static std::shared_ptr<es_data_session> private_session(const app_context& context);
 
     const app_context& context() const { return context_; }
-    es_form_data& data() { return *data_; }
+    es_form_data& form_data() { return *data_; }
     es_data_session& session() { return data_->session(); }
     QWidget* widget() const { return self_; }
 
