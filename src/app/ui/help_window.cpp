@@ -38,6 +38,8 @@ const char* page_style =
     "a { color: #1a5fb4; }"
     "p.note { color: #505050; }";
 
+// The keys are handled by the window (keyPressEvent and navigation_key),
+// not as shortcuts: the browser and the list would take them first.
 QToolButton* tool_button(QWidget* parent, const char* name, const char* icon, const QString& tip,
                          const QKeySequence& key) {
     auto* b = new QToolButton(parent);
@@ -45,7 +47,6 @@ QToolButton* tool_button(QWidget* parent, const char* name, const char* icon, co
     b->setIcon(command_icon(icon));
     b->setIconSize(QSize(20, 20));
     b->setAutoRaise(true);
-    b->setShortcut(key);
     b->setToolTip(tip + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QStringLiteral(")"));
     return b;
 }
@@ -70,6 +71,7 @@ help_window::help_window(help_index index, desktop_launcher& desktop, QWidget* p
     topics_ = new QListWidget(this);
     topics_->setObjectName(QStringLiteral("Help_Topics"));
     topics_->setWordWrap(true);
+    topics_->setSpacing(2);
     topics_->addItem(QStringLiteral("Contents"));
     for (const help_topic& t : index_.topics()) topics_->addItem(q(t.title));
 
@@ -101,9 +103,12 @@ help_window::help_window(help_index index, desktop_launcher& desktop, QWidget* p
     layout->addLayout(buttons);
     layout->addWidget(splitter, 1);
 
+    topics_->installEventFilter(this);
+    browser_->installEventFilter(this);
+
     connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
     connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
-    connect(home, &QToolButton::clicked, this, [this] { browser_->setSource(page_url(index_.start_page())); });
+    connect(home, &QToolButton::clicked, this, &help_window::show_contents);
     connect(browser_, &QTextBrowser::backwardAvailable, back_, &QToolButton::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
@@ -119,12 +124,29 @@ help_window::help_window(help_index index, desktop_launcher& desktop, QWidget* p
     });
 }
 
-void help_window::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+void help_window::show_contents() { browser_->setSource(page_url(index_.start_page())); }
+
+bool help_window::navigation_key(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
         close();
-        return;
+        return true;
     }
-    QWidget::keyPressEvent(event);
+    if (event->modifiers() != Qt::AltModifier) return false;
+    switch (event->key()) {
+        case Qt::Key_Left: browser_->backward(); return true;
+        case Qt::Key_Right: browser_->forward(); return true;
+        case Qt::Key_Home: show_contents(); return true;
+        default: return false;
+    }
+}
+
+void help_window::keyPressEvent(QKeyEvent* event) {
+    if (!navigation_key(event)) QWidget::keyPressEvent(event);
+}
+
+bool help_window::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && navigation_key(static_cast<QKeyEvent*>(event))) return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void help_window::show_topic(std::string_view topic) {

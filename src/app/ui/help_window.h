@@ -40,8 +40,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void show_contents();
+    // Esc closes; Alt+Left, Alt+Right and Alt+Home go back, forward and to
+    // the contents. True when the key was one of them.
+    bool navigation_key(QKeyEvent* event);
     void open_link(const QUrl& link);
     void page_changed(const QUrl& page);
 

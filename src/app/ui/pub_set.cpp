@@ -50,8 +50,7 @@ pub_set::pub_set(const app_context& context, QWidget* parent)
     path_->setObjectName(QStringLiteral("Path"));
     path_->setReadOnly(true);
     path_->setMinimumWidth(380);
-    path_->setText(QString::fromStdString(settings_.Path()));
-    path_->setCursorPosition(0);
+    show_path();
     label->setBuddy(path_);
 
     auto* browse = picture_button(this, "CM_Choose_Path", QStringLiteral("..."), "folder");
@@ -100,7 +99,13 @@ void pub_set::keyPressEvent(QKeyEvent* event) {
 
 void pub_set::choose_folder() {
     settings_.folder_chosen(picker_(this, settings_.Path()));
-    path_->setText(QString::fromStdString(settings_.Path()));
+    show_path();
+}
+
+void pub_set::show_path() {
+    const QString path = QString::fromStdString(settings_.Path());
+    path_->setText(path);
+    path_->setToolTip(path);  // a long path does not fit the box
     path_->setCursorPosition(0);
 }
 

@@ -40,6 +40,7 @@ protected:
 
 private:
     void choose_folder();
+    void show_path();
     void set();
 
     const app_context& context_;
