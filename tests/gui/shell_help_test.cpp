@@ -47,6 +47,8 @@ private slots:
         QCOMPARE(topics->currentItem()->text(), QStringLiteral("Exploring calculations"));
         QVERIFY(browser->toPlainText().contains(QStringLiteral("Open document")));
         w->grab().save(QStringLiteral("/tmp/numora-help-explorer.png"));
+        w->resize(w->minimumSize());
+        w->grab().save(QStringLiteral("/tmp/numora-help-explorer-min.png"));
 
         // Every window's topic has a page of its own in the window.
         for (const std::string_view topic : window_help_topics()) {
