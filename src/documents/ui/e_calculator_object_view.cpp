@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "documents/ui/e_calculator_object_view.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "_hollin/es_documents/ui/es_doc_main_container_view.h"
+#include "app/ui/error_handler.h"
+
+namespace numora::ui {
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+e_calculator_object_view::e_calculator_object_view(e_calculator_object& document, QWidget* grid,
+                                                   QWidget* sheet_buttons, QWidget* parent)
+    : QWidget(parent), document_(document), grid_(grid) {
+    setObjectName(QStringLiteral("Document"));
+    buttons_ = new es_doc_main_container_view(document_, this);
+    buttons_->set_before_command([this] { commit_name(); });
+
+    const QString label_tip = QStringLiteral("Double click to change a name");
+    name_label_ = new QLabel(QStringLiteral("Name"), this);
+    name_label_->setObjectName(QStringLiteral("Es_label1"));
+    name_label_->setToolTip(label_tip);
+    name_label_->installEventFilter(this);
+
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("Name_"));
+    name_->setMaxLength(static_cast<int>(e_calculator_object::name_width));
+    name_->setAccessibleName(QStringLiteral("Name"));
+    name_->setMinimumWidth(90);
+    name_->installEventFilter(this);
+    name_label_->setBuddy(name_);
+
+    style_label_ = new QLabel(QStringLiteral("Style"), this);
+    style_label_->setObjectName(QStringLiteral("lbStyle"));
+    style_label_->setToolTip(label_tip);
+    style_label_->installEventFilter(this);
+
+    style_ = new QComboBox(this);
+    style_->setObjectName(QStringLiteral("Cb_Style"));
+    style_->setAccessibleName(QStringLiteral("Style"));
+    style_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    style_->setFocusPolicy(Qt::StrongFocus);
+    connect(style_, &QComboBox::activated, this, [this](int index) {
+        run_guarded("Cb_Style", [&] {
+            commit_name();
+            document_.choose_style(index + 1);
+        });
+    });
+
+    close_ = make_command_button("CM_Close", "close", QStringLiteral("Close calculator"), this);
+    connect(close_, &QToolButton::clicked, this, [this] {
+        run_guarded("CM_Close", [&] {
+            if (commit_name()) document_.CM_Close_Click();
+        });
+    });
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(6);
+    top->addWidget(buttons_);
+    top->addSpacing(4);
+    top->addWidget(name_label_);
+    top->addWidget(name_, 1);
+    top->addWidget(style_label_);
+    top->addWidget(style_);
+    top->addWidget(close_);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 6, 6, 5);
+    column->setSpacing(5);
+    column->addLayout(top);
+    grid_->setParent(this);
+    column->addWidget(grid_, 1);
+    if (sheet_buttons) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        sheet_buttons->setParent(this);
+        row->addWidget(sheet_buttons);
+        row->addStretch(1);
+        column->addLayout(row);
+    }
+
+    document_.add_status_listener([this] { refresh(); });
+    refresh();
+}
+
+void e_calculator_object_view::refresh() {
+    // While the box is being edited, what the user typed stays; a value the
+    // document put in (a new or a loaded calculation) replaces one that was
+    // handed over already.
+    const QString value = q(document_.Name_.Value);
+    if (name_->text() != value && (!editing_name_ || name_->text() == handed_over_)) {
+        name_->setText(value);
+        handed_over_ = value;
+    }
+    name_->setEnabled(document_.Name_.Enabled);
+    const QSignalBlocker block(style_);
+    if (style_->count() != static_cast<int>(document_.Cb_Style_List.size())) {
+        style_->clear();
+        for (const std::string& s : document_.Cb_Style_List) style_->addItem(q(s));
+    }
+    style_->setCurrentIndex(document_.Cb_Style - 1);
+    close_->setVisible(document_.CM_Close.visible);
+}
+
+bool e_calculator_object_view::commit_name() {
+    // Nothing typed since the value was handed over: the document's value
+    // stands, even when it has changed since (a new calculation).
+    if (!editing_name_ || name_->text() == handed_over_) return true;
+    document_.Name_.Value = name_->text().toStdString();
+    const bool ok = document_.Name_.LostFocus();
+    if (!ok) {
+        name_->setText(q(document_.Name_.Value));
+        name_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    name_->setText(q(document_.Name_.Value));
+    handed_over_ = name_->text();
+    document_.Name_.GotFocus();  // still in the box: this value is the one to compare with next
+    return true;
+}
+
+void e_calculator_object_view::name_left() {
+    if (!editing_name_) return;
+    if (name_->text() == handed_over_) {
+        editing_name_ = false;
+        document_.name_box_left();
+        refresh();
+        return;
+    }
+    document_.Name_.Value = name_->text().toStdString();
+    const bool ok = document_.Name_.LostFocus();
+    name_->setText(q(document_.Name_.Value));
+    if (!ok) {
+        // The focus stays in the box: it comes back once the focus change
+        // that is under way is over.
+        QTimer::singleShot(0, name_, [box = name_] { box->setFocus(Qt::OtherFocusReason); });
+        return;
+    }
+    editing_name_ = false;
+    handed_over_ = name_->text();
+    document_.name_box_left();
+    refresh();
+}
+
+bool e_calculator_object_view::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == name_) {
+        if (event->type() == QEvent::FocusIn && !editing_name_) {
+            editing_name_ = true;
+            handed_over_ = name_->text();
+            document_.Name_.Value = name_->text().toStdString();
+            document_.Name_.GotFocus();
+        } else if (event->type() == QEvent::FocusOut &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            run_guarded("Name_", [&] { name_left(); });
+        }
+    } else if ((watched == name_label_ || watched == style_label_) &&
+               event->type() == QEvent::MouseButtonDblClick) {
+        run_guarded("Es_label1", [&] { document_.name_label_double_click(); });
+        refresh();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace numora::ui
