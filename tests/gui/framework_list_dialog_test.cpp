@@ -2,6 +2,7 @@
 #include <QAbstractItemModelTester>
 #include <QBrush>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "_hollin/es_dialog/es_current_record.h"
@@ -140,7 +141,11 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Tab);  // to the next column of the same row
         QTRY_COMPARE(f.t.text_of("codes5", "A", "CODE"), std::string("   12"));
 
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // leaves the name as it was
+        // The name's editor takes no more than the field's 20 characters.
+        auto* name_editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(name_editor);
+        QCOMPARE(name_editor->maxLength(), 20);
+        QTest::keyClick(name_editor, Qt::Key_Escape);  // leaves the name as it was
         grid->setCurrentIndex(model->index(1, code));
         QTest::keyClick(grid, Qt::Key_7);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QTimer>
 
@@ -32,6 +34,25 @@ QLabel* make_hint(QWidget* parent, const char* name, const QString& text) {
     return l;
 }
 
+// Cell editors take no more characters than the field holds.
+class field_delegate final : public QStyledItemDelegate {
+public:
+    field_delegate(e_dialog_list_readonly& list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        const auto column = static_cast<std::size_t>(index.column());
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && column < list_.columns().size()) {
+            const e_list_column& c = list_.columns()[column];
+            if (c.type == tablestore::field_type::character && c.field_width > 0) line->setMaxLength(c.field_width);
+        }
+        return editor;
+    }
+
+private:
+    e_dialog_list_readonly& list_;
+};
+
 bool within(const QWidget* w, const QWidget* ancestor) {
     for (; w; w = w->parentWidget())
         if (w == ancestor) return true;
@@ -56,6 +77,7 @@ e_dialog_list_form_view::e_dialog_list_form_view(const app_context& context,
     grid_ = new e_dialog_grid(this);
     model_ = new e_dialog_grid_model(List(), this);
     grid_->setModel(model_);
+    grid_->setItemDelegate(new field_delegate(List(), grid_));
     grid_->installEventFilter(this);
 
     header_hint_ = make_hint(this, "HeaderTT", QStringLiteral(" Double click for sorting "));
