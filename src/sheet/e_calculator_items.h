@@ -209,6 +209,9 @@ public:
     void show_status();
     sheet_button_states button_states() const;
     void set_modified();
+    // Asks the grid to leave the cell being typed into, so that what was
+    // typed is stored (before a save, a close or any other command).
+    void finish_editing();
     static sheet_sizes check_sizes(const sheet_size_input& in) { return compute_sheet_sizes(in); }
 
     // --- cells ---------------------------------------------------------------------
@@ -302,7 +305,6 @@ private:
     sheet_column active_column_ = sheet_column::variable;
     std::vector<function_row> allfunctions_;
     bool move_line(bool up);
-    void finish_editing();
     void request_focus(std::size_t row, sheet_column column);
     bool read_stored_functions(std::vector<stored_function>& out);
     void write_allfunctions_table();

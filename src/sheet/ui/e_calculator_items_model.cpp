@@ -106,6 +106,14 @@ Qt::ItemFlags e_calculator_items_model::flags(const QModelIndex& index) const {
     return f;
 }
 
+bool e_calculator_items_model::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount()) return false;
+    if (!(flags(index) & Qt::ItemIsEditable)) return false;
+    sheet_.leave_cell(static_cast<std::size_t>(index.row()), static_cast<sheet_column>(index.column()),
+                      value.toString().toStdString());
+    return true;
+}
+
 void e_calculator_items_model::sheet_about_to_reset() { beginResetModel(); }
 
 void e_calculator_items_model::sheet_reset() { endResetModel(); }

@@ -20,6 +20,9 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The editor of a cell hands over what it holds when the cell is left:
+    // the sheet stores it and applies the cell's rules.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     e_calculator_items& sheet() { return sheet_; }
 

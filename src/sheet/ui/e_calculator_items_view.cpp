@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sheet/ui/e_calculator_items_view.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QResizeEvent>
+#include <QTableView>
+
+#include "app/app_context.h"
+#include "sheet/ui/e_calc_functions.h"
+#include "sheet/ui/e_calculator_items_buttons.h"
+#include "sheet/ui/e_calculator_items_delegate.h"
+#include "sheet/ui/e_calculator_items_model.h"
+
+namespace numora::ui {
+
+namespace {
+
+// The widths of the default layout, in field order.
+constexpr int default_widths[sheet_column_count] = {74, 159, 125, 75, 75, 75, 75, 75, 75};
+
+}  // namespace
+
+// The grid of the sheet. The cell that becomes current opens for typing
+// while the grid has the focus, as a notepad's line would.
+class sheet_grid final : public QTableView {
+public:
+    sheet_grid(e_calculator_items_view& view, QWidget* parent) : QTableView(parent), view_(view) {}
+
+    // The current cell is put back after the model was reset; no editor opens.
+    bool restoring = false;
+
+    using QTableView::edit;
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        // The cell that became current may have opened already.
+        if (const sheet_cell_editor* open = view_.delegate_->open_editor(); open && open->index() == index)
+            return true;
+        return QTableView::edit(index, trigger, event);
+    }
+
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        QTableView::currentChanged(current, previous);
+        view_.current_cell_changed(current);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        // Keys that reach the grid itself: on the read-only Result cell, or
+        // when no editor is open.
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        const QModelIndex current = currentIndex();
+        if (modifiers == Qt::AltModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+            if (current.isValid() && current.column() <= static_cast<int>(sheet_column::comments))
+                view_.move_line(event->key() == Qt::Key_Up);
+            event->accept();
+            return;
+        }
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier &&
+            current.isValid()) {
+            if (current.flags() & Qt::ItemIsEditable) {
+                edit(current);
+            } else {
+                const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+                if (next.isValid()) setCurrentIndex(next);
+            }
+            event->accept();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+
+private:
+    e_calculator_items_view& view_;
+};
+
+// --- the view ---------------------------------------------------------------------------
+
+e_calculator_items_view::e_calculator_items_view(e_calculator_items& sheet, const app_context& context,
+                                                 QWidget* parent)
+    : QWidget(parent), sheet_(sheet), model_(std::make_unique<e_calculator_items_model>(sheet)) {
+    setObjectName(QStringLiteral("Calculation"));
+    grid_ = new sheet_grid(*this, this);
+    grid_->setObjectName(QStringLiteral("Grid"));
+    grid_->setModel(model_.get());
+    delegate_ = new e_calculator_items_delegate(*this);
+    grid_->setItemDelegate(delegate_);
+    grid_->setShowGrid(false);
+    grid_->verticalHeader()->hide();
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    grid_->setTabKeyNavigation(true);
+    grid_->setWordWrap(false);
+    grid_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grid_->horizontalHeader()->setHighlightSections(false);
+    grid_->horizontalHeader()->setStretchLastSection(false);
+    grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
+    for (int c = 0; c < sheet_column_count; ++c) grid_->setColumnWidth(c, default_widths[c]);
+    if (sheet_.Function) grid_->hideColumn(static_cast<int>(sheet_column::result));
+    setFocusProxy(grid_);
+
+    connect(model_.get(), &e_calculator_items_model::modified, this, &e_calculator_items_view::modified);
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, &e_calculator_items_view::restore_current);
+
+    buttons_ = new e_calculator_items_buttons(*this);
+
+    sheet_.add_observer(this);
+    sheet_.set_expression_cell(this);
+    if (sheet_.hooks.program_folder.empty()) sheet_.hooks.program_folder = context.program_folder;
+    if (!sheet_.hooks.show_function_picker) {
+        sheet_.hooks.show_function_picker = [this](const std::vector<function_row>& rows) {
+            show_function_picker(rows);
+        };
+        installed_picker_ = true;
+    }
+    refresh_buttons();
+}
+
+e_calculator_items_view::~e_calculator_items_view() {
+    if (installed_picker_) sheet_.hooks.show_function_picker = nullptr;
+    sheet_.set_expression_cell(nullptr);
+    sheet_.remove_observer(this);
+    // The buttons live among the document's widgets once placed; until then
+    // they are this view's.
+    if (buttons_ && !buttons_->parentWidget()) delete buttons_.data();
+    grid_->setModel(nullptr);
+}
+
+QTableView& e_calculator_items_view::grid() { return *grid_; }
+
+// --- commands ---------------------------------------------------------------------------
+
+void e_calculator_items_view::append_line() { sheet_._cm_new_line(); }
+
+void e_calculator_items_view::insert_variable_line() { sheet_._cm_insert_line(); }
+
+void e_calculator_items_view::insert_text_line() { sheet_.insert_comments(); }
+
+void e_calculator_items_view::insert_if() { sheet_.insert_if_else(); }
+
+bool e_calculator_items_view::move_up() { return move_line(true); }
+
+bool e_calculator_items_view::move_down() { return move_line(false); }
+
+bool e_calculator_items_view::move_line(bool up) {
+    const bool moved = up ? sheet_.move_up() : sheet_.move_down();
+    // A refused move leaves the cell open for typing, as it was.
+    if (!moved && grid_->hasFocus()) open_current_editor();
+    return moved;
+}
+
+bool e_calculator_items_view::delete_line() {
+    const bool deleted = sheet_._cm_delete_line();
+    grid_->setFocus(Qt::OtherFocusReason);
+    open_current_editor();
+    return deleted;
+}
+
+bool e_calculator_items_view::insert_function() {
+    // The text of the expression cell is taken as it is; the picked call
+    // goes in at its caret.
+    if (sheet_cell_editor* editor = delegate_->open_editor(); editor && editor->column() == sheet_column::expression) {
+        const bool before = sheet_.Mouse_on_functions;
+        sheet_.Mouse_on_functions = true;
+        delegate_->finish();
+        sheet_.Mouse_on_functions = before;
+    }
+    return sheet_.insert_function();
+}
+
+void e_calculator_items_view::insert_public_variable() { sheet_.insert_public_variable(); }
+
+void e_calculator_items_view::show_function_picker(const std::vector<function_row>& rows) {
+    auto* picker = new e_calc_functions(sheet_, rows, this);
+    const QWidget* top = window();
+    if (!(picker->windowState() & Qt::WindowMaximized)) {
+        const QRect frame = top->frameGeometry();
+        const screen_rect placed = place_over_sheet(
+            {picker->x(), picker->y(), picker->width(), picker->height()},
+            {frame.x(), frame.y(), frame.width(), frame.height()}, width(), height());
+        picker->move(placed.x, placed.y);
+    }
+    picker->open();
+}
+
+// --- sizes ------------------------------------------------------------------------------
+
+void e_calculator_items_view::check_sizes() {
+    sheet_size_input in;
+    in.width = width();
+    in.height = height();
+    in.drawer_height = drawer_height_;
+    in.drawer_slid_up = drawer_slid_up_;
+    in.style = sheet_._style;
+    for (int c = 0; c < sheet_column_count; ++c)
+        in.column_widths[static_cast<std::size_t>(c)] = grid_->isColumnHidden(c) ? 0 : grid_->columnWidth(c);
+    const sheet_sizes out = e_calculator_items::check_sizes(in);
+    grid_->setGeometry(0, 0, out.grid_width, out.grid_height);
+    if (out.stretched_column >= 0) grid_->setColumnWidth(out.stretched_column, out.stretched_width);
+}
+
+void e_calculator_items_view::set_drawer_state(int height, bool slid_up) {
+    drawer_height_ = height;
+    drawer_slid_up_ = slid_up;
+    check_sizes();
+}
+
+void e_calculator_items_view::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    check_sizes();
+}
+
+// --- the current cell ---------------------------------------------------------------------
+
+void e_calculator_items_view::current_cell_changed(const QModelIndex& current) {
+    left_ = {};
+    if (!current.isValid()) return;
+    sheet_.set_current_cell(static_cast<std::size_t>(current.row()), static_cast<sheet_column>(current.column()));
+    emit current_column_changed(current.column());
+    if (!grid_->restoring && grid_->hasFocus()) open_current_editor();
+}
+
+void e_calculator_items_view::open_current_editor() {
+    const QModelIndex current = grid_->currentIndex();
+    if (!current.isValid() || !(current.flags() & Qt::ItemIsEditable) || !isVisible()) return;
+    if (delegate_->open_editor()) return;
+    grid_->edit(current);
+}
+
+void e_calculator_items_view::restore_current() {
+    if (!sheet_.has_current()) return;
+    grid_->restoring = true;
+    grid_->setCurrentIndex(model_->index(static_cast<int>(sheet_.current()), static_cast<int>(sheet_.active_column())));
+    grid_->restoring = false;
+}
+
+void e_calculator_items_view::focus_cell(std::size_t row, sheet_column column) {
+    const QModelIndex index = model_->index(static_cast<int>(row), static_cast<int>(column));
+    if (!index.isValid()) return;
+    if (!isVisible()) {
+        grid_->restoring = true;
+        grid_->setCurrentIndex(index);
+        grid_->restoring = false;
+        return;
+    }
+    if (column == sheet_column::expression) caret_on_focus_ = 0;
+    grid_->setFocus(Qt::OtherFocusReason);
+    if (grid_->currentIndex() != index) grid_->setCurrentIndex(index);
+    else open_current_editor();
+    caret_on_focus_.reset();
+    grid_->scrollTo(index);
+}
+
+void e_calculator_items_view::refresh_buttons() {
+    if (buttons_) buttons_->refresh(sheet_.button_states());
+}
+
+void e_calculator_items_view::finish_editing() { delegate_->finish(); }
+
+// --- the expression cell --------------------------------------------------------------------
+
+std::string e_calculator_items_view::text() const {
+    if (!sheet_.has_current()) return {};
+    const int row = static_cast<int>(sheet_.current());
+    if (sheet_cell_editor* editor = delegate_->open_editor();
+        editor && editor->column() == sheet_column::expression && editor->index().row() == row)
+        return editor->text().toStdString();
+    if (left_.row == row) return left_.text.toStdString();
+    return sheet_.line(sheet_.current()).EXPRESSION;
+}
+
+std::size_t e_calculator_items_view::caret() const {
+    if (!sheet_.has_current()) return 0;
+    const int row = static_cast<int>(sheet_.current());
+    if (sheet_cell_editor* editor = delegate_->open_editor();
+        editor && editor->column() == sheet_column::expression && editor->index().row() == row)
+        return utf8_offset(editor->text(), editor->cursorPosition());
+    if (left_.row == row) return utf8_offset(left_.text, left_.caret);
+    return sheet_.line(sheet_.current()).EXPRESSION.size();
+}
+
+void e_calculator_items_view::edit(std::string text, std::size_t caret) {
+    if (!sheet_.has_current()) return;
+    const QModelIndex index = model_->index(static_cast<int>(sheet_.current()), static_cast<int>(sheet_column::expression));
+    const QString typed = QString::fromStdString(text);
+    const int position = utf16_position(text, caret);
+    if (sheet_cell_editor* editor = delegate_->open_editor(); editor && editor->index() == index) {
+        editor->setText(typed);
+        editor->setCursorPosition(position);
+        editor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    pending_ = {typed, position};
+    grid_->setFocus(Qt::OtherFocusReason);
+    if (grid_->currentIndex() != index) {
+        // Coming from another cell, the expression cell is entered first.
+        grid_->setCurrentIndex(index);
+    } else {
+        reopening_ = true;
+        open_current_editor();
+        reopening_ = false;
+    }
+    pending_.reset();
+}
+
+void e_calculator_items_view::expression_enter(sheet_cell_editor* editor) {
+    const auto row = static_cast<std::size_t>(editor->index().row());
+    const QString typed = editor->text();
+    const std::size_t at = utf8_offset(typed, editor->cursorPosition());
+    delegate_->finish();
+    sheet_.expression_enter(row, typed.toStdString(), at);
+}
+
+bool e_calculator_items_view::context_menu_wanted() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&e_calculator_items_view::expression_context_menu));
+}
+
+}  // namespace numora::ui
