@@ -2,6 +2,7 @@
 #include "_hollin/HollinProc/identifier.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,10 +27,26 @@ void put_base36(std::string& out, std::size_t at, std::size_t width, std::uint64
     }
 }
 
+long& cached_pid() {
+    static long pid = static_cast<long>(::getpid());
+    return pid;
+}
+
 std::int64_t system_seconds() {
     const auto since_2020 =
         std::chrono::system_clock::now().time_since_epoch() - std::chrono::seconds(1577836800);
     return std::chrono::duration_cast<std::chrono::seconds>(since_2020).count();
+}
+
+// The process id, kept up to date across fork() without asking the system
+// for every identifier.
+long current_pid() {
+    static const bool registered = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { cached_pid() = static_cast<long>(::getpid()); });
+        return true;
+    }();
+    (void)registered;
+    return cached_pid();
 }
 
 fs::path default_node_folder() {
@@ -56,14 +73,14 @@ identifier_generator::~identifier_generator() {
 void identifier_generator::release_node() {
     if (fd_ >= 0) {
         // Only the owner records; a copy inherited through fork() just lets go.
-        if (owner_pid_ == static_cast<long>(::getpid()) && tick_ >= 0) record_tick(tick_);
+        if (owner_pid_ == current_pid() && tick_ >= 0) record_tick(tick_);
         ::close(fd_);
     }
     fd_ = -1;
 }
 
 void identifier_generator::reserve_node() {
-    owner_pid_ = static_cast<long>(::getpid());
+    owner_pid_ = current_pid();
     tick_ = -1;
     used_ = 0;
     std::random_device rd;
@@ -106,7 +123,7 @@ void identifier_generator::record_tick(std::int64_t tick) {
 }
 
 std::string identifier_generator::next() {
-    if (owner_pid_ != static_cast<long>(::getpid())) {
+    if (owner_pid_ != current_pid()) {
         // A child of fork() must not go on with its parent's node.
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;

@@ -103,8 +103,12 @@ std::optional<double> numeric_fit(double v, int width, int decimals) {
     const double r = decimals > 0 ? round_half_away(v, decimals) : round_half_away(v, 0);
     const int integer_digits = decimals > 0 ? width - decimals - 1 : width;
     if (integer_digits <= 0) return std::nullopt;
-    const double positive_limit = std::pow(10.0, integer_digits);
-    const double negative_limit = std::pow(10.0, integer_digits - 1);
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    auto power = [](int n) { return n >= 0 && n <= 22 ? powers[n] : std::pow(10.0, n); };
+    const double positive_limit = power(integer_digits);
+    const double negative_limit = power(integer_digits - 1);
     if (r >= positive_limit || r <= -negative_limit) return std::nullopt;
     return r == 0 ? 0.0 : r;  // no negative zero
 }
