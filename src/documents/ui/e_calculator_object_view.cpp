@@ -29,7 +29,7 @@ e_calculator_object_view::e_calculator_object_view(e_calculator_object& document
     buttons_->set_before_command([this] { commit_name(); });
 
     const QString label_tip = QStringLiteral("Double click to change a name");
-    name_label_ = new QLabel(QStringLiteral("Name"), this);
+    name_label_ = new QLabel(QStringLiteral("&Name"), this);
     name_label_->setObjectName(QStringLiteral("Es_label1"));
     name_label_->setToolTip(label_tip);
     name_label_->installEventFilter(this);
@@ -42,7 +42,7 @@ e_calculator_object_view::e_calculator_object_view(e_calculator_object& document
     name_->installEventFilter(this);
     name_label_->setBuddy(name_);
 
-    style_label_ = new QLabel(QStringLiteral("Style"), this);
+    style_label_ = new QLabel(QStringLiteral("St&yle"), this);
     style_label_->setObjectName(QStringLiteral("lbStyle"));
     style_label_->setToolTip(label_tip);
     style_label_->installEventFilter(this);
@@ -52,6 +52,7 @@ e_calculator_object_view::e_calculator_object_view(e_calculator_object& document
     style_->setAccessibleName(QStringLiteral("Style"));
     style_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     style_->setFocusPolicy(Qt::StrongFocus);
+    style_label_->setBuddy(style_);
     connect(style_, &QComboBox::activated, this, [this](int index) {
         run_guarded("Cb_Style", [&] {
             commit_name();
