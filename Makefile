@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# make run     set everything up and run Numora
+# make run     set everything up and run Numora (the first start runs the setup)
+# make example compute the example sheet with numora-calc
 # make test    set everything up and run every test headless
 # make bench   build optimised and run the benchmarks
 # make fuzz    build the fuzz targets with clang and run them briefly
@@ -10,7 +11,7 @@ FUZZ_BUILD  ?= build-fuzz
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test bench run fuzz clean
+.PHONY: all deps configure build test bench run example fuzz clean
 
 all: build
 
@@ -28,7 +29,15 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ctest --output-on-failure -j $(JOBS)
 
+# The first start of the desktop program only runs the first-run setup and
+# ends; then it is started again and opens its window.
+WORKING_FOLDER = $${NUMORA_APPDATA:-$${XDG_DATA_HOME:-$$HOME/.local/share}}/Numora2
+
 run: build
+	@[ -e "$(WORKING_FOLDER)/Setup.Ok" ] || $(BUILD)/bin/numora
+	$(BUILD)/bin/numora
+
+example: build
 	$(BUILD)/bin/numora-calc data/examples/welcome.txt
 
 bench: deps

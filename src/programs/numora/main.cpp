@@ -1,37 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// numora: the desktop program.
-#include <QApplication>
-#include <QHeaderView>
-#include <QMainWindow>
-#include <QTableView>
+// numora: the desktop program. The start-up routine decides whether the
+// first-run setup runs and reads the settings and the style number; then the
+// main window opens and the event loop runs until the window closes. After
+// the loop the indexes are rebuilt when the user asked for it.
+#include <memory>
 
+#include "_hollin/HollinProc/folders.h"
+#include "app/app_context.h"
+#include "app/command_line.h"
 #include "app/program_registry.h"
+#include "app/ui/error_handler.h"
+#include "app/ui/help_window.h"
+#include "app/ui/numora_desktop.h"
 #include "platform/desktop/clock.h"
+#include "platform/desktop/ui/icons.h"
+#include "platform/desktop/ui/qt_desktop_launcher.h"
 #include "platform/desktop/ui/qt_prompter.h"
-#include "sheet/e_calculator_items.h"
-#include "sheet/ui/e_calculator_items_model.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    numora::ui::numora_application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Numora"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/numora.svg")));
+    QApplication::setWindowIcon(numora::ui::command_icon("numora"));
+    // The main window ends the loop itself; a help window left open must
+    // not keep the program running.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     numora::ui::qt_prompter prompter;
     numora::program_registry registry;
-    numora::system_clock clk;
-    numora::e_calculator_items sheet(prompter, registry, clk);
-    numora::ui::e_calculator_items_model model(sheet);
+    numora::system_clock clock;
+    std::unique_ptr<numora::desktop_launcher> desktop = numora::ui::make_desktop_launcher();
+    const std::filesystem::path program = numora::program_folder();
+    numora::ui::qt_help_viewer help(program, *desktop);
+    const numora::app_context context{prompter, registry, clock, *desktop, program, &help};
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Numora. Calculation"));
-    window.setMinimumSize(531, 284);
-    auto* grid = new QTableView(&window);
-    grid->setModel(&model);
-    grid->setShowGrid(false);
-    grid->verticalHeader()->hide();
-    window.setCentralWidget(grid);
-    window.resize(900, 560);
-    window.show();
-    sheet.new_line();
-    return QApplication::exec();
+    numora::ui::error_handler errors(prompter);
+    app.set_error_handler(&errors);
+
+    numora::ui::numora_desktop desktop_program(context);
+    desktop_program.run(numora::read_startup_arguments(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv),
+                        program.string());
+    // From here on errors get the default handling.
+    app.set_error_handler(nullptr);
+    return 0;
 }

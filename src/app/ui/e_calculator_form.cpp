@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/ui/e_calculator_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+#include <QTableView>
+
+#include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
+#include "app/app_context.h"
+#include "app/calculator_window.h"
+#include "app/help.h"
+#include "app/ui/error_handler.h"
+#include "app/ui/pub_set.h"
+#include "app/web_pages.h"
+#include "documents/e_calculator_object.h"
+#include "documents/ui/e_calc_properties_view.h"
+#include "documents/ui/e_calculator_object_view.h"
+#include "platform/desktop/ui/icons.h"
+#include "sheet/ui/e_calculator_items_buttons.h"
+#include "sheet/ui/e_calculator_items_view.h"
+
+namespace numora::ui {
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Menu entries shown as links: the underlined ones are drawn in the colour
+// of links.
+class link_menu_style final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuItem) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+                item && item->font.underline()) {
+                QStyleOptionMenuItem link = *item;
+                const QColor blue(0, 0, 238);
+                link.palette.setColor(QPalette::Text, blue);
+                link.palette.setColor(QPalette::ButtonText, blue);
+                link.palette.setColor(QPalette::WindowText, blue);
+                QProxyStyle::drawControl(element, &link, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+}  // namespace
+
+e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent)
+    : es_doc_form(context, parent),
+      document_(std::make_unique<e_calculator_object>(context, form_data())) {
+    setObjectName(QStringLiteral("e_calculator_form"));
+    setWindowTitle(q(calculator_window::caption));
+    setWindowIcon(command_icon("numora"));
+    setMinimumSize(calculator_window::minimum_width, calculator_window::minimum_height);
+    Help_Item = std::string(calculator_window::help_topic);
+    prefs().Preferences = true;
+
+    sheet_view_ = new e_calculator_items_view(document_->Calculation, context);
+    sheet_view_->setObjectName(QStringLiteral("Calculation"));
+    view_ = new e_calculator_object_view(*document_, sheet_view_, &sheet_view_->buttons(), this);
+    setCentralWidget(view_);
+
+    calculator_window_hooks hooks;
+    hooks.show_properties = [this](e_calc_properties&) {
+        if (properties_view_) properties_view_->show_modal(this);
+    };
+    hooks.close_window = [this] { close_by_program(); };
+    hooks.focus_name_box = [this] {
+        view_->name_box()->setEnabled(true);
+        view_->name_box()->setFocus(Qt::OtherFocusReason);
+    };
+    hooks.focus_grid = [this] { focus_grid(); };
+    hooks.style_applied = [this](int style) { style_applied(style); };
+    document_->set_window_hooks(hooks);
+
+    const app_context* ctx = &this->context();
+    document_->add_command("HELP", [ctx] { numora::Help(*ctx); });
+    document_->add_command("NUMORA_HOME", [ctx] { open_web_page(*ctx, web_page::numora_home); });
+    document_->add_command("OSTRAND_HOME", [ctx] { open_web_page(*ctx, web_page::maker_home); });
+    document_->add_command("CHANGE_FATA_DIRECTORY", [this] { Change_Data_Directory(this->context(), this); });
+    add_sheet_commands();
+
+    // Open lists the saved calculations until an explorer is given.
+    document_windows windows;
+    windows.caption = [this] { return windowTitle().toStdString(); };
+    windows.show_fallback_list = [this](es_doc_main_container& doc, const fallback_list_request& r) {
+        auto list = ES_Dialog_List_RO(this->context(), form_data().session_ptr(), this, r.caption, r.alias,
+                                      r.key, r.except);
+        if (!list) return;
+        list->core().PForm = &doc;
+        list->Show_List();
+    };
+    document_->set_windows(windows);
+    // The rules are asked again whenever a menu opens; between times the
+    // entries follow the document, so that no entry is stale.
+    document_->add_status_listener([this] { update_menu(nullptr); });
+}
+
+e_calculator_form::~e_calculator_form() {
+    // The widgets listen to the document: they go first.
+    delete properties_view_;
+    properties_view_ = nullptr;
+    delete takeCentralWidget();
+    view_ = nullptr;
+    sheet_view_ = nullptr;
+}
+
+void e_calculator_form::add_sheet_commands() {
+    // The sheet's editing commands go through its view, which leaves the
+    // cell being typed into before the lines change.
+    auto add = [this](const char* id, auto f) { document_->add_command(id, [this, f] { f(*sheet_view_); }); };
+    add("APPEND_VAR", [](e_calculator_items_view& v) { v.append_line(); });
+    add("INSERT_VAR", [](e_calculator_items_view& v) { v.insert_variable_line(); });
+    add("INSERT_TEXT", [](e_calculator_items_view& v) { v.insert_text_line(); });
+    add("MOVE_LINE_UP", [](e_calculator_items_view& v) { v.move_up(); });
+    add("MOVE_LINE_DOWN", [](e_calculator_items_view& v) { v.move_down(); });
+    add("INSERT_FUNCTION", [](e_calculator_items_view& v) { v.insert_function(); });
+    add("INSERT_IF", [](e_calculator_items_view& v) { v.insert_if(); });
+    document_->add_command("DELETE_LINE", [this] {
+        if (sheet_view_->delete_line()) document_->Set_Modified();
+    });
+}
+
+bool e_calculator_form::Start(std::optional<double> style) {
+    if (!load_calculator_window(context().registry, context().messages)) return false;
+    if (!document_->Init_Calculator(style)) return false;
+    properties_view_ = new e_calc_properties_view(context(), form_data().session_ptr(),
+                                                  *document_->Properties_Object(), this);
+    if (!Init()) return false;
+    build_menu();
+    return true;
+}
+
+void e_calculator_form::Show() {
+    focus_grid_when_active_ = true;
+    show();
+    focus_grid();
+}
+
+void e_calculator_form::changeEvent(QEvent* event) {
+    es_doc_form::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && focus_grid_when_active_) {
+        focus_grid_when_active_ = false;
+        focus_grid();
+    }
+}
+
+void e_calculator_form::focus_grid() {
+    QTableView& grid = sheet_view_->grid();
+    grid.setFocus(Qt::OtherFocusReason);
+    if (!grid.model() || grid.model()->rowCount() == 0) return;
+    const int last = grid.model()->rowCount() - 1;
+    const int row = std::min(static_cast<int>(document_->Calculation.current()), last);
+    // The cell that becomes current while the grid has the focus opens for
+    // typing.
+    const QModelIndex target = grid.model()->index(row, static_cast<int>(sheet_column::expression));
+    if (grid.currentIndex() == target) grid.setCurrentIndex({});
+    grid.setCurrentIndex(target);
+}
+
+void e_calculator_form::style_applied(int style) {
+    setWindowTitle(q(style == calorie_style ? e_calculator_object::calorie_caption : e_calculator_object::caption));
+    if (view_) view_->refresh();
+}
+
+void e_calculator_form::commit_edits() {
+    if (view_) view_->commit_name();
+}
+
+void e_calculator_form::build_menu() {
+    menuBar()->clear();
+    actions_.clear();
+    for (const menu_pad& pad : available_menu([this](std::string_view id) { return document_->has_command(id); })) {
+        QMenu* menu = menuBar()->addMenu(q(prompt_with_access_key(pad.prompt, 0)));
+        menu->setObjectName(QStringLiteral("pad_") + q(pad.prompt));
+        auto* style = new link_menu_style;
+        style->setParent(menu);
+        menu->setStyle(style);
+        for (const menu_entry& e : pad.entries) {
+            if (e.separator()) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* a = menu->addAction(q(prompt_with_access_key(e.prompt, e.access_index)));
+            a->setObjectName(q(e.identifier));
+            if (!e.picture.empty()) a->setIcon(command_icon(e.picture));
+            if (e.link) {
+                QFont f = a->font();
+                f.setUnderline(true);
+                a->setFont(f);
+            }
+            const std::string id(e.identifier);
+            connect(a, &QAction::triggered, this, [this, id] {
+                run_guarded(id, [&] {
+                    commit_edits();
+                    document_->Menu_Selected(id);
+                });
+            });
+            actions_.push_back({a, e});
+        }
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { update_menu(menu); });
+        update_menu(menu);
+    }
+}
+
+void e_calculator_form::update_menu(QMenu* menu) {
+    for (const menu_action& m : actions_)
+        if (!menu || m.action->parent() == menu) m.action->setEnabled(entry_enabled(m.entry, *document_));
+}
+
+void e_calculator_form::close_by_program() {
+    closing_by_program_ = true;
+    close();
+    closing_by_program_ = false;
+}
+
+void e_calculator_form::closeEvent(QCloseEvent* event) {
+    if (!closing_by_program_) {
+        bool go_on = false;
+        run_guarded("QueryUnload", [&] {
+            commit_edits();
+            go_on = document_->QueryUnload();
+        });
+        if (!go_on) {
+            event->ignore();
+            return;
+        }
+    }
+    es_doc_form::closeEvent(event);
+    if (event->isAccepted() && !ended_) {
+        ended_ = true;
+        emit ended();
+    }
+}
+
+}  // namespace numora::ui

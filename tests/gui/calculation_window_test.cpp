@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window with its calculation document: Save through the
+// properties dialog and in the calorie layout, the question "Save changes ?"
+// on New and on closing, Delete, and the menu entries' enabled states.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <functional>
+
+#include "app/ui/e_calculator_form.h"
+#include "documents/e_calculator_object.h"
+#include "documents/ui/e_calc_properties_view.h"
+#include "documents/ui/e_calculator_object_view.h"
+#include "sheet/sheet_text.h"
+#include "support/document_fixture.h"
+#include "support/gui_test.h"
+
+using namespace numora;
+using numora::ui::e_calc_properties_view;
+using numora::ui::e_calculator_form;
+
+namespace {
+
+// Runs `act` on the properties dialog as soon as it is shown (it is modal:
+// the code that opened it waits for it). Returns a flag that tells whether
+// it was shown. The wait ends with the window.
+std::shared_ptr<bool> when_properties_shown(QObject* window, std::function<void(e_calc_properties_view&)> act) {
+    auto seen = std::make_shared<bool>(false);
+    auto* timer = new QTimer(window);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, seen] {
+        auto* dialog = qobject_cast<e_calc_properties_view*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        *seen = true;
+        act(*dialog);
+    });
+    timer->start();
+    return seen;
+}
+
+void click(QWidget* parent, const char* name) {
+    auto* b = parent->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    QVERIFY2(b, name);
+    QVERIFY2(b->isVisible(), name);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+}  // namespace
+
+class calculation_window_test : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::document_fixture> fx;
+    std::unique_ptr<e_calculator_form> window;
+
+    e_calculator_object& doc() { return window->document(); }
+    QLineEdit* name_box() { return window->findChild<QLineEdit*>(QStringLiteral("Name_")); }
+    QAction* action(const char* id) { return window->findChild<QAction*>(QString::fromLatin1(id)); }
+
+    void start(std::optional<double> style = std::nullopt) {
+        fx = std::make_unique<testing::document_fixture>();
+        window = std::make_unique<e_calculator_form>(fx->context());
+        QVERIFY(window->Start(style));
+        window->resize(760, 480);
+        window->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    // A small calculation, typed in and named.
+    void write(const QString& name, const char* text = "Costs\nA = 120\nB = A*3\n") {
+        doc().Calculation.assign_lines(parse_sheet_text(text).lines);
+        doc().Calculation.calc_line();
+        doc().Set_Modified();
+        name_box()->setFocus();
+        QTRY_VERIFY(name_box()->hasFocus());
+        name_box()->selectAll();
+        QTest::keyClicks(name_box(), name);
+    }
+    std::int64_t stored() { return fx->count("numora_headers"); }
+    // The window is active again once a modal dialog over it has gone.
+    void activate() {
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window.get()));
+    }
+    // Opens the pad with its access key and reads whether Save and Delete
+    // are enabled.
+    void read_menu_states(QMenu* pad, std::pair<bool, bool>& states) {
+        activate();
+        QTest::keyClick(window.get(), Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(pad->isVisible());
+        states = {action("SAVE")->isEnabled(), action("DELETE")->isEnabled()};
+        QTest::keyClick(pad, Qt::Key_Escape);
+        QTRY_VERIFY(!pad->isVisible());
+    }
+
+private slots:
+    void initTestCase() { testing::install_qt_fault_reporter(); }
+    void cleanup() {
+        window.reset();
+        fx.reset();
+    }
+
+    void opens_with_its_caption_size_and_menus() {
+        start();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Numora. Calculation"));
+        QCOMPARE(window->minimumSize(), QSize(531, 284));
+        QStringList pads;
+        for (QAction* a : window->menuBar()->actions()) pads << a->text();
+        QVERIFY(pads.startsWith({QStringLiteral("&Calculation")}));
+        QVERIFY(pads.contains(QStringLiteral("&Help")));
+        QVERIFY(action("NEW"));
+        QCOMPARE(action("NEW")->text(), QStringLiteral("&New"));
+        QVERIFY(action("SAVE"));
+        QVERIFY(!action("PRINT"));  // no entry whose command this program does not have yet
+        QVERIFY(!action("FIND"));
+        QCOMPARE(doc().Cb_Style, 1);
+        QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("Cb_Style"))->currentText(), QStringLiteral("Numora"));
+    }
+
+    void menu_entries_are_enabled_by_the_documents_state() {
+        start();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto* pad = window->findChild<QMenu*>(QStringLiteral("pad_Calculation"));
+        QVERIFY(pad);
+        std::pair<bool, bool> states;
+        auto opened_states = [&] {
+            states = {};
+            read_menu_states(pad, states);
+            return states;
+        };
+        QCOMPARE(opened_states(), std::make_pair(false, false));
+        write(QStringLiteral("Plan"));
+        QCOMPARE(opened_states(), std::make_pair(true, false));
+        when_properties_shown(window.get(), [](e_calc_properties_view& d) { click(&d, "CM_Save"); });
+        action("SAVE")->trigger();
+        QCOMPARE(opened_states(), std::make_pair(false, true));
+        QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("CM_Save"))->isEnabled());
+    }
+
+    void save_in_the_default_layout_goes_through_the_properties_dialog() {
+        start();
+        write(QStringLiteral("Holiday"));
+        auto cancelled = when_properties_shown(window.get(), [](e_calc_properties_view& d) {
+            QVERIFY(d.findChild<QPushButton*>(QStringLiteral("CM_Save"))->isVisible());
+            QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("CM_Close"))->isVisible());
+            QCOMPARE(d.windowTitle(), QStringLiteral("Calculation properties"));
+            click(&d, "CM_Cancel");
+        });
+        click(window.get(), "CM_Save");
+        QVERIFY(*cancelled);
+        QCOMPARE(stored(), 0);
+        QVERIFY(doc().Modified);
+        QCOMPARE(doc().Name_.Value, std::string("Holiday"));  // the click handed the name over
+
+        auto saved = when_properties_shown(window.get(), [](e_calc_properties_view& d) {
+            auto* code = d.findChild<QLineEdit*>(QStringLiteral("Code"));
+            code->setFocus();
+            QTest::keyClicks(code, QStringLiteral("12"));
+            auto* plan = d.findChild<QRadioButton*>(QStringLiteral("Plan_Report1"));
+            QTest::mouseClick(plan, Qt::LeftButton, {}, QPoint(5, plan->height() / 2));
+            click(&d, "CM_Save");
+        });
+        click(window.get(), "CM_Save");
+        QVERIFY(*saved);
+        QCOMPARE(stored(), 1);
+        auto db = fx->open_data();
+        auto h = db.first(tablestore::query("numora_headers"));
+        QVERIFY(h && h.value());
+        QCOMPARE(h.value()->text("NAME"), std::string("Holiday"));
+        QCOMPARE(h.value()->text("CODE"), std::string("        12"));
+        QCOMPARE(h.value()->number("PLAN"), 1.0);
+        QVERIFY(!doc().Modified);
+        QVERIFY(!name_box()->isEnabled());
+        QVERIFY(!window->properties_view()->isVisible());
+    }
+
+    void save_in_the_calorie_layout_stores_at_once() {
+        start();
+        auto* style = window->findChild<QComboBox*>(QStringLiteral("Cb_Style"));
+        style->setFocus();
+        QTest::keyClick(style, Qt::Key_Down);
+        QTRY_COMPARE(doc().Cb_Style, 2);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Calorie calculation"));
+        QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("CM_Properties"))->isVisible());
+        write(QStringLiteral("lunch"), "DISH_1 = 0\n");
+        auto shown = when_properties_shown(window.get(), [](e_calc_properties_view& d) { click(&d, "CM_Cancel"); });
+        click(window.get(), "CM_Save");
+        QCOMPARE(stored(), 1);
+        QVERIFY(!*shown);
+        auto db = fx->open_data();
+        auto h = db.first(tablestore::query("numora_headers"));
+        QCOMPARE(h.value()->text("NAME"), std::string("LUNCH"));
+        QCOMPARE(h.value()->text("STYLE"), std::string("CALORIE_CL"));
+        QVERIFY(!doc().Modified);
+    }
+
+    void save_changes_on_new_data() {
+        QTest::addColumn<int>("reply");
+        QTest::newRow("yes: the dialog stores, the new one waits") << int(answer::yes);
+        QTest::newRow("no: a new calculation") << int(answer::no);
+        QTest::newRow("cancel: nothing happens") << int(answer::cancel);
+    }
+    void save_changes_on_new() {
+        QFETCH(int, reply);
+        start();
+        write(QStringLiteral("Kept"));
+        const std::string ident = doc().Calculation.Ident;
+        fx->prompter().answer_next(static_cast<answer>(reply));
+        auto shown = when_properties_shown(window.get(), [](e_calc_properties_view& d) { click(&d, "CM_Save"); });
+        action("NEW")->trigger();
+        QCOMPARE(fx->prompter().lines(), std::vector<std::string>{"Document was modified !\tSave changes ?"});
+        const bool renewed = doc().Calculation.Ident != ident;
+        switch (static_cast<answer>(reply)) {
+            case answer::yes:
+                QVERIFY(*shown);
+                QCOMPARE(stored(), 1);
+                QVERIFY(!renewed);
+                QVERIFY(!doc().Modified);
+                break;
+            case answer::no:
+                QVERIFY(renewed);
+                QCOMPARE(stored(), 0);
+                QCOMPARE(doc().Calculation.size(), std::size_t(2));
+                QCOMPARE(name_box()->text(), QString());
+                break;
+            case answer::cancel:
+                QVERIFY(!renewed);
+                QVERIFY(doc().Modified);
+                QCOMPARE(name_box()->text(), QStringLiteral("Kept"));
+                break;
+        }
+    }
+
+    void save_changes_on_closing_data() {
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("yes opens the dialog, the window stays") << int(answer::yes) << false;
+        QTest::newRow("no closes") << int(answer::no) << true;
+        QTest::newRow("cancel stays") << int(answer::cancel) << false;
+    }
+    void save_changes_on_closing() {
+        QFETCH(int, reply);
+        QFETCH(bool, closes);
+        start();
+        QSignalSpy ended(window.get(), &e_calculator_form::ended);
+        write(QStringLiteral("Unsaved"));
+        fx->prompter().answer_next(static_cast<answer>(reply));
+        auto shown = when_properties_shown(window.get(), [](e_calc_properties_view& d) { click(&d, "CM_Cancel"); });
+        window->close();
+        QCOMPARE(window->isVisible(), !closes);
+        QCOMPARE(ended.count(), closes ? 1 : 0);
+        QCOMPARE(*shown, static_cast<answer>(reply) == answer::yes);
+        QCOMPARE(stored(), 0);
+    }
+
+    void closing_unchanged_asks_nothing() {
+        start();
+        QSignalSpy ended(window.get(), &e_calculator_form::ended);
+        QVERIFY(window->close());
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(fx->prompter().messages().empty());
+    }
+
+    void delete_removes_a_stored_calculation_and_is_refused_for_a_new_one() {
+        start();
+        write(QStringLiteral("Temporary"));
+        action("DELETE")->trigger();  // a new calculation: nothing is asked
+        QVERIFY(fx->prompter().messages().empty());
+        QVERIFY(doc().Modified);
+
+        when_properties_shown(window.get(), [](e_calc_properties_view& d) { click(&d, "CM_Save"); });
+        action("SAVE")->trigger();
+        QCOMPARE(stored(), 1);
+        const std::string ident = doc().Calculation.Ident;
+        fx->prompter().answer_yes();
+        action("DELETE")->trigger();
+        QCOMPARE(fx->prompter().lines(), std::vector<std::string>{"Confirm !\tDelete a current document ?"});
+        QCOMPARE(stored(), 0);
+        QCOMPARE(fx->count("numora_items"), 0);
+        QVERIFY(doc().ThisIs_Blank);
+        QVERIFY(doc().Calculation.Ident != ident);
+        QCOMPARE(name_box()->text(), QString());
+        QVERIFY(name_box()->isEnabled());
+    }
+
+    void the_name_labels_open_the_name_of_a_stored_calculation() {
+        start();
+        write(QStringLiteral("First name"));
+        when_properties_shown(window.get(), [](e_calc_properties_view& d) { click(&d, "CM_Save"); });
+        click(window.get(), "CM_Save");
+        QVERIFY(!name_box()->isEnabled());
+        activate();
+        QTest::mouseDClick(window->findChild<QLabel*>(QStringLiteral("Es_label1")), Qt::LeftButton);
+        QVERIFY(name_box()->isEnabled());
+        QTRY_VERIFY(name_box()->hasFocus());
+        name_box()->selectAll();
+        QTest::keyClicks(name_box(), QStringLiteral("Second name"));
+        QTest::keyClick(name_box(), Qt::Key_Tab);
+        QTRY_VERIFY(!name_box()->isEnabled());
+        QVERIFY(doc().Modified);
+        QCOMPARE(doc().Name_.Value, std::string("Second name"));
+    }
+};
+
+QTEST_MAIN(calculation_window_test)
+#include "calculation_window_test.moc"
