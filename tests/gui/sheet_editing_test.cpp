@@ -9,21 +9,23 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "_hollin/es_dialog/ui/e_dialog_grid.h"
+#include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
+#include "_hollin/es_objects/es_form_data.h"
 #include "app/app_context.h"
 #include "app/program_registry.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "platform/desktop/ui/qt_prompter.h"
 #include "sheet/sheet_text.h"
-#include "sheet/ui/e_calc_functions.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_model.h"
 #include "sheet/ui/e_calculator_items_view.h"
+#include "support/framework_tables.h"
 #include "support/gui_test.h"
 
 using namespace numora;
@@ -38,8 +40,12 @@ constexpr int comments_col = 3;
 // A window holding a sheet's buttons and grid, shown and active.
 struct sheet_window {
     explicit sheet_window(std::string_view lines, prompter* messages = nullptr)
-        : context{messages ? *messages : scripted, registry, clock, launcher, NUMORA_SOURCE_DIR},
-          sheet(messages ? *messages : scripted, registry, clock) {
+        : scripted(tables.prompter),
+          registry(tables.registry),
+          context{messages ? *messages : scripted, registry, clock, launcher, NUMORA_SOURCE_DIR},
+          sheet(messages ? *messages : scripted, registry, clock),
+          form(tables.session) {
+        sheet.set_table_access(&form);
         sheet.assign_lines(parse_sheet_text(lines).lines);
         sheet.calc_line();
         scripted.clear();
@@ -87,12 +93,15 @@ struct sheet_window {
         return out;
     }
 
-    testing::scripted_prompter scripted;
-    program_registry registry;
+    // The data folder with every table, and the window's table access.
+    testing::framework_tables tables;
+    testing::scripted_prompter& scripted;
+    program_registry& registry;
     fixed_clock clock{civil_date{2026, 12, 22}};
     logging_launcher launcher{"/dev/null"};
     app_context context;
     e_calculator_items sheet;
+    es_form_data form;
     QWidget window;
     ui::e_calculator_items_view* view = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
@@ -100,6 +109,29 @@ struct sheet_window {
 };
 
 using names_t = std::vector<std::string>;
+
+// Runs the action on the modal dialog that opens next, once it shows.
+void when_modal(std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible()) return;
+        // The timer and this call-back go while the dialog runs: keep a copy.
+        const auto run = action;
+        timer->stop();
+        timer->deleteLater();
+        run(dialog);
+    });
+    timer->start();
+}
+
+// The row of the list whose first column shows the text; -1 when none does.
+int row_showing(const QAbstractItemModel& m, int column, const QString& text) {
+    for (int r = 0; r < m.rowCount(); ++r)
+        if (m.data(m.index(r, column)).toString() == text) return r;
+    return -1;
+}
 
 }  // namespace
 
@@ -360,6 +392,8 @@ private slots:
 
     void the_picker_puts_the_call_at_the_caret() {
         sheet_window w("A = 2\nB = 1\n");
+        w.tables.add("numora_functions_headers",
+                     {{"IDENT", value::of_text("F000000001")}, {"NAME", value::of_text("UDF_TAX")}});
         int editor_opened = 0;
         w.sheet.hooks.open_function_editor = [&] { ++editor_opened; };
         w.click_cell(1, expression_col);
@@ -367,33 +401,52 @@ private slots:
         w.type(QStringLiteral("+"));
         QToolButton* function = w.button("CM_Function");
         QVERIFY(function->isEnabled());
+
+        struct seen_picker {
+            QString title;
+            QString help;
+            int name_width = 0;
+            std::vector<QColor> backgrounds;  // catalogue name, catalogue text, heading
+            QString last_text;
+            QString user_function;
+            std::string expression_meanwhile;
+        } seen;
+        when_modal([&](QWidget* dialog) {
+            auto* picker = qobject_cast<ui::e_dialog_list_form_view*>(dialog);
+            if (!picker) {
+                dialog->close();
+                return;
+            }
+            seen.title = picker->windowTitle();
+            seen.help = QString::fromStdString(picker->Help_Item);
+            seen.expression_meanwhile = w.sheet.line(1).EXPRESSION;
+            QAbstractItemModel& m = *picker->grid()->model();
+            seen.name_width = picker->grid()->columnWidth(0);
+            const int max_row = row_showing(m, 0, QStringLiteral("Max(pattern, from, to)"));
+            const int heading = row_showing(m, 1, QStringLiteral("User-defined functions:"));
+            if (max_row < 0 || heading < 0) {
+                dialog->close();
+                return;
+            }
+            seen.backgrounds = {m.data(m.index(max_row, 0), Qt::BackgroundRole).value<QBrush>().color(),
+                                m.data(m.index(max_row, 1), Qt::BackgroundRole).value<QBrush>().color(),
+                                m.data(m.index(heading, 0), Qt::BackgroundRole).value<QBrush>().color()};
+            seen.user_function = m.data(m.index(heading + 1, 0)).toString();
+            seen.last_text = m.data(m.index(m.rowCount() - 1, 1)).toString();
+            picker->grid()->setCurrentIndex(m.index(max_row, 0));
+            QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("CM_Ok")), Qt::LeftButton);
+        });
         QTest::mouseClick(function, Qt::LeftButton);
 
-        auto* picker = w.view->findChild<ui::e_calc_functions*>(QStringLiteral("E_Calc_Functions"));
-        QVERIFY(picker);
-        QTRY_VERIFY(picker->isVisible());
-        QCOMPARE(picker->windowTitle(), QStringLiteral("Select a function"));
-        QCOMPARE(w.sheet.line(1).EXPRESSION, std::string("1+"));  // kept as typed for now
-        QTableWidget& list = picker->list();
-        QCOMPARE(list.columnWidth(0), 150);
-        int max_row = -1;
-        int heading_row = -1;
-        for (int r = 0; r < list.rowCount(); ++r) {
-            if (list.item(r, 0)->text() == QStringLiteral("Max(pattern, from, to)")) max_row = r;
-            if (list.item(r, 1)->text() == QStringLiteral("User-defined functions:")) heading_row = r;
-        }
-        QVERIFY(max_row >= 0);
-        QVERIFY(heading_row >= 0);
-        QCOMPARE(list.item(max_row, 0)->background().color(), QColor(233, 255, 255));
-        QCOMPARE(list.item(max_row, 1)->background().color(), QColor(255, 255, 233));
-        QCOMPARE(list.item(heading_row, 0)->background().color(), QColor(233, 255, 233));
-        QCOMPARE(list.item(list.rowCount() - 1, 1)->text(),
-                 QStringLiteral("Create or edit user-defined functions ..."));
+        QCOMPARE(seen.title, QStringLiteral("Select a function"));
+        QCOMPARE(seen.help, QStringLiteral("Functions. Mortgage calculation sample"));
+        QCOMPARE(seen.expression_meanwhile, std::string("1+"));  // kept as typed while the picker is open
+        QCOMPARE(seen.name_width, 150);
+        QCOMPARE(seen.backgrounds,
+                 (std::vector<QColor>{QColor(233, 255, 255), QColor(255, 255, 233), QColor(233, 255, 233)}));
+        QCOMPARE(seen.user_function, QStringLiteral("UDF_TAX()"));
+        QCOMPARE(seen.last_text, QStringLiteral("Create or edit user-defined functions ..."));
 
-        list.setCurrentCell(max_row, 0);
-        QPointer<ui::e_calc_functions> closing = picker;
-        QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("CM_Ok")), Qt::LeftButton);
-        QTRY_VERIFY(!closing);  // the picker goes once it was used
         QTRY_VERIFY(w.editing(1, expression_col));
         QCOMPARE(w.editor()->text(), QStringLiteral("1+Max(,,)"));
         QCOMPARE(w.editor()->cursorPosition(), 6);
@@ -407,14 +460,27 @@ private slots:
         // The last row opens the function editor and inserts nothing.
         w.click_cell(1, expression_col);
         QTRY_VERIFY(w.editing(1, expression_col));
+        when_modal([](QWidget* dialog) {
+            auto* picker = qobject_cast<ui::e_dialog_list_form_view*>(dialog);
+            if (!picker) {
+                dialog->close();
+                return;
+            }
+            QAbstractItemModel& m = *picker->grid()->model();
+            picker->grid()->setCurrentIndex(m.index(m.rowCount() - 1, 0));
+            QTest::keyClick(picker->grid(), Qt::Key_Return);
+        });
         QTest::mouseClick(w.button("CM_Function"), Qt::LeftButton);
-        picker = w.view->findChild<ui::e_calc_functions*>(QStringLiteral("E_Calc_Functions"));
-        QVERIFY(picker);
-        QTRY_VERIFY(picker->isVisible());
-        picker->list().setCurrentCell(picker->list().rowCount() - 1, 0);
-        QTest::keyClick(&picker->list(), Qt::Key_Return);
-        QTRY_COMPARE(editor_opened, 1);
+        QCOMPARE(editor_opened, 1);
         QCOMPARE(w.sheet.line(1).EXPRESSION, std::string("1+MAX(,,)"));
+
+        // Cancel inserts nothing.
+        when_modal([](QWidget* dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CM_Cancel")), Qt::LeftButton);
+        });
+        w.view->insert_function();
+        QCOMPARE(w.sheet.line(1).EXPRESSION, std::string("1+MAX(,,)"));
+        QCOMPARE(editor_opened, 1);
     }
 
     void buttons_show_pictures_and_follow_the_current_cell() {

@@ -1,36 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QDialog>
-#include <vector>
+#include <memory>
 
+#include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
 #include "sheet/e_calculator_items.h"
-
-class QTableWidget;
 
 namespace numora::ui {
 
-// The function picker: a read-only list of the built-in and the
-// user-defined functions. Choosing a row hides the picker, hands the row's
-// call to the sheet (its ins_func), and closes the picker.
-class e_calc_functions final : public QDialog {
-    Q_OBJECT
+// The function picker E_Calc_Functions: the read-only list dialog over the
+// sheet's allfunctions, the catalogue's rows in light cyan and light yellow,
+// the heading and the function-editor rows in light green. Choosing a row
+// hides the picker, hands the row's call to the sheet (its ins_func) and
+// closes the picker; set_found is not called.
+class e_calc_functions {
 public:
     static constexpr const char* caption = "Select a function";
     static constexpr const char* help_topic = "Functions. Mortgage calculation sample";
 
-    e_calc_functions(e_calculator_items& pform, const std::vector<function_row>& rows, QWidget* parent);
-
-    QTableWidget& list() { return *list_; }
-    // True after a choice.
-    bool RetValue = false;
-
-    // "Ok": the current row is the choice. Nothing happens without one.
-    void select();
-
-private:
-    e_calculator_items& pform_;
-    QTableWidget* list_ = nullptr;
+    // The picker over the sheet's window, set up and still hidden; nothing
+    // when allfunctions cannot be listed.
+    static std::unique_ptr<e_dialog_list_form_view> make(const app_context& context, e_calculator_items& pform,
+                                                         QWidget* parent);
 };
 
 }  // namespace numora::ui

@@ -80,7 +80,7 @@ private:
 
 e_calculator_items_view::e_calculator_items_view(e_calculator_items& sheet, const app_context& context,
                                                  QWidget* parent)
-    : QWidget(parent), sheet_(sheet), model_(std::make_unique<e_calculator_items_model>(sheet)) {
+    : QWidget(parent), sheet_(sheet), context_(context), model_(std::make_unique<e_calculator_items_model>(sheet)) {
     setObjectName(QStringLiteral("Calculation"));
     grid_ = new sheet_grid(*this, this);
     grid_->setObjectName(QStringLiteral("Grid"));
@@ -175,17 +175,18 @@ bool e_calculator_items_view::insert_function() {
 
 void e_calculator_items_view::insert_public_variable() { sheet_.insert_public_variable(); }
 
-void e_calculator_items_view::show_function_picker(const std::vector<function_row>& rows) {
-    auto* picker = new e_calc_functions(sheet_, rows, this);
-    const QWidget* top = window();
+void e_calculator_items_view::show_function_picker(const std::vector<function_row>&) {
+    // The picker lists the rows as the sheet wrote them into allfunctions.
+    auto picker = e_calc_functions::make(context_, sheet_, this);
+    if (!picker) return;
     if (!(picker->windowState() & Qt::WindowMaximized)) {
-        const QRect frame = top->frameGeometry();
+        const QRect frame = window()->frameGeometry();
         const screen_rect placed = place_over_sheet(
             {picker->x(), picker->y(), picker->width(), picker->height()},
             {frame.x(), frame.y(), frame.width(), frame.height()}, width(), height());
         picker->move(placed.x, placed.y);
     }
-    picker->open();
+    picker->Show_List();
 }
 
 // --- sizes ------------------------------------------------------------------------------

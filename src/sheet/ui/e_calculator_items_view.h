@@ -114,6 +114,7 @@ private:
     bool context_menu_wanted() const;
 
     e_calculator_items& sheet_;
+    const app_context& context_;
     std::unique_ptr<e_calculator_items_model> model_;
     sheet_grid* grid_ = nullptr;
     e_calculator_items_delegate* delegate_ = nullptr;
