@@ -125,9 +125,8 @@ e_calculator_items_view::~e_calculator_items_view() {
     if (installed_picker_) sheet_.hooks.show_function_picker = nullptr;
     sheet_.set_expression_cell(nullptr);
     sheet_.remove_observer(this);
-    // The buttons live among the document's widgets once placed; until then
-    // they are this view's.
-    if (buttons_ && !buttons_->parentWidget()) delete buttons_.data();
+    // The buttons go with the sheet, wherever the document placed them.
+    delete buttons_.data();
     grid_->setModel(nullptr);
 }
 
