@@ -11,6 +11,7 @@
 #include "app/shell_commands.h"
 #include "app/web_pages.h"
 #include "documents/sheet_storage.h"
+#include "sheet/sheet_layout.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/prompter.h"
 #include "platform/tablestore/database.h"
@@ -347,7 +348,7 @@ void e_calculator_object::Set_Style(int n) {
         add_calorie_theme();
         if (properties_) properties_->Theme = std::string(calorie_theme_ident);
     }
-    if (Calculation._style != n) Calculation._style = n;
+    set_sheet_style(Calculation, n);
     if (n > calorie_style) {
         if (static_cast<std::size_t>(n - 3) < Styles.size()) CStyle = Styles[static_cast<std::size_t>(n - 3)][0];
     }

@@ -3,6 +3,8 @@
 // properties dialog and in the calorie layout, the question "Save changes ?"
 // on New and on closing, Delete, and the menu entries' enabled states.
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +18,8 @@
 #include "documents/e_calculator_object.h"
 #include "documents/ui/e_calc_properties_view.h"
 #include "documents/ui/e_calculator_object_view.h"
+#include "sheet/ui/e_calculator_items_buttons.h"
+#include "sheet/ui/e_calculator_items_view.h"
 #include "sheet/sheet_text.h"
 #include "support/document_fixture.h"
 #include "support/gui_test.h"
@@ -188,6 +192,14 @@ private slots:
         QTRY_COMPARE(doc().Cb_Style, 2);
         QCOMPARE(window->windowTitle(), QStringLiteral("Calorie calculation"));
         QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("CM_Properties"))->isVisible());
+        // The grid shows the calorie columns, Food/Dish first; the sheet's
+        // buttons are gone.
+        QTableView& grid = window->sheet_view()->grid();
+        QCOMPARE(grid.horizontalHeader()->logicalIndex(0), int(sheet_column::comments));
+        QCOMPARE(grid.model()->headerData(int(sheet_column::comments), Qt::Horizontal).toString(),
+                 QStringLiteral("Food/Dish"));
+        QVERIFY(grid.isColumnHidden(int(sheet_column::expression)));
+        QVERIFY(!window->sheet_view()->buttons().isVisible());
         write(QStringLiteral("lunch"), "DISH_1 = 0\n");
         auto shown = when_properties_shown(window.get(), [](e_calc_properties_view& d) { click(&d, "CM_Cancel"); });
         click(window.get(), "CM_Save");

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,7 +24,9 @@
 #include "documents/ui/e_calc_properties_view.h"
 #include "documents/ui/e_calculator_object_view.h"
 #include "platform/desktop/ui/icons.h"
+#include "sheet/sheet_layout.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
+#include "sheet/ui/e_calculator_items_model.h"
 #include "sheet/ui/e_calculator_items_view.h"
 
 namespace numora::ui {
@@ -135,6 +138,7 @@ void e_calculator_form::add_sheet_commands() {
 bool e_calculator_form::Start(std::optional<double> style) {
     if (!load_calculator_window(context().registry, context().messages)) return false;
     if (!document_->Init_Calculator(style)) return false;
+    apply_sheet_layout(document_->Cb_Style);
     properties_view_ = new e_calc_properties_view(context(), form_data().session_ptr(),
                                                   *document_->Properties_Object(), this);
     if (!Init()) return false;
@@ -162,16 +166,50 @@ void e_calculator_form::focus_grid() {
     if (!grid.model() || grid.model()->rowCount() == 0) return;
     const int last = grid.model()->rowCount() - 1;
     const int row = std::min(static_cast<int>(document_->Calculation.current()), last);
+    // The expression column, or where it is hidden the first column that can
+    // be typed into.
+    int column = static_cast<int>(sheet_column::expression);
+    if (grid.isColumnHidden(column)) {
+        for (int visual = 0; visual < sheet_column_count; ++visual) {
+            const int logical = grid.horizontalHeader()->logicalIndex(visual);
+            if (!grid.isColumnHidden(logical) && (grid.model()->index(row, logical).flags() & Qt::ItemIsEditable)) {
+                column = logical;
+                break;
+            }
+        }
+    }
     // The cell that becomes current while the grid has the focus opens for
     // typing.
-    const QModelIndex target = grid.model()->index(row, static_cast<int>(sheet_column::expression));
+    const QModelIndex target = grid.model()->index(row, column);
     if (grid.currentIndex() == target) grid.setCurrentIndex({});
     grid.setCurrentIndex(target);
 }
 
 void e_calculator_form::style_applied(int style) {
     setWindowTitle(q(style == calorie_style ? e_calculator_object::calorie_caption : e_calculator_object::caption));
+    if (style != layout_shown_) apply_sheet_layout(style);
     if (view_) view_->refresh();
+}
+
+void e_calculator_form::apply_sheet_layout(int style) {
+    layout_shown_ = style;
+    const sheet_layout& layout = sheet_layout_for_style(style);
+    sheet_view_->model().set_layout(layout);
+    QTableView& grid = sheet_view_->grid();
+    QHeaderView* header = grid.horizontalHeader();
+    const auto order = visual_order(layout);
+    for (int visual = 0; visual < sheet_column_count; ++visual) {
+        const int from = header->visualIndex(static_cast<int>(order[static_cast<std::size_t>(visual)]));
+        if (from != visual) header->moveSection(from, visual);
+    }
+    for (int c = 0; c < sheet_column_count; ++c) {
+        const sheet_column_layout& column = layout.columns[static_cast<std::size_t>(c)];
+        grid.setColumnHidden(c, column.hidden);
+        // Never narrower than its caption in the font of this desktop.
+        if (!column.hidden) grid.setColumnWidth(c, std::max(column.width, header->sectionSizeHint(c)));
+    }
+    sheet_view_->buttons().setVisible(layout.buttons_shown);
+    sheet_view_->check_sizes();
 }
 
 void e_calculator_form::commit_edits() {

@@ -64,6 +64,8 @@ private:
     };
     void update_menu(QMenu* menu);
     void style_applied(int style);
+    // The sheet's grid in the layout of the style.
+    void apply_sheet_layout(int style);
     void focus_grid();
     void add_sheet_commands();
 
@@ -76,6 +78,7 @@ private:
     bool ended_ = false;
     // The grid takes the focus once the window is active.
     bool focus_grid_when_active_ = false;
+    int layout_shown_ = 1;
 };
 
 }  // namespace numora::ui

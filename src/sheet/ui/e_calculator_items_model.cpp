@@ -14,24 +14,6 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-struct column_header {
-    const char* caption;
-    const char* tooltip;
-};
-
-// The captions and tool tips of the default layout.
-constexpr column_header headers[sheet_column_count] = {
-    {"Variable", "If any variable name is typed in this cell then a text in \"Expression\" cell should be mathematic"},
-    {"Expression/Text", "Type a mathematic expression if a variable defined for line or an any text if a variable is empty"},
-    {"Result", "Result of expression"},
-    {"Comments", "Any text in any line"},
-    {"Value1", "Value for using in expression as VALUE1"},
-    {"Value2", "Value for using in expression as VALUE2"},
-    {"Value3", "Value for using in expression as VALUE3"},
-    {"Value4", "Value for using in expression as VALUE4"},
-    {"Value5", "Value for using in expression as VALUE5"},
-};
-
 QString number_text(double v) {
     if (v == 0) return {};
     return q(E_TruncZero(format_numeric_20_7(v)));
@@ -94,15 +76,31 @@ QVariant e_calculator_items_model::data(const QModelIndex& index, int role) cons
 
 QVariant e_calculator_items_model::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= sheet_column_count) return {};
-    if (role == Qt::DisplayRole) return QString::fromUtf8(headers[section].caption);
-    if (role == Qt::ToolTipRole) return QString::fromUtf8(headers[section].tooltip);
+    const sheet_column_layout& c = layout_.columns[static_cast<std::size_t>(section)];
+    if (role == Qt::DisplayRole) return q(c.caption);
+    if (role == Qt::ToolTipRole) return q(c.tool_tip);
     return {};
+}
+
+void e_calculator_items_model::set_layout(const sheet_layout& layout) {
+    const bool flags_change = [&] {
+        for (int c = 0; c < sheet_column_count; ++c)
+            if (layout.columns[static_cast<std::size_t>(c)].read_only != layout_.columns[static_cast<std::size_t>(c)].read_only)
+                return true;
+        return false;
+    }();
+    layout_ = layout;
+    emit headerDataChanged(Qt::Horizontal, 0, sheet_column_count - 1);
+    if (flags_change && rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, sheet_column_count - 1));
 }
 
 Qt::ItemFlags e_calculator_items_model::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (static_cast<sheet_column>(index.column()) != sheet_column::result) f |= Qt::ItemIsEditable;
+    if (static_cast<sheet_column>(index.column()) != sheet_column::result &&
+        !layout_.columns[static_cast<std::size_t>(index.column())].read_only)
+        f |= Qt::ItemIsEditable;
     return f;
 }
 

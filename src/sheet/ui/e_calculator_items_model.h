@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 
 #include "sheet/e_calculator_items.h"
+#include "sheet/sheet_layout.h"
 
 namespace numora::ui {
 
@@ -25,6 +26,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     e_calculator_items& sheet() { return sheet_; }
+
+    // The captions, tool tips and read-only columns of the layout shown;
+    // the default layout until another is set.
+    void set_layout(const sheet_layout& layout);
+    const sheet_layout& layout() const { return layout_; }
 
     // The text a cell shows: numbers with their trailing zeros cut, a zero
     // value as an empty cell.
@@ -48,6 +54,7 @@ private:
     void refresh_buttons() override;
 
     e_calculator_items& sheet_;
+    sheet_layout layout_ = default_sheet_layout();
 };
 
 }  // namespace numora::ui
