@@ -22,7 +22,7 @@ std::string procedure_name(std::string_view signature) {
 }
 
 run_time_error::run_time_error(int number, const std::string& message, std::string procedure,
-                               std::source_location where)
+                               code_location where)
     : std::runtime_error(message),
       number_(number),
       procedure_(procedure.empty() ? procedure_name(where.function_name()) : std::move(procedure)),

@@ -6,16 +6,42 @@
 #pragma once
 
 #include <exception>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <version>
+#if defined(__cpp_lib_source_location)
+#include <source_location>
+#endif
 
 #include "_hollin/HollinProc/hollin_proc.h"
 
 namespace numora {
 
 class prompter;
+
+// Where an error was raised. Compilers whose library lacks
+// std::source_location (clang 14 with libstdc++ 12, used for fuzzing) give
+// the bare function name.
+#if defined(__cpp_lib_source_location)
+using code_location = std::source_location;
+#else
+struct code_location {
+    static constexpr code_location current(const char* function = __builtin_FUNCTION(),
+                                           unsigned line = __builtin_LINE()) {
+        code_location c;
+        c.function_ = function;
+        c.line_ = line;
+        return c;
+    }
+    constexpr const char* function_name() const { return function_; }
+    constexpr unsigned line() const { return line_; }
+
+private:
+    const char* function_ = "";
+    unsigned line_ = 0;
+};
+#endif
 
 // Error numbers of the program's own run-time errors.
 inline constexpr int unexpected_error = 1;         // an error of no kind the program knows
@@ -27,7 +53,7 @@ public:
     // The procedure defaults to the function that raises the error, and the
     // line to the line it is raised on.
     run_time_error(int number, const std::string& message, std::string procedure = {},
-                   std::source_location where = std::source_location::current());
+                   code_location where = code_location::current());
 
     int number() const { return number_; }
     const std::string& procedure() const { return procedure_; }
