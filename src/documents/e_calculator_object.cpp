@@ -253,6 +253,7 @@ bool e_calculator_object::Properties() {
 }
 
 void e_calculator_object::Show_Status() {
+    Calculation.show_status();
     Name_.Enabled = ThisIs_Blank;
     CM_Find.visible = can_find();
     CM_Open.visible = can_open();
