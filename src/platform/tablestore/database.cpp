@@ -396,6 +396,9 @@ result<database> database::open(const fs::path& file, const open_options& option
     if (!options.read_only)
         if (auto s = db.exec("PRAGMA journal_mode=DELETE"); !s) return s.error();
     if (auto s = db.exec("PRAGMA synchronous=FULL"); !s) return s.error();
+    // A page cache of 16 MB keeps a large calculation's pages at hand between
+    // its load and its save.
+    if (auto s = db.exec("PRAGMA cache_size=-16384"); !s) return s.error();
 
     const std::string key = check_key(file);
     bool checked;
