@@ -1113,8 +1113,27 @@ result<std::string> database::build_where(const std::vector<std::vector<conditio
             const field_def* f = t.field(c.field);
             if (!f) return name_error("field", upper(t.name) + "." + c.field, file_);
             const std::string col = quote_identifier(f->name);
+            static constexpr const char* ops[] = {"=", "<>", "<", "<=", ">", ">="};
             std::string term;
-            if (c.op == compare::is_empty) {
+            if (c.part != field_part::whole) {
+                if (f->type != field_type::date && f->type != field_type::datetime)
+                    return own_error(error_kind::bad_value,
+                                     "The field " + upper(t.name) + "." + f->name +
+                                         " is no date: it has no month and no day.",
+                                     file_);
+                if (static_cast<int>(c.op) > static_cast<int>(compare::greater_equal) ||
+                    !c.operand.is_number())
+                    return own_error(error_kind::bad_value,
+                                     "The month or the day of the field " + upper(t.name) + "." +
+                                         f->name + " is compared with a number.",
+                                     file_);
+                // 'YYYY-MM-DD': the month from the 6th character, the day
+                // from the 9th; the empty date (NULL) counts as 0.
+                const char* from = c.part == field_part::month ? "6" : "9";
+                term = "COALESCE(CAST(substr(" + col + "," + from + ",2) AS INTEGER),0)" +
+                       ops[static_cast<int>(c.op)] + "?";
+                params.push_back(c.operand);
+            } else if (c.op == compare::is_empty) {
                 switch (f->type) {
                     case field_type::character:
                     case field_type::memo:
@@ -1134,21 +1153,23 @@ result<std::string> database::build_where(const std::vector<std::vector<conditio
                                      "A text is needed to search the field " + upper(t.name) + "." +
                                          f->name + ".",
                                      file_);
+                const std::string subject = c.ignore_case ? "upper(" + col + ")" : col;
+                const std::string operand = c.ignore_case ? "upper(?)" : "?";
                 if (c.op == compare::begins_with) {
-                    term = "substr(" + col + ",1,length(?))=?";
+                    term = "substr(" + subject + ",1,length(?))=" + operand;
                     params.push_back(c.operand);
                     params.push_back(c.operand);
                 } else {
-                    term = "instr(" + col + ",?)>0";
+                    term = "instr(" + subject + "," + operand + ")>0";
                     params.push_back(c.operand);
                 }
             } else {
                 auto v = to_field(t, *f, c.operand, false);
                 if (!v) return v.error();
-                static constexpr const char* ops[] = {"=", "<>", "<", "<=", ">", ">="};
                 term = col + ops[static_cast<int>(c.op)] + "?";
                 params.push_back(std::move(*v));
             }
+            if (c.negate) term = "NOT COALESCE((" + term + "),0)";
             if (!g.empty()) g += " OR ";
             g += term;
         }

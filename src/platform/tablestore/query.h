@@ -27,10 +27,20 @@ enum class compare {
     is_empty,     // blank text, zero, false or no date (operand unused)
 };
 
+// What of a field a condition compares: the field itself, or the month or
+// the day of the month of a date field as a number (0 for the empty date).
+enum class field_part { whole, month, day };
+
 struct condition {
     std::string field;
     compare op = compare::equal;
     value operand;
+    field_part part = field_part::whole;
+    // begins_with and contains: both sides in capitals (ASCII letters).
+    bool ignore_case = false;
+    // The record meets the condition when the comparison does not hold; a
+    // field without a value never holds, so it meets a negated condition.
+    bool negate = false;
 };
 
 enum class aggregate { none, count, sum, min, max, avg };
