@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_form_prefs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "_hollin/HollinProc/es_local_prefs.h"
@@ -28,9 +29,24 @@ void es_form_prefs::put_placement(std::string_view mask) {
     registry_.set_number(memvar(mask, "State"), p.state);
 }
 
-void es_form_prefs::Preferences_declare_memvars(std::string_view mask) { put_placement(mask); }
+void es_form_prefs::add_prefs_control(es_prefs_control* control) {
+    if (control && std::find(controls_.begin(), controls_.end(), control) == controls_.end())
+        controls_.push_back(control);
+}
 
-void es_form_prefs::Preferences_store_to_memvar(std::string_view mask) { put_placement(mask); }
+void es_form_prefs::remove_prefs_control(es_prefs_control* control) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}
+
+void es_form_prefs::Preferences_declare_memvars(std::string_view mask) {
+    put_placement(mask);
+    for (es_prefs_control* c : controls_) c->Preferences_declare_memvars(registry_, mask);
+}
+
+void es_form_prefs::Preferences_store_to_memvar(std::string_view mask) {
+    put_placement(mask);
+    for (es_prefs_control* c : controls_) c->Preferences_store_to_memvar(registry_, mask);
+}
 
 void es_form_prefs::Preferences_load_from_memvar(std::string_view mask) {
     if (!top_level()) {
@@ -52,6 +68,7 @@ void es_form_prefs::Preferences_load_from_memvar(std::string_view mask) {
         if (auto s = number("State")) u.state = static_cast<int>(*s);
         apply_placement(u);
     }
+    for (es_prefs_control* c : controls_) c->Preferences_load_from_memvar(registry_, mask);
     Check_sizes();
 }
 

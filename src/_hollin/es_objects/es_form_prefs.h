@@ -11,11 +11,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace numora {
 
 class es_data_session;
 class program_registry;
+
+// A control that keeps settings of its own among its form's preferences (a
+// query condition, the explorer's separator): the form passes it the three
+// memory-variable calls after its own, with the form's mask. Containers of
+// such controls (the scroll container) pass the calls on to each of them.
+class es_prefs_control {
+public:
+    virtual ~es_prefs_control() = default;
+    // Creates the control's variables, each holding its current value.
+    virtual void Preferences_declare_memvars(program_registry& registry, std::string_view mask) = 0;
+    // Copies the control's current values into its variables.
+    virtual void Preferences_store_to_memvar(program_registry& registry, std::string_view mask) = 0;
+    // Applies the variables that hold values of the right type.
+    virtual void Preferences_load_from_memvar(program_registry& registry, std::string_view mask) = 0;
+};
 
 // Where a window stands. The state is 0 normal, 1 minimised, 2 maximised.
 struct form_placement {
@@ -70,6 +86,13 @@ public:
     // Layout hook; empty in the base.
     virtual void Check_sizes() {}
 
+    // Controls whose settings are kept with the form's: the base
+    // memory-variable methods pass each call on to them, in the order they
+    // were added, after the form's own values (and, on loading, before the
+    // layout). A control must be removed before it goes.
+    void add_prefs_control(es_prefs_control* control);
+    void remove_prefs_control(es_prefs_control* control);
+
     // The program-wide variable of a value: "{mask}_{suffix}".
     static std::string memvar(std::string_view mask, std::string_view suffix);
     // Releases every variable whose name begins with the mask.
@@ -91,6 +114,7 @@ protected:
 private:
     void put_placement(std::string_view mask);
     program_registry& registry_;
+    std::vector<es_prefs_control*> controls_;
 };
 
 }  // namespace numora

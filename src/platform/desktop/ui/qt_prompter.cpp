@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/ui/qt_prompter.h"
 
+#include "_hollin/es_extended_objects/ui/es_progres.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QScreen>
 
 namespace numora::ui {
@@ -81,20 +82,18 @@ void qt_prompter::hide_passing() {
 
 void qt_prompter::progress_open(std::string_view caption, long total) {
     delete progress_;
-    progress_ = new QProgressDialog(q(caption), QObject::tr("Cancel"), 0,
-                                    static_cast<int>(std::min<long>(total, 1 << 30)), owner());
-    progress_->setWindowTitle(q(caption));
-    progress_->setWindowModality(Qt::WindowModal);
-    progress_->setMinimumDuration(300);
-    progress_->setValue(0);
+    progress_ = new es_progres(*clock_, total, caption, owner());
 }
 
 bool qt_prompter::progress_step(long done, std::string_view note) {
     if (!progress_) return true;
-    if (!note.empty()) progress_->setLabelText(q(note));
-    progress_->setValue(static_cast<int>(std::min<long>(done, progress_->maximum())));
-    QApplication::processEvents();
-    return !progress_->wasCanceled();
+    // A loop reports the step it begins: the next one advances the bar by
+    // the step that ended; any other number puts the bar there.
+    e_progress& p = progress_->indicator()->progress();
+    if (done == p.CurrentStep + 1) progress_->NextStep(note);
+    else progress_->SetCurrentStep(done, note);
+    progress_->Show_Time();
+    return true;
 }
 
 void qt_prompter::progress_close() {
