@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "_hollin/es_dialog/es_current_record.h"
 #include "_hollin/es_dialog/es_pform.h"
@@ -208,7 +209,20 @@ private slots:
         grid->setCurrentIndex(grid->model()->index(0, name));
         QTRY_VERIFY(list->findChild<QLabel*>("SearchTT")->isVisible());
 
+        // The type-ahead window opens with the typed letter, moves the list at
+        // once, and closes with Enter.
+        QString title;
+        QString current_name;
+        QTimer::singleShot(0, [&] {
+            QWidget* search = QApplication::activeModalWidget();
+            if (!search || search == list.get()) return;
+            title = search->windowTitle();
+            current_name = grid->model()->index(grid->currentIndex().row(), name).data().toString();
+            QTest::keyClick(search->findChild<QLineEdit*>("Text"), Qt::Key_Return);
+        });
         QTest::keyClick(grid, Qt::Key_O);
+        QCOMPARE(title, QStringLiteral("Seach by first simbols"));
+        QCOMPARE(current_name, QStringLiteral("Oranges"));
         QCOMPARE(list->List().order(), std::string("NAME"));
         QCOMPARE(grid->model()->index(grid->currentIndex().row(), name).data().toString(), QStringLiteral("Oranges"));
         QCOMPARE(grid->currentIndex().row(), 1);  // Apples, Oranges, Pears, Plums

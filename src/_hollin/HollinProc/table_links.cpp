@@ -162,6 +162,25 @@ std::optional<std::vector<index_tag_row>> load_index_list(const fs::path& file) 
     return out;
 }
 
+std::optional<std::vector<field_caption_row>> load_fields_dictionary(const fs::path& file) {
+    auto rows = read_tsv(file, {"TABLE", "COLUMN", "NAME"});
+    if (!rows) return std::nullopt;
+    std::vector<field_caption_row> out;
+    for (auto& r : *rows) out.push_back({r[0], r[1], r[2]});
+    return out;
+}
+
+std::optional<std::string> find_field_caption(const std::vector<field_caption_row>& fields,
+                                              std::string_view table, std::string_view column) {
+    for (const auto& f : fields)
+        if (same_name(trimmed(f.TABLE), trimmed(table)) && same_name(trimmed(f.COLUMN), trimmed(column))) {
+            std::string name = trimmed(f.NAME);
+            if (name.empty()) return std::nullopt;
+            return name;
+        }
+    return std::nullopt;
+}
+
 std::optional<link_row> find_link(const std::vector<link_row>& links,
                                   const std::vector<link_row>& system_links, std::string_view table,
                                   std::string_view field) {

@@ -36,9 +36,18 @@ struct index_tag_row {
     std::string TAG_KEY;
 };
 
+// One caption of the dictionary of fields: the column COLUMN of the table
+// TABLE is shown with the header caption (and tool tip) NAME.
+struct field_caption_row {
+    std::string TABLE;
+    std::string COLUMN;
+    std::string NAME;
+};
+
 // File names of the program's own tables, tab-separated with a header row.
 inline constexpr const char* links_file_name = "links.tsv";
 inline constexpr const char* index_list_file_name = "CDXTags.tsv";
+inline constexpr const char* fields_file_name = "fields.tsv";
 
 // A program table is taken from the working folder when it is there,
 // otherwise from the data files beside the program. Nothing when neither
@@ -50,6 +59,12 @@ std::optional<std::filesystem::path> find_program_table(std::string_view file_na
 // cannot be read or lacks a column.
 std::optional<std::vector<link_row>> load_links(const std::filesystem::path& file);
 std::optional<std::vector<index_tag_row>> load_index_list(const std::filesystem::path& file);
+std::optional<std::vector<field_caption_row>> load_fields_dictionary(const std::filesystem::path& file);
+
+// The trimmed caption of TABLE.COLUMN in the dictionary of fields; nothing
+// when it has none (or only an empty one).
+std::optional<std::string> find_field_caption(const std::vector<field_caption_row>& fields,
+                                              std::string_view table, std::string_view column);
 
 // The link of TABLE.FIELD: the row of the program's links, or else the row
 // of sys_dlinks (rows read from that table), or nothing.

@@ -37,11 +37,11 @@ public:
 
     // Writes a cell of the current row while editing; false, with the
     // error handed to the error handler, when the table refused the value.
-    bool set_cell(std::size_t row, std::size_t column, const value& v);
+    bool set_cell(std::size_t row, std::size_t column, const value& v) override;
 
     // The current cell moved (to another column or row) while editing: the
     // row that is current afterwards gets its code right-aligned.
-    void cell_moved(std::optional<std::size_t> row);
+    void cell_moved(std::optional<std::size_t> row) override;
     // The focus left the grid: the current row's code is right-aligned and
     // edit mode ends.
     void focus_left();

@@ -15,6 +15,7 @@
 #include "_hollin/es_dialog/ui/e_dialog_grid_model.h"
 #include "_hollin/es_objects/es_control_rules.h"
 #include "_hollin/es_objects/ui/es_controls.h"
+#include "_hollin/es_objects/ui/es_grid_search_view.h"
 #include "platform/desktop/ui/icons.h"
 
 namespace numora::ui {
@@ -74,41 +75,20 @@ e_dialog_list_form_view::e_dialog_list_form_view(const app_context& context,
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    grid_ = new e_dialog_grid(this);
+    grid_ = new e_dialog_grid(&this->context(), this);
     model_ = new e_dialog_grid_model(List(), this);
-    grid_->setModel(model_);
+    grid_->set_grid(List(), model_);
     grid_->setItemDelegate(new field_delegate(List(), grid_));
     grid_->installEventFilter(this);
 
-    header_hint_ = make_hint(this, "HeaderTT", QStringLiteral(" Double click for sorting "));
+    header_hint_ = make_header_hint(this);
     search_hint_ = make_hint(this, "SearchTT", QStringLiteral("Type a text part to search"));
+    grid_->set_header_hint(header_hint_);
     header_hint_->installEventFilter(this);
     search_hint_->installEventFilter(this);
 
-    connect(grid_->header(), &DHeader::sort_requested, this, [this](int column) {
-        if (column < 0 || column >= static_cast<int>(List().columns().size())) return;
-        // A column without a tag of its name keeps the order.
-        List().order_by_tag(List().columns()[static_cast<std::size_t>(column)].field);
-        show_current();
-    });
-    connect(grid_->header(), &DHeader::hint_requested, this, [this](int column, QPoint global) {
-        const bool sortable = column >= 0 && column < static_cast<int>(List().columns().size()) &&
-                              List().has_tag(List().columns()[static_cast<std::size_t>(column)].field);
-        if (!sortable) {
-            header_hint_->hide();
-            return;
-        }
-        header_hint_->move(mapFromGlobal(global) + QPoint(0, grid_->header()->height()));
-        header_hint_->raise();
-        header_hint_->show();
-    });
-    connect(grid_->header(), &DHeader::hint_hidden, header_hint_, &QWidget::hide);
-
-    connect(model_, &e_dialog_grid_model::current_row_changed, this, [this](int) { show_current(); });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { show_current(); });
     connect(model_, &e_dialog_grid_model::editing_changed, this, &e_dialog_list_form_view::editing_changed);
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& now, const QModelIndex&) { current_cell_moved(now); });
+    connect(grid_, &es_grid_view::current_cell_changed, this, &e_dialog_list_form_view::current_cell_moved);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
         if (!List().editing()) select();
     });
@@ -168,12 +148,7 @@ bool e_dialog_list_form_view::Init(std::string_view caption, std::string_view al
     return true;
 }
 
-void e_dialog_list_form_view::apply_columns() {
-    const auto& columns = List().columns();
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        grid_->setColumnWidth(static_cast<int>(i), std::max(columns[i].width, 20));
-    if (!columns.empty()) emit model_->headerDataChanged(Qt::Horizontal, 0, static_cast<int>(columns.size()) - 1);
-}
+void e_dialog_list_form_view::apply_columns() { grid_->apply_columns(); }
 
 bool e_dialog_list_form_view::Show_List() {
     exec();
@@ -181,32 +156,10 @@ bool e_dialog_list_form_view::Show_List() {
 }
 
 void e_dialog_list_form_view::show_current() {
-    if (!grid_ || syncing_) return;
-    const auto row = List().current_row();
-    syncing_ = true;
-    if (row && model_->columnCount() > 0) {
-        int column = grid_->currentIndex().isValid() ? grid_->currentIndex().column() : 0;
-        column = std::min(column, model_->columnCount() - 1);
-        const QModelIndex i = model_->index(static_cast<int>(*row), column);
-        grid_->setCurrentIndex(i);
-        grid_->scrollTo(i);
-    } else {
-        grid_->setCurrentIndex({});
-    }
-    syncing_ = false;
+    if (grid_) grid_->show_current();
 }
 
 void e_dialog_list_form_view::current_cell_moved(const QModelIndex& now) {
-    if (!syncing_) {
-        const std::optional<std::size_t> row =
-            now.isValid() ? std::optional<std::size_t>(static_cast<std::size_t>(now.row())) : std::nullopt;
-        syncing_ = true;
-        if (auto* editable = dynamic_cast<e_dialog_list*>(&List()); editable && editable->editing())
-            editable->cell_moved(row);
-        else
-            List().set_current_row(row);
-        syncing_ = false;
-    }
     // The hint for type-to-search follows the active column.
     bool text = false;
     if (now.isValid() && now.column() < static_cast<int>(List().columns().size())) {
@@ -270,12 +223,11 @@ bool e_dialog_list_form_view::eventFilter(QObject* watched, QEvent* e) {
                                                      ? std::optional<std::size_t>(grid_->active_column())
                                                      : std::nullopt,
                                                  modifiers, typed)) {
-            if (grid_search) {
-                es_child_window_guard child(context().registry);
+            es_child_window_guard child(context().registry);
+            if (grid_search)
                 grid_search(*this, *request);
-            } else {
-                List().locate_prefix(request->field, std::string(1, typed));
-            }
+            else
+                ES_Grid_Search(context(), *grid_, request->field, request->type, request->typed, request->key);
             show_current();
             grid_->setFocus(Qt::OtherFocusReason);
         }

@@ -61,10 +61,9 @@ public:
     // runs by itself when the dialog is shown.
     void apply_columns();
 
-    // The type-ahead window of the grid, opened for a letter or digit typed
-    // into the browsed list on a column it is ordered by now. Without one,
-    // the list jumps to the first record that begins with the typed
-    // character.
+    // Replaces the type-ahead window of the grid (ES_Grid_Search), which
+    // opens for a letter or digit typed into the browsed list on a column it
+    // is ordered by now.
     std::function<void(e_dialog_list_form_view& form, const e_dialog_list_form::search_request& r)>
         grid_search;
 
@@ -97,7 +96,6 @@ private:
     QLabel* header_hint_ = nullptr;
     QLabel* search_hint_ = nullptr;
     std::vector<QPushButton*> buttons_;
-    bool syncing_ = false;
 };
 
 // The editable and the read-only list dialog, set up and still hidden;

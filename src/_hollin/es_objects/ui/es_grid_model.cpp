@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "_hollin/es_dialog/ui/e_dialog_grid_model.h"
+#include "_hollin/es_objects/ui/es_grid_model.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QDate>
 #include <QLocale>
 
-#include "_hollin/es_dialog/e_dialog_list.h"
 #include "platform/evaluator/civil_date.h"
 
 namespace numora::ui {
@@ -21,41 +20,41 @@ bool is_number_field(field_type t) { return t == field_type::numeric || t == fie
 
 }  // namespace
 
-e_dialog_grid_model::e_dialog_grid_model(e_dialog_list_readonly& list, QObject* parent)
-    : QAbstractTableModel(parent), list_(list) {
-    list_.add_observer(this);
+es_grid_model::es_grid_model(es_grid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
+    grid_.add_observer(this);
 }
 
-e_dialog_grid_model::~e_dialog_grid_model() { list_.remove_observer(this); }
+es_grid_model::~es_grid_model() { grid_.remove_observer(this); }
 
-int e_dialog_grid_model::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(list_.row_count());
+int es_grid_model::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(grid_.row_count());
 }
 
-int e_dialog_grid_model::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(list_.columns().size());
+int es_grid_model::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(grid_.columns().size());
 }
 
-QVariant e_dialog_grid_model::data(const QModelIndex& index, int role) const {
+QVariant es_grid_model::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
     const auto row = static_cast<std::size_t>(index.row());
     const auto column = static_cast<std::size_t>(index.column());
-    const e_list_column& c = list_.columns()[column];
+    const es_grid_column& c = grid_.columns()[column];
+    if (c.command_button) return {};
     const bool logical = c.type == field_type::logical && !c.linked;
     switch (role) {
         case Qt::DisplayRole:
             if (logical) return {};
-            if (c.right_aligned) return QString::fromStdString(list_.cell_text(row, column)).trimmed();
-            return QString::fromStdString(list_.cell_text(row, column));
+            if (c.right_aligned) return QString::fromStdString(grid_.cell_text(row, column)).trimmed();
+            return QString::fromStdString(grid_.cell_text(row, column));
         case Qt::EditRole:
             if (logical) return {};
-            return QString::fromStdString(list_.cell_text(row, column));
+            return QString::fromStdString(grid_.cell_text(row, column));
         case Qt::CheckStateRole:
             if (!logical) return {};
-            return list_.cell_value(row, column).logical ? Qt::Checked : Qt::Unchecked;
-        case Qt::ForegroundRole: return QBrush(colour(list_.foreground(row, column)));
+            return grid_.cell_value(row, column).logical ? Qt::Checked : Qt::Unchecked;
+        case Qt::ForegroundRole: return QBrush(colour(grid_.foreground(row, column)));
         case Qt::BackgroundRole:
-            if (auto b = list_.background(row, column)) return QBrush(colour(*b));
+            if (auto b = grid_.background(row, column)) return QBrush(colour(*b));
             return {};
         case Qt::TextAlignmentRole:
             if ((is_number_field(c.type) || c.right_aligned) && !c.linked)
@@ -66,9 +65,9 @@ QVariant e_dialog_grid_model::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant e_dialog_grid_model::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant es_grid_model::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-    const e_list_column& c = list_.columns()[static_cast<std::size_t>(section)];
+    const es_grid_column& c = grid_.columns()[static_cast<std::size_t>(section)];
     if (role == Qt::DisplayRole) return QString::fromStdString(c.caption);
     if (role == Qt::ToolTipRole && !c.tooltip.empty()) return QString::fromStdString(c.tooltip);
     // The captions of the sortable header are dark red.
@@ -76,12 +75,12 @@ QVariant e_dialog_grid_model::headerData(int section, Qt::Orientation orientatio
     return {};
 }
 
-Qt::ItemFlags e_dialog_grid_model::flags(const QModelIndex& index) const {
+Qt::ItemFlags es_grid_model::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const auto column = static_cast<std::size_t>(index.column());
-    if (list_.cell_editable(column)) {
-        if (list_.columns()[column].type == field_type::logical)
+    if (grid_.cell_editable(column)) {
+        if (grid_.columns()[column].type == field_type::logical)
             f |= Qt::ItemIsUserCheckable;
         else
             f |= Qt::ItemIsEditable;
@@ -89,7 +88,7 @@ Qt::ItemFlags e_dialog_grid_model::flags(const QModelIndex& index) const {
     return f;
 }
 
-std::optional<value> e_dialog_grid_model::value_from_text(const e_list_column& c, const QString& text) {
+std::optional<value> es_grid_model::value_from_text(const es_grid_column& c, const QString& text) {
     switch (c.type) {
         case field_type::character:
         case field_type::memo: return value::of_text(text.toStdString());
@@ -106,7 +105,7 @@ std::optional<value> e_dialog_grid_model::value_from_text(const e_list_column& c
         case field_type::datetime: {
             const QString t = text.trimmed();
             if (t.isEmpty()) return value{};
-            const QDate d = QDate::fromString(t, QStringLiteral("yyyy/MM/dd"));
+            const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy/MM/dd"));
             if (!d.isValid()) return std::nullopt;
             return value::of_date(julian_day({d.year(), d.month(), d.day()}));
         }
@@ -115,36 +114,35 @@ std::optional<value> e_dialog_grid_model::value_from_text(const e_list_column& c
     return std::nullopt;
 }
 
-bool e_dialog_grid_model::setData(const QModelIndex& index, const QVariant& v, int role) {
+bool es_grid_model::setData(const QModelIndex& index, const QVariant& v, int role) {
     if (!index.isValid()) return false;
-    auto* editable = dynamic_cast<e_dialog_list*>(&list_);
-    if (!editable) return false;
     const auto row = static_cast<std::size_t>(index.row());
     const auto column = static_cast<std::size_t>(index.column());
-    const e_list_column& c = list_.columns()[column];
+    if (column >= grid_.columns().size()) return false;
+    const es_grid_column& c = grid_.columns()[column];
     std::optional<value> typed;
     if (role == Qt::CheckStateRole && c.type == field_type::logical)
         typed = value::of_logical(v.toInt() == Qt::Checked);
     else if (role == Qt::EditRole)
         typed = value_from_text(c, v.toString());
     if (!typed) return false;
-    return editable->set_cell(row, column, *typed);
+    return grid_.set_cell(row, column, *typed);
 }
 
-void e_dialog_grid_model::list_about_to_reset() { beginResetModel(); }
+void es_grid_model::grid_about_to_reset() { beginResetModel(); }
 
-void e_dialog_grid_model::list_reset() { endResetModel(); }
+void es_grid_model::grid_reset() { endResetModel(); }
 
-void e_dialog_grid_model::row_changed(std::size_t row) {
+void es_grid_model::row_changed(std::size_t row) {
     const int r = static_cast<int>(row);
     emit dataChanged(index(r, 0), index(r, std::max(columnCount() - 1, 0)));
 }
 
-void e_dialog_grid_model::current_changed(std::optional<std::size_t> row) {
+void es_grid_model::current_changed(std::optional<std::size_t> row) {
     emit current_row_changed(row ? static_cast<int>(*row) : -1);
 }
 
-void e_dialog_grid_model::edit_mode_changed(bool editing) {
+void es_grid_model::edit_mode_changed(bool editing) {
     if (rowCount() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     emit editing_changed(editing);

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/office/xlsx_workbook.h"
+
+#include <xlsxwriter.h>
+
+#include <atomic>
+#include <map>
+#include <system_error>
+#include <tuple>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace numora::office {
+
+namespace fs = std::filesystem;
+
+cell& worksheet::at(std::size_t row, std::size_t column) {
+    if (rows.size() <= row) rows.resize(row + 1);
+    auto& r = rows[row];
+    if (r.size() <= column) r.resize(column + 1);
+    return r[column];
+}
+
+const cell* worksheet::find(std::size_t row, std::size_t column) const {
+    if (row >= rows.size() || column >= rows[row].size()) return nullptr;
+    return &rows[row][column];
+}
+
+void worksheet::insert_row(std::size_t row) {
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(row, rows.size())), std::vector<cell>{});
+}
+
+namespace {
+
+// The text cut to the characters (UTF-8 code points) a cell holds.
+std::string fitting_text(const std::string& s) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (++count > max_cell_characters) return s.substr(0, i);
+    }
+    return s;
+}
+
+// Formats are made once per combination of font, number format and alignment.
+class formats {
+public:
+    explicit formats(lxw_workbook* wb) : wb_(wb) {}
+    lxw_format* get(const cell& c) {
+        const auto key = std::make_tuple(c.font, c.kind == cell_kind::date || c.kind == cell_kind::datetime ? c.kind : cell_kind::blank,
+                                         c.right_aligned);
+        if (c.font == cell_font::normal && std::get<1>(key) == cell_kind::blank && !c.right_aligned) return nullptr;
+        auto it = made_.find(key);
+        if (it != made_.end()) return it->second;
+        lxw_format* f = workbook_add_format(wb_);
+        if (c.font != cell_font::normal) format_set_bold(f);
+        if (c.font == cell_font::small_bold) format_set_font_size(f, 7);
+        if (c.kind == cell_kind::date) format_set_num_format(f, "yyyy/mm/dd");
+        if (c.kind == cell_kind::datetime) format_set_num_format(f, "yyyy/mm/dd hh:mm:ss");
+        if (c.right_aligned) format_set_align(f, LXW_ALIGN_RIGHT);
+        made_.emplace(key, f);
+        return f;
+    }
+
+private:
+    lxw_workbook* wb_;
+    std::map<std::tuple<cell_font, cell_kind, bool>, lxw_format*> made_;
+};
+
+lxw_error write_cell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t col, const cell& c, formats& f) {
+    lxw_format* fmt = f.get(c);
+    switch (c.kind) {
+        case cell_kind::blank: return fmt ? worksheet_write_blank(ws, r, col, fmt) : LXW_NO_ERROR;
+        case cell_kind::text: {
+            if (c.text.empty()) return fmt ? worksheet_write_blank(ws, r, col, fmt) : LXW_NO_ERROR;
+            const std::string t = fitting_text(c.text);
+            return worksheet_write_string(ws, r, col, t.c_str(), fmt);
+        }
+        case cell_kind::number: return worksheet_write_number(ws, r, col, c.number, fmt);
+        case cell_kind::logical: return worksheet_write_boolean(ws, r, col, c.logical ? 1 : 0, fmt);
+        case cell_kind::date:
+        case cell_kind::datetime: {
+            // The spreadsheet's calendar begins in 1900: earlier dates are written as texts.
+            if (c.date.year < 1900) {
+                char buf[40];
+                if (c.kind == cell_kind::date)
+                    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", c.date.year, c.date.month, c.date.day);
+                else
+                    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", c.date.year, c.date.month,
+                                  c.date.day, c.hour, c.minute, c.second);
+                cell text = cell::of_text(buf, c.font);
+                return worksheet_write_string(ws, r, col, buf, f.get(text));
+            }
+            lxw_datetime dt{c.date.year, c.date.month, c.date.day, c.hour, c.minute, static_cast<double>(c.second)};
+            return worksheet_write_datetime(ws, r, col, &dt, fmt);
+        }
+    }
+    return LXW_NO_ERROR;
+}
+
+fs::path temporary_beside(const fs::path& file) {
+    static std::atomic<unsigned> counter{0};
+    return file.parent_path() /
+           ("." + file.filename().string() + "." + std::to_string(::getpid()) + "." + std::to_string(++counter) + ".tmp");
+}
+
+}  // namespace
+
+std::string write_xlsx(const worksheet& sheet, const fs::path& file) {
+    if (sheet.rows.size() > LXW_ROW_MAX) return "The sheet has more rows than a workbook holds.";
+    const fs::path tmp = temporary_beside(file);
+    lxw_workbook* wb = workbook_new(tmp.string().c_str());
+    if (!wb) return "Could not create the workbook " + tmp.string() + ".";
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    formats f(wb);
+    lxw_error failed = ws ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
+    for (std::size_t i = 0; ws && !failed && i < sheet.column_widths.size() && i < LXW_COL_MAX; ++i)
+        if (sheet.column_widths[i] > 0)
+            failed = worksheet_set_column(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
+                                          sheet.column_widths[i], nullptr);
+    for (std::size_t r = 0; ws && !failed && r < sheet.rows.size(); ++r)
+        for (std::size_t c = 0; !failed && c < sheet.rows[r].size() && c < LXW_COL_MAX; ++c)
+            failed = write_cell(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), sheet.rows[r][c], f);
+    const lxw_error closed = workbook_close(wb);
+    std::error_code ec;
+    if (failed || closed) {
+        fs::remove(tmp, ec);
+        return std::string("Could not write the workbook ") + file.string() + ": " +
+               lxw_strerror(failed ? failed : closed);
+    }
+    // The workbook is on the disk before it takes the file's name.
+    if (const int fd = ::open(tmp.c_str(), O_RDONLY); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(tmp, ignored);
+        return "Could not write the workbook " + file.string() + ": " + ec.message();
+    }
+    return {};
+}
+
+}  // namespace numora::office

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A worksheet as data (cells with their values and fonts, column widths)
+// and its writing as an .xlsx workbook for the desktop's spreadsheet
+// program. Texts are always written as texts: a text that begins with "="
+// stays a text and never becomes a formula.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/evaluator/civil_date.h"
+
+namespace numora::office {
+
+enum class cell_kind { blank, text, number, logical, date, datetime };
+// small_bold: bold in size 7, the header row of an exported grid.
+enum class cell_font { normal, bold, small_bold };
+
+struct cell {
+    cell_kind kind = cell_kind::blank;
+    std::string text;
+    double number = 0;
+    bool logical = false;
+    civil_date date{};
+    int hour = 0, minute = 0, second = 0;
+    cell_font font = cell_font::normal;
+    bool right_aligned = false;
+
+    static cell of_text(std::string t, cell_font f = cell_font::normal) {
+        cell c;
+        c.kind = cell_kind::text;
+        c.text = std::move(t);
+        c.font = f;
+        return c;
+    }
+    static cell of_number(double n) {
+        cell c;
+        c.kind = cell_kind::number;
+        c.number = n;
+        return c;
+    }
+    static cell of_logical(bool b) {
+        cell c;
+        c.kind = cell_kind::logical;
+        c.logical = b;
+        return c;
+    }
+    static cell of_date(civil_date d) {
+        cell c;
+        c.kind = cell_kind::date;
+        c.date = d;
+        return c;
+    }
+    static cell of_datetime(civil_date d, int h, int m, int s) {
+        cell c;
+        c.kind = cell_kind::datetime;
+        c.date = d;
+        c.hour = h;
+        c.minute = m;
+        c.second = s;
+        return c;
+    }
+    friend bool operator==(const cell&, const cell&) = default;
+};
+
+struct worksheet {
+    // Row 1 first; a row may be shorter than others.
+    std::vector<std::vector<cell>> rows;
+    // Widths of the columns from A on, in the spreadsheet's character units;
+    // 0 keeps the default width.
+    std::vector<double> column_widths;
+
+    // The cell at (row, column), counting from 0; missing rows and cells
+    // are made blank.
+    cell& at(std::size_t row, std::size_t column);
+    const cell* find(std::size_t row, std::size_t column) const;
+    // Inserts an empty row above the row (0: above the first).
+    void insert_row(std::size_t row);
+};
+
+// The most characters a cell of the spreadsheet holds; a longer text is cut
+// there.
+inline constexpr std::size_t max_cell_characters = 32767;
+
+// Writes the sheet as the only worksheet of an .xlsx workbook: first to a
+// temporary name beside the file, then renamed over it, so that a crash
+// never leaves half a workbook. Empty on success, otherwise the reason.
+std::string write_xlsx(const worksheet& sheet, const std::filesystem::path& file);
+
+}  // namespace numora::office
