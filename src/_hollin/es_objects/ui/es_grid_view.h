@@ -18,13 +18,12 @@
 #pragma once
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPointer>
 #include <QTableView>
 #include <string_view>
 
 #include "_hollin/es_objects/es_grid.h"
-
-class QLabel;
 
 namespace numora {
 struct app_context;
