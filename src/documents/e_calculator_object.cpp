@@ -130,7 +130,15 @@ bool e_calculator_object::New() {
     return true;
 }
 
+bool e_calculator_object::QueryUnload() {
+    Calculation.finish_editing();
+    return es_doc_main_container::QueryUnload();
+}
+
 bool e_calculator_object::Save() {
+    // Buttons and menus do not take the focus from a cell being typed into:
+    // what it holds is part of what is saved.
+    Calculation.finish_editing();
     if (trim_blanks(Name_.Value).empty()) {
         Name_.Enabled = true;
         if (hooks_.focus_name_box) hooks_.focus_name_box();
@@ -146,6 +154,7 @@ bool e_calculator_object::Save() {
 
 bool e_calculator_object::Store() {
     if (!properties_) return false;
+    Calculation.finish_editing();
     const calc_properties p = properties_->values();
     if (const auto problem = check_properties(p)) {
         messages().warning(*problem, "Sorry !");

@@ -97,6 +97,9 @@ public:
     // Outside the calorie layout Save opens the properties dialog for
     // storing and yields false; in the calorie layout it stores at once.
     bool Save() override;
+    // A cell still being typed into is left first, so that what it holds
+    // counts as a change.
+    bool QueryUnload() override;
     // Writes the sheet and the headers record.
     bool Store();
     bool Load(std::string_view ident) override;

@@ -212,6 +212,27 @@ private slots:
         QVERIFY(!doc().Modified);
     }
 
+    // A cell still open for typing when the window is closed: what was
+    // typed is a change, and the question comes.
+    void closing_asks_about_the_cell_being_typed_into() {
+        start();
+        QTableView& grid = window->sheet_view()->grid();
+        const int last = grid.model()->rowCount() - 1;
+        const QModelIndex cell = grid.model()->index(last, int(sheet_column::expression));
+        grid.setFocus();
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        QWidget* editor = nullptr;
+        QTRY_VERIFY((editor = QApplication::focusWidget()) && editor != &grid);
+        QTest::keyClicks(editor, QStringLiteral("2*21"));
+        QVERIFY(!doc().Modified);
+        fx->prompter().answer_no();
+        window->close();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(fx->prompter().messages().back().text, std::string("Save changes ?"));
+        QCOMPARE(doc().Calculation.line(static_cast<std::size_t>(last)).EXPRESSION, std::string("2*21"));
+    }
+
     void save_changes_on_new_data() {
         QTest::addColumn<int>("reply");
         QTest::newRow("yes: the dialog stores, the new one waits") << int(answer::yes);

@@ -247,14 +247,25 @@ void es_data_session::set_error(int number, std::string message) {
     last_error_ = store_error{error_kind::other, number, std::move(message), {}};
 }
 
+namespace {
+std::function<void()>& program_end() {
+    static std::function<void()> end;
+    return end;
+}
+}  // namespace
+
+void es_data_session::set_program_end(std::function<void()> end) { program_end() = std::move(end); }
+
 void es_data_session::report(const store_error& e, std::string_view procedure) {
     set_error(e);
     if (handler_) {
         handler_(e, procedure);
         return;
     }
-    if (ES_OnError(messages_, e.number, e.message, procedure, 0) == error_action::end_program)
+    if (ES_OnError(messages_, e.number, e.message, procedure, 0) == error_action::end_program) {
         end_requested_ = true;
+        if (program_end()) program_end()();
+    }
 }
 
 bool E_Use(es_data_session& session, std::string_view table, std::string_view alias) {

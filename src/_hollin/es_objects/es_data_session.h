@@ -114,6 +114,10 @@ public:
     void set_error_handler(error_handler h) { handler_ = std::move(h); }
     // True once the user chose to end the program in the error handler.
     bool end_requested() const { return end_requested_; }
+    // What ends the program when the user chooses so in the error handler;
+    // the desktop program installs its own at start. Without one, the
+    // choice is only remembered (end_requested).
+    static void set_program_end(std::function<void()> end);
 
 private:
     program_registry& registry_;

@@ -66,6 +66,9 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     setWindowTitle(q(calculator_window::caption));
     setWindowIcon(command_icon("numora"));
     setMinimumSize(calculator_window::minimum_width, calculator_window::minimum_height);
+    // The first start opens at a comfortable size; later ones at the size
+    // the window had when it was closed.
+    resize(880, 560);
     Help_Item = std::string(calculator_window::help_topic);
     prefs().Preferences = true;
 

@@ -194,15 +194,19 @@ void e_calc_properties_view::change_event() {
 }
 
 bool e_calc_properties_view::commit_edits() {
-    if (editing_code_) {
-        properties_.Code.Value = code_->text().toStdString();
+    // The code box counts as edited also when it never had the focus (text
+    // put in by a paste or a click that did not activate the window).
+    const std::string typed = code_->text().toStdString();
+    if (editing_code_ || typed != properties_.Code.Value) {
+        if (!editing_code_) properties_.Code.GotFocus();
+        properties_.Code.Value = typed;
         if (!properties_.Code.LostFocus()) {
             code_->setText(q(properties_.Code.Value));
             code_->setFocus(Qt::OtherFocusReason);
             return false;
         }
         code_->setText(q(properties_.Code.Value));
-        properties_.Code.GotFocus();
+        if (editing_code_) properties_.Code.GotFocus();
     }
     const QDate d = date_->date();
     if (!properties_.leave_date(civil_date{d.year(), d.month(), d.day()})) {

@@ -3,9 +3,11 @@
 // first-run setup runs and reads the settings and the style number; then the
 // main window opens and the event loop runs until the window closes. After
 // the loop the indexes are rebuilt when the user asked for it.
+#include <cstdlib>
 #include <memory>
 
 #include "_hollin/HollinProc/folders.h"
+#include "_hollin/es_objects/es_data_session.h"
 #include "app/app_context.h"
 #include "app/command_line.h"
 #include "app/program_registry.h"
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
 
     numora::ui::error_handler errors(prompter);
     app.set_error_handler(&errors);
+    // A table error whose question the user answers with Yes ends the program.
+    numora::es_data_session::set_program_end([] { numora::ui::end_program_now(EXIT_FAILURE); });
 
     numora::ui::numora_desktop desktop_program(context);
     desktop_program.run(numora::read_startup_arguments(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv),

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/ui/es_form.h"
 
+#include <QPointer>
+#include <vector>
+
 #include <QCloseEvent>
 #include <QShortcut>
 
@@ -100,9 +103,12 @@ void es_form_window<Base>::install_help_key(QWidget* w) {
 
 template <class Base>
 void es_form_window<Base>::delete_children(QWidget* w) {
-    const QObjectList children = w->children();
-    for (QObject* c : children)
-        if (c->isWidgetType()) delete c;
+    // A control may delete a sibling of its own (a lookup deletes its match
+    // list, which belongs to the window): guarded pointers skip those.
+    std::vector<QPointer<QObject>> widgets;
+    for (QObject* c : w->children())
+        if (c->isWidgetType()) widgets.emplace_back(c);
+    for (const QPointer<QObject>& c : widgets) delete c.data();
 }
 
 template class es_form_window<QWidget>;
