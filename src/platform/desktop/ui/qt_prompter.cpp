@@ -80,6 +80,8 @@ void qt_prompter::hide_passing() {
     if (passing_) passing_->hide();
 }
 
+es_progres* qt_prompter::progress_window() const { return progress_.data(); }
+
 void qt_prompter::progress_open(std::string_view caption, long total) {
     delete progress_;
     progress_ = new es_progres(*clock_, total, caption, owner());

@@ -27,7 +27,7 @@ public:
     // The clock of the progress window's times; the machine's by default.
     void set_clock(const clock& time) { clock_ = &time; }
     // The progress window while it is open.
-    es_progres* progress_window() const { return progress_.data(); }
+    es_progres* progress_window() const;
 
     void warning(std::string_view text, std::string_view title) override;
     void information(std::string_view text, std::string_view title) override;
