@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "app/app_context.h"
+#include "sheet/sheet_layout.h"
 #include "sheet/ui/e_calc_functions.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_delegate.h"
@@ -18,8 +19,6 @@ namespace numora::ui {
 
 namespace {
 
-// The widths of the default layout, in field order.
-constexpr int default_widths[sheet_column_count] = {74, 159, 125, 75, 75, 75, 75, 75, 75};
 
 }  // namespace
 
@@ -100,7 +99,8 @@ e_calculator_items_view::e_calculator_items_view(e_calculator_items& sheet, cons
     grid_->horizontalHeader()->setStretchLastSection(false);
     grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
-    for (int c = 0; c < sheet_column_count; ++c) grid_->setColumnWidth(c, default_widths[c]);
+    for (int c = 0; c < sheet_column_count; ++c)
+        grid_->setColumnWidth(c, default_sheet_layout().columns[static_cast<std::size_t>(c)].width);
     if (sheet_.Function) grid_->hideColumn(static_cast<int>(sheet_column::result));
     setFocusProxy(grid_);
 
