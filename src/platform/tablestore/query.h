@@ -38,6 +38,10 @@ struct condition {
     field_part part = field_part::whole;
     // begins_with and contains: both sides in capitals (ASCII letters).
     bool ignore_case = false;
+    // Dates: the empty date (no value) compares as the smallest date of
+    // all, and an empty operand is the empty date, instead of comparing
+    // with nothing.
+    bool empty_lowest = false;
     // The record meets the condition when the comparison does not hold; a
     // field without a value never holds, so it meets a negated condition.
     bool negate = false;
