@@ -94,6 +94,29 @@ std::string date_words(const value& date) {
     return buf;
 }
 
+std::optional<value> date_from_words(std::string_view text) {
+    int parts[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    int part = 0;
+    bool any = false;
+    for (char c : text) {
+        if (c == ' ') continue;
+        if (c == '/') {
+            if (++part > 2) return std::nullopt;
+            continue;
+        }
+        if (c < '0' || c > '9') return std::nullopt;
+        any = true;
+        if (++digits[part] > 4) return std::nullopt;
+        parts[part] = parts[part] * 10 + (c - '0');
+    }
+    if (!any) return value{};
+    if (part != 2 || digits[0] == 0 || digits[1] == 0 || digits[2] != 4) return std::nullopt;
+    const civil_date d{parts[2], parts[0], parts[1]};
+    if (!is_valid_date(d)) return std::nullopt;
+    return value::of_date(julian_day(d));
+}
+
 namespace {
 
 bool settings_escape(unsigned char c) { return c == '|'; }

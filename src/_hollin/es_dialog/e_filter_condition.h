@@ -106,6 +106,9 @@ double number_bound(double n, int width, int decimals);
 // The date as the program writes dates for people: month/day/four-digit
 // year; an empty text for the empty date.
 std::string date_words(const value& date);
+// A date typed as month/day/four-digit year; blanks and separators alone are
+// the empty date (the empty value). Nothing for a text that is no date.
+std::optional<value> date_from_words(std::string_view text);
 
 // Pieces of a remembered text, and the text of pieces: "|" between pieces,
 // "%" and "|" inside them written as %XX.

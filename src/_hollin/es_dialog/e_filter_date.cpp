@@ -9,39 +9,12 @@ using namespace tablestore;
 
 namespace {
 
-// The table store keeps the empty date as no value, which compares with
-// nothing; here it is the smallest date, as the dates a person types know
-// it. Each bound therefore becomes the conditions below.
-condition empty_date(const std::string& field) { return {field, compare::is_empty, {}}; }
-
-condition not_empty_date(const std::string& field) {
-    condition c{field, compare::is_empty, {}};
-    c.negate = true;
+// A bound of the date range. The empty date is the smallest date of all,
+// as a person reads the bounds, and an empty bound is the empty date.
+condition bound(const std::string& field, compare op, const value& date) {
+    condition c{field, op, date.is_date() ? date : value{}};
+    c.empty_lowest = true;
     return c;
-}
-
-// field >= bound, as a group that must hold; none when every date holds.
-std::vector<condition> at_least(const std::string& field, const value& bound) {
-    if (!bound.is_date()) return {};
-    return {{field, compare::greater_equal, bound}};
-}
-
-// field <= bound.
-std::vector<condition> at_most(const std::string& field, const value& bound) {
-    if (!bound.is_date()) return {empty_date(field)};
-    return {empty_date(field), {field, compare::less_equal, bound}};
-}
-
-// The alternatives of field < bound (none holds below the empty date).
-std::vector<condition> below(const std::string& field, const value& bound) {
-    if (!bound.is_date()) return {};
-    return {empty_date(field), {field, compare::less, bound}};
-}
-
-// The alternatives of field > bound.
-std::vector<condition> above(const std::string& field, const value& bound) {
-    if (!bound.is_date()) return {not_empty_date(field)};
-    return {{field, compare::greater, bound}};
 }
 
 condition part_of(const std::string& field, field_part part, compare op, int n) {
@@ -79,13 +52,12 @@ void e_filter_date::add_part(filter_expression& into) {
     const std::string from_words = date_words(From_Value);
     const std::string to_words = date_words(To_Value);
     if (inside()) {
-        if (auto g = at_least(Field, From_Value); !g.empty()) into.any_of(std::move(g));
-        into.any_of(at_most(Field, To_Value));
+        // Every date lies at or above the empty date: no lower bound then.
+        if (From_Value.is_date()) into.all_of(bound(Field, compare::greater_equal, From_Value));
+        into.all_of(bound(Field, compare::less_equal, To_Value));
         into.add_words(Caption + " between " + from_words + " and " + to_words);
     } else {
-        std::vector<condition> outside = below(Field, From_Value);
-        for (condition& c : above(Field, To_Value)) outside.push_back(std::move(c));
-        into.any_of(std::move(outside));
+        into.any_of({bound(Field, compare::less, From_Value), bound(Field, compare::greater, To_Value)});
         into.add_words("(" + Caption + " less " + from_words + " or greater " + to_words + ")");
     }
     auto narrow = [&](bool on, bool negated, int first, int last, field_part part, const char* name) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_dialog/e_query.h"
 
+#include <algorithm>
+
 #include "_hollin/HollinProc/identifier.h"
 #include "_hollin/es_dialog/es_pform.h"
 #include "_hollin/es_objects/es_control_rules.h"
@@ -109,6 +111,16 @@ bool e_query::clear_conditions() {
     if (!session().messages().ask_yes_no(clear_question, clear_title)) return false;
     where_.clear_condition();
     return true;
+}
+
+int e_query::separator_top(int top, int container_height) {
+    return std::max(50, std::min(top, container_height - 100));
+}
+
+std::optional<int> e_query::separator_drag(int top, int mouse_top, int container_height) {
+    if (mouse_top < 50) return std::nullopt;
+    if (mouse_top > top && container_height - mouse_top < 150) return std::nullopt;
+    return mouse_top;
 }
 
 void e_query::release() {

@@ -100,6 +100,15 @@ public:
     // Closes the result unless the caller named it.
     void release();
 
+    // --- layout -------------------------------------------------------------------
+    // The movable separator between the conditions and the result stays
+    // between 50 and the container's height less 100 from the top.
+    static int separator_top(int top, int container_height);
+    // Dragging the separator to the mouse: the new top, or none when the
+    // move is refused: higher than 50, or, moving down, leaving less than
+    // 150 below it.
+    static std::optional<int> separator_drag(int top, int mouse_top, int container_height);
+
     es_form_data& form() { return form_; }
     es_data_session& session();
     const es_data_session& session() const;

@@ -119,9 +119,9 @@ const part_case part_cases[] = {
          c->To_Value = date(2026, 5, 31);
          return c;
      },
-     "DATE>=2026-03-01 AND (DATE IS EMPTY OR DATE<=2026-05-31)", "DATE between 03/01/2026 and 05/31/2026"},
+     "DATE>=2026-03-01 AND DATE<=2026-05-31", "DATE between 03/01/2026 and 05/31/2026"},
     {"DateInsideFromTheEmptyDate", [] { return on<e_filter_date>("DATE", op::equal); },
-     "(DATE IS EMPTY OR DATE<=7777-12-31)", "DATE between  and 12/31/7777"},
+     "DATE<=7777-12-31", "DATE between  and 12/31/7777"},
     {"DateOutside",
      [] {
          auto c = on<e_filter_date>("DATE", op::not_equal);
@@ -129,8 +129,8 @@ const part_case part_cases[] = {
          c->To_Value = date(2026, 5, 31);
          return c;
      },
-     "(DATE IS EMPTY OR DATE<2026-03-01 OR DATE>2026-05-31)", "(DATE less 03/01/2026 or greater 05/31/2026)"},
-    {"DateOutsideFromTheEmptyDate", [] { return on<e_filter_date>("DATE", op::not_equal); }, "DATE>7777-12-31",
+     "(DATE<2026-03-01 OR DATE>2026-05-31)", "(DATE less 03/01/2026 or greater 05/31/2026)"},
+    {"DateOutsideFromTheEmptyDate", [] { return on<e_filter_date>("DATE", op::not_equal); }, "(DATE<{} OR DATE>7777-12-31)",
      "(DATE less  or greater 12/31/7777)"},
     {"DateWithMonths",
      [] {
@@ -140,7 +140,7 @@ const part_case part_cases[] = {
          c->Month_To = 5;
          return c;
      },
-     "(DATE IS EMPTY OR DATE<=7777-12-31) AND MONTH(DATE)>=3 AND MONTH(DATE)<=5",
+     "DATE<=7777-12-31 AND MONTH(DATE)>=3 AND MONTH(DATE)<=5",
      "DATE between  and 12/31/7777***and***Months of: DATE between 3 and 5"},
     {"DateWithNotMonthsAndNotDays",
      [] {
@@ -155,7 +155,7 @@ const part_case part_cases[] = {
          c->Day_To = 20;
          return c;
      },
-     "(DATE IS EMPTY OR DATE<2025-01-01 OR DATE>2025-12-31) AND (MONTH(DATE)<6 OR MONTH(DATE)>8) AND "
+     "(DATE<2025-01-01 OR DATE>2025-12-31) AND (MONTH(DATE)<6 OR MONTH(DATE)>8) AND "
      "(DAY(DATE)<10 OR DAY(DATE)>20)",
      "(DATE less 01/01/2025 or greater 12/31/2025)***and***NOT Months of: DATE between 6 and 8***and***NOT Days "
      "of: DATE between 10 and 20"},
@@ -167,7 +167,7 @@ const part_case part_cases[] = {
          c->Day_To = 15;
          return c;
      },
-     "(DATE IS EMPTY OR DATE<=7777-12-31) AND DAY(DATE)>=1 AND DAY(DATE)<=15",
+     "DATE<=7777-12-31 AND DAY(DATE)>=1 AND DAY(DATE)<=15",
      "DATE between  and 12/31/7777***and***Days of: DATE between 1 and 15"},
     {"LinkInside",
      [] {
@@ -288,6 +288,32 @@ TEST(ConditionPart, ASubstringSearchIsRememberedByItsEditor) {
     c->Editor.Text = "food";
     c->make_filter_expression(e);
     EXPECT_EQ(c->Editor.Item_List, (std::vector<std::string>{"rent", "older"}));
+}
+
+// Dates as people read and type them: month/day/four-digit year.
+TEST(ConditionPart, DatesAreWrittenAndReadAsMonthDayYear) {
+    EXPECT_EQ(date_words(date(999, 1, 5)), "01/05/0999");
+    EXPECT_EQ(date_words(value{}), "");
+    struct typed {
+        const char* text;
+        std::optional<civil_date> date;  // none: no date at all
+        bool valid;
+    };
+    for (const typed& t : {typed{"03/01/2026", civil_date{2026, 3, 1}, true}, typed{"  /  /    ", {}, true},
+                           typed{"", {}, true}, typed{"3/1/2026", civil_date{2026, 3, 1}, true},
+                           typed{"02/29/2025", {}, false}, typed{"13/01/2026", {}, false},
+                           typed{"03/01/26", {}, false}, typed{"03-01-2026", {}, false},
+                           typed{"03/01/2026/1", {}, false}, typed{"03/  /2026", {}, false}}) {
+        const auto v = date_from_words(t.text);
+        ASSERT_EQ(v.has_value(), t.valid) << t.text;
+        if (!v) continue;
+        if (t.date) {
+            ASSERT_TRUE(v->is_date()) << t.text;
+            EXPECT_EQ(v->date, julian_day(*t.date)) << t.text;
+        } else {
+            EXPECT_TRUE(v->is_empty()) << t.text;
+        }
+    }
 }
 
 }  // namespace

@@ -319,3 +319,25 @@ TEST_F(QueryDialog, ADamagedRememberedConditionIsPassedOver) {
 
 }  // namespace
 }  // namespace numora
+
+namespace numora {
+namespace {
+
+TEST(QueryLayout, TheSeparatorStaysBetween50AndTheHeightLess100) {
+    EXPECT_EQ(e_query::separator_top(10, 600), 50);
+    EXPECT_EQ(e_query::separator_top(300, 600), 300);
+    EXPECT_EQ(e_query::separator_top(550, 600), 500);
+    EXPECT_EQ(e_query::separator_top(120, 120), 50);  // a window too low for both: the top wins
+}
+
+TEST(QueryLayout, ADragIsRefusedAbove50AndWhenItLeavesLessThan150Below) {
+    EXPECT_EQ(e_query::separator_drag(200, 49, 600), std::nullopt);
+    EXPECT_EQ(e_query::separator_drag(200, 50, 600), 50);
+    EXPECT_EQ(e_query::separator_drag(200, 450, 600), 450);
+    EXPECT_EQ(e_query::separator_drag(200, 451, 600), std::nullopt);
+    // Moving up is never refused for the room below.
+    EXPECT_EQ(e_query::separator_drag(500, 480, 600), 480);
+}
+
+}  // namespace
+}  // namespace numora

@@ -235,6 +235,7 @@ protected:
         add("UNDER", {{"NAME", value::of_text("a_b")}, {"WORD", value::of_text("a_b")}});
         add("SQL", {{"NAME", value::of_text("x'); DROP TABLE samples; --")}, {"WORD", value::of_text("' OR 1=1")}});
         add("PLAIN", {{"NAME", value::of_text("ab plain")}, {"WORD", value::of_text("ab")}});
+        add("BSLASH", {{"NAME", value::of_text("C:\\temp\\x")}, {"WORD", value::of_text("a\\b")}});
         init();
     }
 };
@@ -255,7 +256,7 @@ TEST_P(QueryHostileInput, IsSearchedForAsItIs) {
 
     auto count = t_.db().count("samples");
     ASSERT_TRUE(count);
-    EXPECT_EQ(*count, 6);
+    EXPECT_EQ(*count, 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,7 +268,10 @@ INSTANTIATE_TEST_SUITE_P(
                       hostile_case{"PercentInAWord", "100%", {"PERCENT"}, {"PERCENT"}},
                       hostile_case{"Underscore", "_", {"UNDER"}, {}},
                       hostile_case{"SqlFragment", "'); DROP TABLE samples; --", {"SQL"}, {}},
-                      hostile_case{"OrTrue", "' OR 1=1", {}, {"SQL"}}, hostile_case{"Wildcards", "%_%", {}, {}}),
+                      hostile_case{"OrTrue", "' OR 1=1", {}, {"SQL"}}, hostile_case{"Wildcards", "%_%", {}, {}},
+                      hostile_case{"Backslash", "\\", {"BSLASH"}, {}},
+                      hostile_case{"BackslashInAWord", "a\\b", {}, {"BSLASH"}},
+                      hostile_case{"EscapedPercent", "\\%", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A link condition compares the field with the key chosen in its lookup

@@ -2,7 +2,9 @@
 // The combined condition of a query written out, so that a test reads it at
 // a glance: groups joined by " AND ", alternatives in parentheses joined by
 // " OR ", a bound as the value it is ("ab" for a text, 10 for a number,
-// 2026-03-01 for a date), the month or day of a field as MONTH(FIELD).
+// 2026-03-01 for a date, {} for none), the month or day of a field as
+// MONTH(FIELD). Date bounds compare the empty date as the smallest date; the
+// selection tests show what that keeps.
 #pragma once
 
 #include <cstdio>
