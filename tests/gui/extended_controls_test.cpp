@@ -237,6 +237,12 @@ private slots:
     // caption, the bar, the percentage and, from the second step, the times.
     void the_progress_window_shows_steps_percentage_and_times() {
         fixed_clock clk(date_time{{2026, 3, 1}, 23, 59, 40});
+        QWidget main_window;
+        main_window.resize(500, 400);
+        main_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main_window));
+        main_window.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &main_window);
         ui::qt_prompter prompter;
         prompter.set_clock(clk);
         prompter.progress_open("Data loading", 4);
@@ -283,6 +289,19 @@ private slots:
         prompter.progress_step(1, "back");
         QCOMPARE(text("Percent"), QStringLiteral("25 %"));
         QCOMPARE(fill->width(), frame->width() / 4);
+
+        // A question asked during the loop shows over the progress window,
+        // which stays on top of every other.
+        QWidget* asked_over = nullptr;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = modal_or_null();
+            QVERIFY(box);
+            asked_over = box->parentWidget();
+            QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier);
+            if (modal_or_null() == box) QTest::keyClick(box, Qt::Key_Return);
+        });
+        QVERIFY(prompter.ask_yes_no("Cancel process ?", "Confirm !"));
+        QCOMPARE(asked_over, static_cast<QWidget*>(w));
 
         prompter.progress_close();
         QVERIFY(!prompter.progress_window());

@@ -16,10 +16,10 @@ QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<q
 
 QWidget* owner() { return QApplication::activeWindow(); }
 
-QMessageBox::StandardButton box(QMessageBox::Icon icon, std::string_view text, std::string_view title,
-                                QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton box(QWidget* over, QMessageBox::Icon icon, std::string_view text,
+                                std::string_view title, QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton default_button) {
-    QMessageBox m(icon, q(title), q(text), buttons, owner());
+    QMessageBox m(icon, q(title), q(text), buttons, over);
     m.setDefaultButton(default_button);
     if (buttons & QMessageBox::Cancel) m.setEscapeButton(QMessageBox::Cancel);
     else if (buttons & QMessageBox::No) m.setEscapeButton(QMessageBox::No);
@@ -36,20 +36,20 @@ qt_prompter::~qt_prompter() {
 }
 
 void qt_prompter::warning(std::string_view text, std::string_view title) {
-    box(QMessageBox::Warning, text, title, QMessageBox::Ok, QMessageBox::Ok);
+    box(box_owner(), QMessageBox::Warning, text, title, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void qt_prompter::information(std::string_view text, std::string_view title) {
-    box(QMessageBox::Information, text, title, QMessageBox::Ok, QMessageBox::Ok);
+    box(box_owner(), QMessageBox::Information, text, title, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool qt_prompter::ask_yes_no(std::string_view text, std::string_view title) {
-    return box(QMessageBox::Question, text, title, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+    return box(box_owner(), QMessageBox::Question, text, title, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
            QMessageBox::Yes;
 }
 
 answer qt_prompter::ask_yes_no_cancel(std::string_view text, std::string_view title) {
-    switch (box(QMessageBox::Question, text, title,
+    switch (box(box_owner(), QMessageBox::Question, text, title,
                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
         case QMessageBox::Yes: return answer::yes;
         case QMessageBox::No: return answer::no;
@@ -78,6 +78,14 @@ void qt_prompter::show_passing(std::string_view text) {
 
 void qt_prompter::hide_passing() {
     if (passing_) passing_->hide();
+}
+
+QWidget* qt_prompter::box_owner() const {
+    // The progress window stays on top of the other windows: a question
+    // asked during the loop ("Cancel process ?") belongs to it, so that it
+    // shows above it and not hidden behind it.
+    if (progress_ && progress_->isVisible()) return progress_.data();
+    return owner();
 }
 
 es_progres* qt_prompter::progress_window() const { return progress_.data(); }

@@ -40,6 +40,8 @@ public:
     void progress_close() override;
 
 private:
+    QWidget* box_owner() const;
+
     QPointer<QLabel> passing_;
     QPointer<es_progres> progress_;
     system_clock own_clock_;
