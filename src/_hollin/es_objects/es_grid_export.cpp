@@ -53,6 +53,9 @@ std::optional<cell> datetime_cell(const std::string& s) {
     return cell::of_datetime({y, mo, d}, h, mi, se);
 }
 
+// An empty text leaves its cell blank.
+cell text_cell(std::string text) { return text.empty() ? cell() : cell::of_text(std::move(text)); }
+
 void add_record(office::worksheet& sheet, std::size_t at, const es_grid& grid, std::size_t row,
                 const std::vector<exported_column>& columns) {
     std::size_t out = 0;
@@ -62,13 +65,13 @@ void add_record(office::worksheet& sheet, std::size_t at, const es_grid& grid, s
         switch (e.kind) {
             case export_kind::text:
                 if (!c.shows_field()) {
-                    sheet.at(at, out) = cell::of_text(grid.cell_text(row, e.column));
+                    sheet.at(at, out) = text_cell(grid.cell_text(row, e.column));
                 } else if (c.right_aligned) {
-                    cell code = cell::of_text(trim_blanks(v.is_text() ? v.text : std::string()));
-                    code.right_aligned = true;
+                    cell code = text_cell(trim_blanks(v.is_text() ? v.text : std::string()));
+                    code.right_aligned = code.kind == office::cell_kind::text;
                     sheet.at(at, out) = std::move(code);
                 } else {
-                    sheet.at(at, out) = cell::of_text(std::string(trim_right(v.is_text() ? v.text : std::string())));
+                    sheet.at(at, out) = text_cell(std::string(trim_right(v.is_text() ? v.text : std::string())));
                 }
                 ++out;
                 break;
