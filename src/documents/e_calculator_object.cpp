@@ -10,6 +10,7 @@
 #include "app/program_registry.h"
 #include "app/shell_commands.h"
 #include "app/web_pages.h"
+#include "documents/e_calc_explorer.h"
 #include "documents/sheet_storage.h"
 #include "sheet/sheet_layout.h"
 #include "platform/desktop/clock.h"
@@ -251,7 +252,19 @@ void e_calculator_object::Load_Properties(const calc_properties& from_header) {
 bool e_calculator_object::Delete() {
     const std::string ident = trimmed(Calculation.Ident);
     if (ident.empty()) return false;
-    return delete_document(form_, calculations_family, ident).has_value();
+    if (!delete_document(form_, calculations_family, ident).has_value()) return false;
+    // The explorer's list loses it at once; a failure there changes nothing.
+    if (explorer_form* explorer = Explorer_Object()) {
+        try {
+            explorer->document_deleted(ident);
+        } catch (...) {
+        }
+    }
+    return true;
+}
+
+void e_calculator_object::Set_Explorer_Properties(explorer_form& explorer) {
+    if (auto* calc = dynamic_cast<calc_explorer_settings*>(&explorer)) calc->set_style(Cb_Style);
 }
 
 bool e_calculator_object::Properties() {

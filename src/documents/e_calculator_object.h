@@ -106,6 +106,8 @@ public:
     bool Delete() override;
     // Shows the properties dialog for viewing; false, not used.
     bool Properties() override;
+    // The explorer being made builds the tree of the style shown now.
+    void Set_Explorer_Properties(explorer_form& explorer) override;
     void Show_Status() override;
     // The properties dialog stored the calculation.
     void properties_stored();

@@ -17,6 +17,7 @@
 #include "app/program_registry.h"
 #include "app/ui/e_calculator_form.h"
 #include "app/ui/numora_desktop.h"
+#include "documents/ui/e_calc_explorer_view.h"
 #include "documents/e_calculator_object.h"
 #include "documents/ui/e_calc_properties_view.h"
 #include "platform/desktop/clock.h"
@@ -147,14 +148,16 @@ private slots:
             doc.Properties_Object()->choose_plan(3);  // changed in the dialog of the new one
             doc.Modified = false;
 
-            // Open: the list of saved calculations; "Ok" loads the chosen one.
-            auto opened = when_shown<ui::e_dialog_list_form_view>(&w, [](ui::e_dialog_list_form_view& list) {
-                QCOMPARE(list.windowTitle(), QStringLiteral("Numora. Calculation"));
-                QTRY_COMPARE(list.model()->rowCount(), 1);
-                QTest::mouseClick(list.findChild<QPushButton*>(QStringLiteral("CM_Ok")), Qt::LeftButton);
-            });
+            // Open: the explorer of calculations, on the folder of the first
+            // theme; "Open document" loads the calculation in it.
             QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("CM_Open")), Qt::LeftButton);
-            QVERIFY(*opened);
+            auto* explorer = w.findChild<ui::e_calc_explorer_view*>();
+            QVERIFY(explorer);
+            QTRY_VERIFY(explorer->isVisible());
+            QCOMPARE(explorer->windowTitle(), QStringLiteral("Numora. Calculations"));
+            QCOMPARE(explorer->calc().Explorer().Folder().row_count(), std::size_t(1));
+            QTest::mouseClick(explorer->findChild<QToolButton*>(QStringLiteral("CM_Modify")), Qt::LeftButton);
+            QTRY_VERIFY(!explorer->isVisible());
             QCOMPARE(doc.Calculation.Ident, first_ident);
             QCOMPARE(name->text(), QStringLiteral("Rent"));
             QCOMPARE(doc.Calculation.size(), std::size_t(5));

@@ -55,6 +55,8 @@ public:
     // Brings the window to the front, centres it by the rule of
     // centred_where_smaller over the document's window and shows it.
     virtual void present() = 0;
+    // The document with that key was deleted: it leaves the explorer's list.
+    virtual void document_deleted(std::string_view key) {}
 };
 
 // The query window of Find, made once and kept hidden between uses.

@@ -46,6 +46,8 @@ std::string without_blanks(std::string_view s) {
 // Equal values of the tree query's rows: the same kind and the same value;
 // texts without their trailing blanks.
 bool same_value(const value& a, const value& b) {
+    // A field without a value reads as the empty text of its kind.
+    if (a.is_text() && b.is_text()) return trim_right(a.text) == trim_right(b.text);
     if (a.kind != b.kind) return false;
     switch (a.kind) {
         case value_kind::empty: return true;
@@ -130,21 +132,6 @@ std::unordered_set<std::string> names_read(const compiled_expression& e) {
     return names;
 }
 
-std::string value_key(const value& v) {
-    switch (v.kind) {
-        case value_kind::empty: return "E";
-        case value_kind::number: {
-            char buf[40];
-            std::snprintf(buf, sizeof buf, "N%.17g", v.number);
-            return buf;
-        }
-        case value_kind::logical: return v.logical ? "LT" : "LF";
-        case value_kind::date: return "D" + std::to_string(v.date);
-        case value_kind::text: return "T" + std::string(trim_right(v.text));
-    }
-    return "E";
-}
-
 // How the nodes of one level get their texts. Texts that depend on one
 // value only (the looked-up key, or the level's own column) are made once
 // per value.
@@ -170,15 +157,26 @@ public:
         }
     }
 
-    std::string text_of(const row& r) {
-        if (key_column_.empty()) return evaluate_on(r);
-        const value& key = r.get(key_column_);
-        const std::string k = value_key(key);
-        if (auto it = memo_.find(k); it != memo_.end()) return it->second;
+    // The text of the node that a row makes at this level; `column` is the
+    // index of the memo key's column in the row (see memo_column).
+    const std::string& text_of(const row& r, std::optional<std::size_t> column) {
+        if (level_.FIND_PROPS && (!column || *column >= r.size())) {
+            scratch_ = looked_up(value{});
+            return scratch_;
+        }
+        if (key_column_.empty() || !column || *column >= r.size()) {
+            scratch_ = evaluate_on(r);
+            return scratch_;
+        }
+        const value& key = r[*column];
+        std::string* known = find(key);
+        if (known) return *known;
         std::string text = level_.FIND_PROPS ? looked_up(key) : evaluate_on(r);
-        memo_.emplace(k, text);
-        return text;
+        return remember(key, std::move(text));
     }
+
+    // The column whose value alone decides the text, when there is one.
+    const std::string& memo_column() const { return key_column_; }
 
 private:
     std::string evaluate_on(const row& r) {
@@ -201,12 +199,121 @@ private:
         return evaluate_on(*found.value());
     }
 
+    std::string* find(const value& key) {
+        switch (key.kind) {
+            case value_kind::number: {
+                auto it = by_number_.find(key.number);
+                return it == by_number_.end() ? nullptr : &it->second;
+            }
+            case value_kind::date: {
+                auto it = by_date_.find(key.date);
+                return it == by_date_.end() ? nullptr : &it->second;
+            }
+            case value_kind::text: {
+                auto it = by_text_.find(std::string(trim_right(key.text)));
+                return it == by_text_.end() ? nullptr : &it->second;
+            }
+            default: return other_ ? &*other_ : nullptr;
+        }
+    }
+    const std::string& remember(const value& key, std::string text) {
+        switch (key.kind) {
+            case value_kind::number: return by_number_[key.number] = std::move(text);
+            case value_kind::date: return by_date_[key.date] = std::move(text);
+            case value_kind::text: return by_text_[std::string(trim_right(key.text))] = std::move(text);
+            default: return *(other_ = std::move(text));
+        }
+    }
+
     const explorer_level& level_;
     es_data_session& session_;
     std::unique_ptr<compiled_expression> expr_;
     std::string key_column_;
-    std::unordered_map<std::string, std::string> memo_;
+    std::unordered_map<double, std::string> by_number_;
+    std::unordered_map<int32_t, std::string> by_date_;
+    std::unordered_map<std::string, std::string> by_text_;
+    std::optional<std::string> other_;  // empty and logical keys
+    std::string scratch_;
 };
+
+// The order of the tree query's values: no value first, then numbers (and
+// dates), then texts compared without their trailing blanks, as the table
+// store orders them.
+int rank_of(const value& v) {
+    switch (v.kind) {
+        case value_kind::empty: return 0;
+        case value_kind::number:
+        case value_kind::logical:
+        case value_kind::date: return 1;
+        case value_kind::text: return trim_right(v.text).empty() ? 0 : 2;
+    }
+    return 0;
+}
+
+int compare_values(const value& a, const value& b) {
+    const int ra = rank_of(a), rb = rank_of(b);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    if (ra == 0) return 0;
+    if (ra == 2) {
+        const std::string_view x = trim_right(a.text), y = trim_right(b.text);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    auto number = [](const value& v) {
+        return v.is_date() ? static_cast<double>(v.date) : v.is_logical() ? (v.logical ? 1.0 : 0.0) : v.number;
+    };
+    const double x = number(a), y = number(b);
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+// The rank of each of the first n values of every row among the values of
+// its column (equal values, equal ranks), row after row: sorting and
+// comparing rows then compares small numbers only.
+std::vector<std::uint32_t> value_ranks(const std::vector<row>& rows, std::size_t n) {
+    std::vector<std::uint32_t> ranks(rows.size() * n);
+    for (std::size_t c = 0; c < n; ++c) {
+        // A code for each distinct value, in the order first seen.
+        std::unordered_map<double, std::uint32_t> numbers;
+        std::unordered_map<std::string_view, std::uint32_t> texts;
+        std::vector<const value*> distinct;
+        std::optional<std::uint32_t> none;
+        auto code_of = [&](const value& v) -> std::uint32_t {
+            const std::uint32_t next = static_cast<std::uint32_t>(distinct.size());
+            auto add = [&] {
+                distinct.push_back(&v);
+                return next;
+            };
+            switch (rank_of(v)) {
+                case 0:
+                    if (!none) none = add();
+                    return *none;
+                case 1: {
+                    const double key = v.is_date() ? static_cast<double>(v.date)
+                                       : v.is_logical() ? (v.logical ? 1.0 : 0.0)
+                                                        : v.number;
+                    auto [it, added] = numbers.try_emplace(key, next);
+                    if (added) distinct.push_back(&v);
+                    return it->second;
+                }
+                default: {
+                    auto [it, added] = texts.try_emplace(trim_right(v.text), next);
+                    if (added) distinct.push_back(&v);
+                    return it->second;
+                }
+            }
+        };
+        for (std::size_t r = 0; r < rows.size(); ++r) ranks[r * n + c] = code_of(rows[r][c]);
+        // Codes become ranks in the order of the values.
+        std::vector<std::uint32_t> by_value(distinct.size());
+        for (std::size_t i = 0; i < by_value.size(); ++i) by_value[i] = static_cast<std::uint32_t>(i);
+        std::sort(by_value.begin(), by_value.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return compare_values(*distinct[a], *distinct[b]) < 0;
+        });
+        std::vector<std::uint32_t> rank(distinct.size());
+        for (std::size_t i = 0; i < by_value.size(); ++i) rank[by_value[i]] = static_cast<std::uint32_t>(i);
+        for (std::size_t r = 0; r < rows.size(); ++r) ranks[r * n + c] = rank[ranks[r * n + c]];
+    }
+    return ranks;
+}
 
 // A name for an expression's result column that no field has.
 std::string new_alias() {
@@ -368,10 +475,12 @@ bool e_fixedstru_explorer::Init_Explorer() {
 
 bool e_fixedstru_explorer::Tree_Select() {
     treecursor.clear();
+    tree_ranks_.clear();
+    rank_columns_ = 0;
     database* db = session().database_of(Table);
     if (!db) return false;
     query q(session().table_of(Table));
-    q.distinct();
+    std::size_t key_columns = 0;
     for (explorer_level& level : structure_) {
         if (level.deleted || !level.ACTIVE) continue;
         if (!trimmed(level.AS_EXPRES).empty() && upper_text(level.AS_EXPRES).find(" AS ") == std::string::npos)
@@ -384,18 +493,66 @@ bool e_fixedstru_explorer::Tree_Select() {
             case level_part::month: q.month_of(c->field, c->name); break;
             case level_part::year_month: q.year_month_of(c->field, c->name); break;
         }
-        q.order_by(c->name);
+        ++key_columns;
     }
     for (const std::string& extra : Add_Select_Clauses()) q.column(extra);
     for (const condition& c : Filter) q.where_any({c});
     for (const condition& c : Dynamic_Where()) q.where_any({c});
     if (q.column_specs().empty()) return true;
+    // The distinct combinations, ordered by the first column, then the
+    // second, and so on. The store reads every record once; the sorting is
+    // done here, where a field without a value and an empty text are one
+    // folder, as they are one value to the program.
     auto rows = db->fetch(q);
     if (!rows) {
         session().report(rows.error(), "Tree_Select");
         return false;
     }
-    treecursor = std::move(*rows);
+    std::vector<row>& all = *rows;
+    const std::size_t n = std::min(key_columns, all.empty() ? 0 : all.front().size());
+    const std::vector<std::uint32_t> ranks = value_ranks(all, n);
+    auto compare = [&](std::uint32_t a, std::uint32_t b) {
+        const std::uint32_t* x = &ranks[a * n];
+        const std::uint32_t* y = &ranks[b * n];
+        for (std::size_t i = 0; i < n; ++i)
+            if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+        return 0;
+    };
+    std::vector<std::uint32_t> order(all.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    // When the ranks of a row fit into one 64-bit number, column 1 in the
+    // highest bits, rows sort by that number.
+    std::vector<int> bits(n, 0);
+    int total_bits = 0;
+    for (std::size_t c = 0; c < n; ++c) {
+        std::uint32_t most = 0;
+        for (std::size_t r = 0; r < all.size(); ++r) most = std::max(most, ranks[r * n + c]);
+        while (bits[c] < 32 && (std::uint64_t{1} << bits[c]) <= most) ++bits[c];
+        total_bits += bits[c];
+    }
+    if (total_bits <= 64) {
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(all.size());
+        for (std::size_t r = 0; r < all.size(); ++r) {
+            std::uint64_t key = 0;
+            for (std::size_t c = 0; c < n; ++c) key = bits[c] ? (key << bits[c]) | ranks[r * n + c] : key;
+            keyed[r] = {key, static_cast<std::uint32_t>(r)};
+        }
+        std::sort(keyed.begin(), keyed.end());
+        for (std::size_t r = 0; r < keyed.size(); ++r) order[r] = keyed[r].second;
+    } else {
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+    }
+    treecursor.reserve(all.size());
+    tree_ranks_.clear();
+    tree_ranks_.reserve(all.size() * n);
+    rank_columns_ = n;
+    std::optional<std::uint32_t> previous;
+    for (std::uint32_t i : order) {
+        if (previous && compare(*previous, i) == 0) continue;
+        previous = i;
+        treecursor.push_back(std::move(all[i]));
+        tree_ranks_.insert(tree_ranks_.end(), ranks.begin() + i * n, ranks.begin() + (i + 1) * n);
+    }
     return true;
 }
 
@@ -441,17 +598,39 @@ bool e_fixedstru_explorer::Tree_Refresh() {
             for (std::size_t i = 0; i < names.size(); ++i)
                 if (same_name(names[i], columns[j])) column_index[j] = i;
     }
+    std::vector<std::optional<std::size_t>> memo_index(L);
+    if (!treecursor.empty()) {
+        const auto& names = treecursor.front().names();
+        for (std::size_t j = 0; j < L; ++j)
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (!texts[j].memo_column().empty() && same_name(names[i], texts[j].memo_column())) memo_index[j] = i;
+    }
+    // The ranks of the values, when the tree query gave them for these
+    // columns: equal values have equal ranks, and comparing them touches
+    // nothing of the rows.
+    const bool ranked = rank_columns_ >= L && tree_ranks_.size() == treecursor.size() * rank_columns_;
+    std::vector<std::optional<std::uint32_t>> last_rank(L);
+    auto same = [&](std::size_t r, std::size_t j) {
+        if (ranked) return last_rank[j] && *last_rank[j] == tree_ranks_[r * rank_columns_ + j];
+        return last[j] && same_value(*last[j], treecursor[r][column_index[j]]);
+    };
     for (std::size_t r = 0; r < treecursor.size(); ++r) {
         const row& current = treecursor[r];
         std::size_t j = 0;
-        while (j < L - 1 && last[j] && same_value(*last[j], current[column_index[j]])) ++j;
+        while (j < L - 1 && same(r, j)) ++j;
         for (;; ++j) {
-            last[j] = current[column_index[j]];
+            if (ranked)
+                last_rank[j] = tree_ranks_[r * rank_columns_ + j];
+            else
+                last[j] = current[column_index[j]];
             std::optional<std::size_t> parent;
             if (j > 0) parent = last_node[j - 1];
-            last_node[j] = add_node(parent, next_node_key(static_cast<int>(j + 1)), texts[j].text_of(current),
+            last_node[j] = add_node(parent, next_node_key(static_cast<int>(j + 1)), texts[j].text_of(current, memo_index[j]),
                                     static_cast<std::int64_t>(r + 1), levels[j]->IMAGE);
-            for (std::size_t k = j + 1; k < L; ++k) last[k].reset();
+            for (std::size_t k = j + 1; k < L; ++k) {
+                last[k].reset();
+                last_rank[k].reset();
+            }
             if (j == L - 1) break;
         }
     }

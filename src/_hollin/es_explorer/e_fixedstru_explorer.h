@@ -197,6 +197,10 @@ private:
     es_form_data& form_;
     std::vector<explorer_observer*> observers_;
     std::uint64_t node_counter_ = 0;
+    // The ranks of the tree query's values among their column's values,
+    // row after row, rank_columns_ to a row.
+    std::vector<std::uint32_t> tree_ranks_;
+    std::size_t rank_columns_ = 0;
 };
 
 }  // namespace numora

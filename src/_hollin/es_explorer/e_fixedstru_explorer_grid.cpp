@@ -18,7 +18,7 @@ constexpr std::string_view hidden_fields = "IDENT,ITEM_IDENT";
 }  // namespace
 
 e_fixedstru_explorer_grid::e_fixedstru_explorer_grid(es_form_data& form)
-    : e_fixedstru_explorer(form), folder_(std::make_unique<e_dialog_list_readonly>(form)) {}
+    : e_fixedstru_explorer(form), folder_(std::make_unique<e_folder_grid>(form)) {}
 
 e_fixedstru_explorer_grid::~e_fixedstru_explorer_grid() = default;
 
@@ -26,9 +26,9 @@ bool e_fixedstru_explorer_grid::Select_Folder(std::int64_t row, int level, std::
                                               bool leave_grid) {
     if (level <= 0) return true;
     // The grid lets go of the folder list before it is made again.
-    if (!leave_grid && session().is_open(blank_alias)) folder_->init_list(blank_alias, Key_Field, hidden_fields);
+    if (!leave_grid && session().is_open(blank_alias)) folder_->show(blank_alias, hidden_fields, Table);
     if (!e_fixedstru_explorer::Select_Folder(row, level, node, leave_grid)) return false;
-    if (!leave_grid) return folder_->init_list(folder_alias, Key_Field, hidden_fields);
+    if (!leave_grid) return folder_->show(folder_alias, hidden_fields, Table);
     return true;
 }
 
@@ -38,7 +38,7 @@ void e_fixedstru_explorer_grid::Show_After_Select(int) {
 
 bool e_fixedstru_explorer_grid::CM_Folder_Item_Properties() {
     if (!folder_->alias_open() || !folder_->positioned()) return false;
-    const auto chosen = current_record(session(), folder_->Alias);
+    const auto chosen = current_record(session(), folder_->RecordSource);
     if (!chosen || !chosen->has(Key_Field)) return false;
     const std::string key(trim_right(chosen->text(Key_Field)));
     if (!Associated_Object) return false;
@@ -56,7 +56,7 @@ void e_fixedstru_explorer_grid::document_deleted(std::string_view key) {
         if (database* db = session().database_of(folder_alias))
             (void)db->remove_where(session().table_of(folder_alias),
                                    {{Key_Field, compare::equal, value::of_text(std::string(key))}});
-        if (folder_->alias_open() && folder_->Alias == folder_alias) folder_->refresh();
+        if (folder_->alias_open() && same_name(folder_->RecordSource, folder_alias)) folder_->refresh();
         Show_After_Select(0);
         notify_state_changed();
     } catch (...) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "_hollin/es_dialog/e_dialog_list_readonly.h"
 #include "_hollin/es_explorer/e_fixedstru_explorer.h"
+#include "_hollin/es_explorer/e_folder_grid.h"
 
 namespace numora {
 
@@ -20,10 +20,11 @@ public:
     explicit e_fixedstru_explorer_grid(es_form_data& form);
     ~e_fixedstru_explorer_grid() override;
 
-    // The folder grid's list: the folder list, or the blank list while the
-    // folder list is being rebuilt.
-    e_dialog_list_readonly& Folder() { return *folder_; }
-    const e_dialog_list_readonly& Folder() const { return *folder_; }
+    // The folder grid: the folder list, or the blank list while the folder
+    // list is being rebuilt. Linked fields (theme, group) show the code and
+    // name of the record they name.
+    e_folder_grid& Folder() { return *folder_; }
+    const e_folder_grid& Folder() const { return *folder_; }
 
     // The document the chosen record is opened in (the main window's).
     es_doc_main_container* Associated_Object = nullptr;
@@ -46,7 +47,7 @@ public:
     void Destroy() override;
 
 private:
-    std::unique_ptr<e_dialog_list_readonly> folder_;
+    std::unique_ptr<e_folder_grid> folder_;
 };
 
 }  // namespace numora

@@ -14,6 +14,7 @@
 #include <QTableView>
 
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
+#include "_hollin/es_ole/ui/es_tree_control_probe.h"
 #include "app/app_context.h"
 #include "app/calculator_window.h"
 #include "app/help.h"
@@ -21,6 +22,7 @@
 #include "app/ui/pub_set.h"
 #include "app/web_pages.h"
 #include "documents/e_calculator_object.h"
+#include "documents/ui/e_calc_explorer_view.h"
 #include "documents/ui/e_calc_properties_view.h"
 #include "documents/ui/e_calculator_object_view.h"
 #include "platform/desktop/ui/icons.h"
@@ -97,9 +99,14 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     document_->add_command("CHANGE_FATA_DIRECTORY", [this] { Change_Data_Directory(this->context(), this); });
     add_sheet_commands();
 
-    // Open lists the saved calculations until an explorer is given.
+    // Open shows the explorer of calculations; without the tree control
+    // (or while the registry says it is missing) the list of them.
     document_windows windows;
     windows.caption = [this] { return windowTitle().toStdString(); };
+    windows.tree_view_available = [this] { return tree_control_available(this->context().registry); };
+    windows.make_explorer = [this]() -> std::unique_ptr<explorer_form> {
+        return std::make_unique<e_calc_explorer_view>(this->context(), this);
+    };
     windows.show_fallback_list = [this](es_doc_main_container& doc, const fallback_list_request& r) {
         auto list = ES_Dialog_List_RO(this->context(), form_data().session_ptr(), this, r.caption, r.alias,
                                       r.key, r.except);

@@ -202,9 +202,14 @@ TEST_F(ExplorerTree, AFolderListsEveryCalculationBelowIt) {
     EXPECT_THAT(click(*e, "20 Alpha house\\2 Work\\Report"), ElementsAre("Salary"));
     EXPECT_EQ(e->Explorer().Brush_Name, "Level : PLAN(s)");
     EXPECT_THAT(click(*e, "1 Aardvark\\1 Household\\Other\\Other\\2023 12 December"), ElementsAre("Gift"));
-    // The folder grid shows every field but the key.
-    EXPECT_FALSE(e->Explorer().Folder().column_of("IDENT"));
-    EXPECT_TRUE(e->Explorer().Folder().column_of("THEME"));
+    // The folder grid shows every field but the key, theme and group as
+    // the code and name of their records.
+    const e_folder_grid& folder = e->Explorer().Folder();
+    EXPECT_FALSE(folder.column_of("IDENT"));
+    ASSERT_TRUE(folder.column_of("THEME"));
+    ASSERT_EQ(folder.row_count(), 1u);
+    EXPECT_EQ(folder.cell_text(0, *folder.column_of("THEME")), "1 Aardvark");
+    EXPECT_EQ(folder.cell_text(0, *folder.column_of("GROUP")), "1 Household");
 }
 
 TEST_F(ExplorerTree, TheFolderOfACalculationWithoutThemeListsIt) {
