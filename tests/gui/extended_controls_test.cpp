@@ -224,6 +224,24 @@ private slots:
         QTRY_VERIFY(!modal_or_null());
         QCOMPARE(chosen.count(), 1);
 
+        // An editor kept by its owner: the widget shows and changes it.
+        e_get_substr kept;
+        kept.Item_List = {"fig", "date"};
+        kept.Text = "lime";
+        sub->attach_editor(kept);
+        QCOMPARE(sub->text(), QStringLiteral("lime"));
+        QTimer::singleShot(0, [&] {
+            auto* list = modal_or_null()->findChild<QListWidget*>("List");
+            QCOMPARE(list->count(), 2);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        });
+        QTest::mouseClick(sub->list_button(), Qt::LeftButton);
+        QTRY_VERIFY(!modal_or_null());
+        QCOMPARE(kept.Text, std::string("date"));
+        sub->set_text(QStringLiteral("melon"));
+        sub->Add_Value_To_Item();
+        QCOMPARE(kept.Item_List.front(), std::string("melon"));
+
         // Leaving the box trims it.
         sub->text_box()->setFocus();
         window.activateWindow();

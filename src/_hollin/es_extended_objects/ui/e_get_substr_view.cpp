@@ -31,7 +31,8 @@ QIcon down_arrow(const QColor& colour) {
 
 e_get_substr_view::e_get_substr_view(QWidget* parent)
     : es_container(parent),
-      core_(std::make_unique<e_get_substr>()),
+      own_(std::make_unique<e_get_substr>()),
+      core_(own_.get()),
       text_(new es_editbox(this)),
       list_(new es_commandbutton(this)) {
     setObjectName(QStringLiteral("e_get_substr"));
@@ -54,7 +55,14 @@ e_get_substr_view::~e_get_substr_view() = default;
 
 void e_get_substr_view::set_editor(std::unique_ptr<e_get_substr> core) {
     if (!core) return;
-    core_ = std::move(core);
+    own_ = std::move(core);
+    core_ = own_.get();
+    set_text(QString::fromStdString(core_->Text));
+}
+
+void e_get_substr_view::attach_editor(e_get_substr& editor) {
+    core_ = &editor;
+    own_.reset();
     set_text(QString::fromStdString(core_->Text));
 }
 

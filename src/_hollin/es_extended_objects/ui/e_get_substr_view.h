@@ -25,9 +25,12 @@ public:
     explicit e_get_substr_view(QWidget* parent = nullptr);
     ~e_get_substr_view() override;
 
-    // The state: Text, Item_List. A subclass may hand in its own core.
+    // The state: Text, Item_List. A subclass may hand in its own core, or
+    // an owner its own editor, which must outlive the widget (a query
+    // condition keeps its history in its editor).
     e_get_substr& editor() { return *core_; }
     void set_editor(std::unique_ptr<e_get_substr> core);
+    void attach_editor(e_get_substr& editor);
 
     es_editbox* text_box() const { return text_; }
     es_commandbutton* list_button() const { return list_; }
@@ -53,7 +56,8 @@ private:
     // The modal window "Last values": the entry picked, or none.
     std::optional<std::string> pick(const QRect& at);
 
-    std::unique_ptr<e_get_substr> core_;
+    std::unique_ptr<e_get_substr> own_;
+    e_get_substr* core_;
     es_editbox* text_;
     es_commandbutton* list_;
 };
