@@ -175,6 +175,20 @@ struct in_use {
     }
 };
 
+// Binds the values in their order and runs the statement one step.
+int bind_and_step(sqlite3_stmt* s, const std::vector<value>& params) {
+    for (std::size_t i = 0; i < params.size(); ++i) bind_one(s, static_cast<int>(i + 1), params[i]);
+    return sqlite3_step(s);
+}
+
+// Conditions that must all hold: each one a group of its own.
+std::vector<std::vector<condition>> all_of(const std::vector<condition>& where) {
+    std::vector<std::vector<condition>> groups;
+    groups.reserve(where.size());
+    for (const auto& c : where) groups.push_back({c});
+    return groups;
+}
+
 std::mutex checked_mutex;
 std::set<std::string>& checked_files() {
     static std::set<std::string> files;
@@ -975,16 +989,12 @@ result<std::int64_t> database::update_where(std::string_view table_name, const r
         params.push_back(std::move(*cv));
     }
     if (sets.empty()) return std::int64_t{0};
-    std::vector<std::vector<condition>> groups;
-    for (const auto& c : where) groups.push_back({c});
-    auto w = build_where(groups, info, params);
+    auto w = build_where(all_of(where), info, params);
     if (!w) return w.error();
     auto st = cached("UPDATE " + quote_identifier(info.name) + " SET " + sets + *w);
     if (!st) return st.error();
     in_use u{*st};
-    for (std::size_t i = 0; i < params.size(); ++i)
-        bind_one(*st, static_cast<int>(i + 1), params[i]);
-    const int rc = sqlite3_step(*st);
+    const int rc = bind_and_step(*st, params);
     if (rc != SQLITE_DONE) return error_from(rc);
     return changes();
 }
@@ -1017,6 +1027,15 @@ result<record_writer> database::writer(std::string_view table_name,
     return w;
 }
 
+status record_writer::bind_fields(sqlite3_stmt* st, const std::vector<value>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        auto cv = db_->to_field(table_, fields_[i], values[i], true);
+        if (!cv) return cv.error();
+        bind_one(st, static_cast<int>(i + 1), *cv);
+    }
+    return {};
+}
+
 result<std::int64_t> record_writer::insert(const std::vector<value>& values) {
     if (values.size() != fields_.size())
         return own_error(error_kind::bad_value, "The number of values does not match the fields.",
@@ -1024,11 +1043,7 @@ result<std::int64_t> record_writer::insert(const std::vector<value>& values) {
     auto st = db_->cached(insert_sql_);
     if (!st) return st.error();
     in_use u{*st};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        auto cv = db_->to_field(table_, fields_[i], values[i], true);
-        if (!cv) return cv.error();
-        bind_one(*st, static_cast<int>(i + 1), *cv);
-    }
+    if (auto bound = bind_fields(*st, values); !bound) return bound.error();
     const int rc = sqlite3_step(*st);
     if (rc != SQLITE_DONE) return db_->error_from(rc);
     return static_cast<std::int64_t>(sqlite3_last_insert_rowid(db_->db_));
@@ -1041,11 +1056,7 @@ status record_writer::update(std::int64_t rowid, const std::vector<value>& value
     auto st = db_->cached(update_sql_);
     if (!st) return st.error();
     in_use u{*st};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        auto cv = db_->to_field(table_, fields_[i], values[i], true);
-        if (!cv) return cv.error();
-        bind_one(*st, static_cast<int>(i + 1), *cv);
-    }
+    if (auto bound = bind_fields(*st, values); !bound) return bound.error();
     sqlite3_bind_int64(*st, static_cast<int>(values.size() + 1), rowid);
     const int rc = sqlite3_step(*st);
     if (rc != SQLITE_DONE) return db_->error_from(rc);
@@ -1069,16 +1080,12 @@ result<std::int64_t> database::remove_where(std::string_view table_name,
     auto t = cached_table(table_name);
     if (!t) return t.error();
     std::vector<value> params;
-    std::vector<std::vector<condition>> groups;
-    for (const auto& c : where) groups.push_back({c});
-    auto w = build_where(groups, **t, params);
+    auto w = build_where(all_of(where), **t, params);
     if (!w) return w.error();
     auto st = cached("DELETE FROM " + quote_identifier((*t)->name) + *w);
     if (!st) return st.error();
     in_use u{*st};
-    for (std::size_t i = 0; i < params.size(); ++i)
-        bind_one(*st, static_cast<int>(i + 1), params[i]);
-    const int rc = sqlite3_step(*st);
+    const int rc = bind_and_step(*st, params);
     if (rc != SQLITE_DONE) return error_from(rc);
     return changes();
 }
@@ -1088,16 +1095,12 @@ result<std::int64_t> database::count(std::string_view table_name,
     auto t = cached_table(table_name);
     if (!t) return t.error();
     std::vector<value> params;
-    std::vector<std::vector<condition>> groups;
-    for (const auto& c : where) groups.push_back({c});
-    auto w = build_where(groups, **t, params);
+    auto w = build_where(all_of(where), **t, params);
     if (!w) return w.error();
     auto st = cached("SELECT COUNT(*) FROM " + quote_identifier((*t)->name) + *w);
     if (!st) return st.error();
     in_use u{*st};
-    for (std::size_t i = 0; i < params.size(); ++i)
-        bind_one(*st, static_cast<int>(i + 1), params[i]);
-    const int rc = sqlite3_step(*st);
+    const int rc = bind_and_step(*st, params);
     if (rc != SQLITE_ROW) return error_from(rc);
     return static_cast<std::int64_t>(sqlite3_column_int64(*st, 0));
 }
@@ -1153,36 +1156,16 @@ result<std::string> database::build_where(const std::vector<std::vector<conditio
                                      "A text is needed to search the field " + upper(t.name) + "." +
                                          f->name + ".",
                                      file_);
-                if (c.ignore_case) {
-                    // LIKE ignores the case of ASCII letters; the operand's
-                    // own % and _ are escaped, so they stand for themselves.
-                    std::string pattern = c.op == compare::contains ? "%" : "";
-                    for (char ch : c.operand.text) {
-                        if (ch == '%' || ch == '_' || ch == '\\') pattern += '\\';
-                        pattern += ch;
-                    }
-                    pattern += '%';
-                    term = col + " LIKE ? ESCAPE '\\'";
-                    params.push_back(value::of_text(std::move(pattern)));
-                } else if (c.op == compare::begins_with) {
-                    term = "substr(" + col + ",1,length(?))=?";
+                const std::string subject = c.ignore_case ? "upper(" + col + ")" : col;
+                const std::string operand = c.ignore_case ? "upper(?)" : "?";
+                if (c.op == compare::begins_with) {
+                    term = "substr(" + subject + ",1,length(?))=" + operand;
                     params.push_back(c.operand);
                     params.push_back(c.operand);
                 } else {
-                    term = "instr(" + col + ",?)>0";
+                    term = "instr(" + subject + "," + operand + ")>0";
                     params.push_back(c.operand);
                 }
-            } else if (c.empty_lowest && (f->type == field_type::date || f->type == field_type::datetime)) {
-                if (static_cast<int>(c.op) > static_cast<int>(compare::greater_equal))
-                    return own_error(error_kind::bad_value,
-                                     "The field " + upper(t.name) + "." + f->name + " is compared with a date.",
-                                     file_);
-                auto v = to_field(t, *f, c.operand, false);
-                if (!v) return v.error();
-                // The empty date is stored as NULL and compares here as the
-                // empty text, which sorts before every date.
-                term = "COALESCE(" + col + ",'')" + ops[static_cast<int>(c.op)] + "?";
-                params.push_back(v->is_empty() ? value::of_text({}) : std::move(*v));
             } else {
                 auto v = to_field(t, *f, c.operand, false);
                 if (!v) return v.error();

@@ -158,6 +158,8 @@ public:
     const std::vector<field_def>& fields() const { return fields_; }
 
 private:
+    // Converts each value to its field and binds it, in field order.
+    status bind_fields(sqlite3_stmt* st, const std::vector<value>& values);
     friend class database;
     database* db_ = nullptr;
     table_info table_;
