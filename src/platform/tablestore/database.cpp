@@ -1156,16 +1156,36 @@ result<std::string> database::build_where(const std::vector<std::vector<conditio
                                      "A text is needed to search the field " + upper(t.name) + "." +
                                          f->name + ".",
                                      file_);
-                const std::string subject = c.ignore_case ? "upper(" + col + ")" : col;
-                const std::string operand = c.ignore_case ? "upper(?)" : "?";
-                if (c.op == compare::begins_with) {
-                    term = "substr(" + subject + ",1,length(?))=" + operand;
+                if (c.ignore_case) {
+                    // LIKE ignores the case of ASCII letters; the operand's
+                    // own % and _ are escaped, so they stand for themselves.
+                    std::string pattern = c.op == compare::contains ? "%" : "";
+                    for (char ch : c.operand.text) {
+                        if (ch == '%' || ch == '_' || ch == '\\') pattern += '\\';
+                        pattern += ch;
+                    }
+                    pattern += '%';
+                    term = col + " LIKE ? ESCAPE '\\'";
+                    params.push_back(value::of_text(std::move(pattern)));
+                } else if (c.op == compare::begins_with) {
+                    term = "substr(" + col + ",1,length(?))=?";
                     params.push_back(c.operand);
                     params.push_back(c.operand);
                 } else {
-                    term = "instr(" + subject + "," + operand + ")>0";
+                    term = "instr(" + col + ",?)>0";
                     params.push_back(c.operand);
                 }
+            } else if (c.empty_lowest && (f->type == field_type::date || f->type == field_type::datetime)) {
+                if (static_cast<int>(c.op) > static_cast<int>(compare::greater_equal))
+                    return own_error(error_kind::bad_value,
+                                     "The field " + upper(t.name) + "." + f->name + " is compared with a date.",
+                                     file_);
+                auto v = to_field(t, *f, c.operand, false);
+                if (!v) return v.error();
+                // The empty date is stored as NULL and compares here as the
+                // empty text, which sorts before every date.
+                term = "COALESCE(" + col + ",'')" + ops[static_cast<int>(c.op)] + "?";
+                params.push_back(v->is_empty() ? value::of_text({}) : std::move(*v));
             } else {
                 auto v = to_field(t, *f, c.operand, false);
                 if (!v) return v.error();
