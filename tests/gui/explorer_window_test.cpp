@@ -83,6 +83,7 @@ class explorer_window_test : public QObject {
         doc().Calculation.calc_line();
         doc().Name_.Value = name;
         QVERIFY(doc().Store());
+        doc().properties_stored();
         doc()._CM_New();
         window->document_view()->refresh();
     }
@@ -136,6 +137,14 @@ private slots:
         QCOMPARE(e->findChild<QToolButton*>(QStringLiteral("CM_Stru"))->toolTip(),
                  QStringLiteral("Change tree structure"));
         e->grab().save(QStringLiteral("/tmp/numora-explorer.png"));
+        // At its smallest the controls still keep their places.
+        e->resize(e->minimumSize());
+        QTRY_COMPARE(e->size(), QSize(150, 150));
+        auto* grid = e->findChild<QWidget*>(QStringLiteral("Folder"));
+        QVERIFY(grid->geometry().left() >= tree->geometry().right());
+        QVERIFY(grid->width() > 0);
+        e->grab().save(QStringLiteral("/tmp/numora-explorer-small.png"));
+        e->resize(1000, 640);
 
         // The close box hides it; the next Open shows the same window, whose
         // tree is as it was until "Refresh tree".
@@ -149,6 +158,46 @@ private slots:
         tree->setCurrentItem(tree->topLevelItem(0));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
         QCOMPARE(folder_names(*e), (QStringList{QStringLiteral("Food"), QStringLiteral("Rent")}));
+    }
+
+    void the_tree_shows_theme_group_plan_income_and_month() {
+        start();
+        {
+            auto db = fx->open_data();
+            auto lookup = [&](const char* table, const char* ident, const char* code, const char* name) {
+                QVERIFY(db.insert(table, {{"IDENT", value::of_text(ident)}, {"CODE", value::of_text(code)},
+                                          {"NAME", value::of_text(name)}}));
+            };
+            lookup("themes", "T000000001", "         1", "Household");
+            lookup("groups", "G000000001", "         1", "Rent and energy");
+            lookup("groups", "G000000002", "         2", "Food");
+        }
+        auto& p = *doc().Properties_Object();
+        p.Theme = "T000000001";
+        p.Group = "G000000001";
+        p.choose_plan(1);
+        store("Rent", "A = 120\n");
+        p.Group = "G000000002";
+        p.choose_plan(2);
+        store("Groceries", "B = 30\n");
+        e_calc_explorer_view* e = open_explorer();
+        QVERIFY(e);
+        e->resize(900, 560);
+        auto* tree = e->findChild<QTreeWidget*>(QStringLiteral("Tree"));
+        tree->expandAll();
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("1 Household"));
+        QTreeWidgetItem* food = tree->topLevelItem(0)->child(0);
+        QCOMPARE(food->text(0), QStringLiteral("1 Rent and energy"));
+        QCOMPARE(food->child(0)->text(0), QStringLiteral("Plan"));
+        QCOMPARE(food->child(0)->child(0)->text(0), QStringLiteral("Other"));
+        QCOMPARE(food->child(0)->child(0)->child(0)->text(0), QStringLiteral("2024  3 March"));
+        QCOMPARE(tree->topLevelItem(0)->child(1)->child(0)->text(0), QStringLiteral("Report"));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(food->child(0)).center());
+        QCOMPARE(folder_names(*e), QStringList{QStringLiteral("Rent")});
+        QCOMPARE(e->findChild<QLineEdit*>(QStringLiteral("FullPath"))->text(),
+                 QStringLiteral("1 Household\\1 Rent and energy\\Plan"));
+        QCOMPARE(e->findChild<QLineEdit*>(QStringLiteral("Brush_Name"))->text(), QStringLiteral("Level : PLAN(s)"));
+        e->grab().save(QStringLiteral("/tmp/numora-explorer-large.png"));
     }
 
     void open_document_asks_about_unsaved_changes_data() {

@@ -54,7 +54,7 @@ public:
     static constexpr int drag_margin = 70;
 
     // The separator's left edge; the window puts it where the user left it.
-    int separator_left = 200;
+    int separator_left = 250;
     // What the boxes under the tree show.
     std::string FullPath;
     std::string Brush_Name;

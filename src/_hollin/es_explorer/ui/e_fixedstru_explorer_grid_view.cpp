@@ -171,9 +171,12 @@ void e_fixedstru_explorer_grid_view::tree_rebuilt() {
 }
 
 void e_fixedstru_explorer_grid_view::state_changed() {
+    // Both boxes show the beginning of their texts.
     full_path_->setText(q(explorer_.FullPath));
+    full_path_->setCursorPosition(0);
     full_path_->setToolTip(full_path_->text());
     brush_name_->setText(q(explorer_.Brush_Name));
+    brush_name_->setCursorPosition(0);
     open_->setEnabled(explorer_.CM_Modify_enabled);
     const auto s = explorer_.selected();
     QTreeWidgetItem* item = s && *s < items_.size() ? items_[*s] : nullptr;
