@@ -46,7 +46,8 @@ public:
         tablestore::open_options o;
         o.create = true;
         auto db = tablestore::database::open(data / data_database_file, o);
-        if (!db || !create_missing_tables(*db, database_kind::data)) throw std::runtime_error("no tables");
+        if (!db || !create_missing_tables(*db, database_kind::data))
+            throw std::runtime_error("no tables");
         fill(*db);
         registry_.set_text("HOLLINSET_Path", data.string() + "/");
         session_ = std::make_shared<es_data_session>(registry_, quiet_);
@@ -78,15 +79,17 @@ private:
                 idents.push_back(id);
                 std::string code = std::to_string(i);
                 code.insert(0, 10 - code.size(), ' ');
-                if (!db.insert(table, {{"IDENT", value::of_text(id)}, {"CODE", value::of_text(code)},
-                                       {"NAME", value::of_text(std::string(table) + " " + std::to_string(i))}}))
+                if (!db.insert(table, {{"IDENT", value::of_text(id)},
+                                       {"CODE", value::of_text(code)},
+                                       {"NAME", value::of_text(std::string(table) + " " +
+                                                               std::to_string(i))}}))
                     throw std::runtime_error("lookup insert failed");
             }
         };
         lookup("themes", 40, themes);
         lookup("groups", 25, groups);
-        auto w = db.writer("numora_headers",
-                           {"IDENT", "NAME", "THEME", "GROUP", "DATE", "CODE", "PLAN", "INCOME", "STYLE"});
+        auto w = db.writer("numora_headers", {"IDENT", "NAME", "THEME", "GROUP", "DATE", "CODE",
+                                              "PLAN", "INCOME", "STYLE"});
         if (!w) throw std::runtime_error(w.error().message);
         const int32_t first_day = julian_day({2016, 1, 1});
         for (int i = 0; i < calculation_count; ++i) {
@@ -128,7 +131,9 @@ void refresh_tree(benchmark::State& state, int style) {
     state.counters["rows"] = static_cast<double>(e->Explorer().treecursor.size());
 }
 
-void BM_tree_default(benchmark::State& state) { refresh_tree(state, 1); }
+void BM_tree_default(benchmark::State& state) {
+    refresh_tree(state, 1);
+}
 
 // The two halves of the default tree: the tree query, and the nodes.
 void BM_tree_query(benchmark::State& state) {
@@ -143,7 +148,9 @@ void BM_tree_nodes(benchmark::State& state) {
 }
 BENCHMARK(BM_tree_query)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tree_nodes)->Unit(benchmark::kMillisecond);
-void BM_tree_calorie(benchmark::State& state) { refresh_tree(state, 2); }
+void BM_tree_calorie(benchmark::State& state) {
+    refresh_tree(state, 2);
+}
 
 void BM_build_explorer(benchmark::State& state) {
     for (auto _ : state) {

@@ -13,7 +13,8 @@ namespace {
 // headers' fields; the style decides only their order and which are active.
 class calc_tree final : public e_fixedstru_explorer_grid {
 public:
-    calc_tree(es_form_data& form, e_calc_explorer& owner) : e_fixedstru_explorer_grid(form), owner_(owner) {}
+    calc_tree(es_form_data& form, e_calc_explorer& owner)
+        : e_fixedstru_explorer_grid(form), owner_(owner) {}
     bool Init_Groups() override { return owner_.Init_Groups(); }
 
 private:
@@ -35,18 +36,31 @@ struct level_text {
 const level_text levels[] = {
     {"Themes", "THEME", "C", "ALLTRIM(..CODE)+\" \"+ALLTRIM(..NAME)", "", true, "themes"},
     {"Groups", "GROUP", "C", "ALLTRIM(..CODE)+\" \"+ALLTRIM(..NAME)", "", true, "groups"},
-    {"Plan or actual", "PLAN", "N", "IIF(..PLAN=1,\"Plan\",IIF(..PLAN=2,\"Report\",\"Other\"))", "", false, ""},
-    {"Income or expenses", "INCOME", "N", "IIF(..INCOME=1,\"Income\",IIF(..INCOME=2,\"Expenses\",\"Other\"))", "",
+    {"Plan or actual", "PLAN", "N", "IIF(..PLAN=1,\"Plan\",IIF(..PLAN=2,\"Report\",\"Other\"))", "",
      false, ""},
+    {"Income or expenses", "INCOME", "N",
+     "IIF(..INCOME=1,\"Income\",IIF(..INCOME=2,\"Expenses\",\"Other\"))", "", false, ""},
     {"Date", "DATE", "D", "DTOC(..DATE)", "", false, ""},
-    {"Year+month", "DATE", "C", "STR(INT(..YM/100),4)+\" \"+STR(MOD(..YM,100),2)+\" \"+MONTHNAME(MOD(..YM,100))",
+    {"Year+month", "DATE", "C",
+     "STR(INT(..YM/100),4)+\" \"+STR(MOD(..YM,100),2)+\" \"+MONTHNAME(MOD(..YM,100))",
      "YEAR(DATE)*100+MONTH(DATE) AS YM", false, ""},
     {"Year", "DATE", "N", "STR(..YEAR,4)", "YEAR(DATE) AS YEAR", false, ""},
-    {"Month", "DATE", "N", "STR(..MONTH,4)+\" \"+MONTHNAME(..MONTH)", "MONTH(DATE) AS MONTH", false, ""},
+    {"Month", "DATE", "N", "STR(..MONTH,4)+\" \"+MONTHNAME(..MONTH)", "MONTH(DATE) AS MONTH", false,
+     ""},
     {"Name", "NAME", "C", "ALLTRIM(..NAME)", "", false, ""},
 };
 
-enum level_id { l_themes, l_groups, l_plan, l_income, l_date, l_year_month, l_year, l_month, l_name };
+enum level_id {
+    l_themes,
+    l_groups,
+    l_plan,
+    l_income,
+    l_date,
+    l_year_month,
+    l_year,
+    l_month,
+    l_name
+};
 
 struct placed_level {
     level_id id;
@@ -54,13 +68,13 @@ struct placed_level {
 };
 
 constexpr placed_level calorie_order[] = {
-    {l_themes, true}, {l_date, false}, {l_year_month, true}, {l_year, false}, {l_month, false},
-    {l_name, false},  {l_groups, true}, {l_plan, false},     {l_income, false},
+    {l_themes, true}, {l_date, false},  {l_year_month, true}, {l_year, false},   {l_month, false},
+    {l_name, false},  {l_groups, true}, {l_plan, false},      {l_income, false},
 };
 
 constexpr placed_level default_order[] = {
-    {l_themes, true}, {l_groups, true}, {l_plan, true},  {l_income, true}, {l_date, false},
-    {l_year_month, true}, {l_year, false}, {l_month, false}, {l_name, false},
+    {l_themes, true},     {l_groups, true}, {l_plan, true},   {l_income, true}, {l_date, false},
+    {l_year_month, true}, {l_year, false},  {l_month, false}, {l_name, false},
 };
 
 }  // namespace
@@ -73,9 +87,10 @@ e_calc_explorer::e_calc_explorer(es_form_data& form)
     Explorer().Key_Field = "IDENT";
 }
 
-bool e_calc_explorer::Start(bool defer_build, std::vector<tablestore::condition> filter, std::string_view caption,
-                            std::optional<double> style) {
-    if (style && std::isfinite(*style) && *style != 0) _style = static_cast<int>(std::trunc(*style));
+bool e_calc_explorer::Start(bool defer_build, std::vector<tablestore::condition> filter,
+                            std::string_view caption, std::optional<double> style) {
+    if (style && std::isfinite(*style) && *style != 0)
+        _style = static_cast<int>(std::trunc(*style));
     return e_explorer_form::Start(defer_build, std::move(filter), caption);
 }
 
@@ -83,8 +98,9 @@ bool e_calc_explorer::Init_Groups() {
     const auto& order = _style == 2 ? calorie_order : default_order;
     for (const placed_level& p : order) {
         const level_text& l = levels[p.id];
-        if (!Explorer().Add_Level(l.caption, l.field, l.type, l.text, l.as, l.lookup, l.lookup ? l.field : "",
-                                  l.lookup_table, l.lookup ? "IDENT" : "", "", p.active))
+        if (!Explorer().Add_Level(l.caption, l.field, l.type, l.text, l.as, l.lookup,
+                                  l.lookup ? l.field : "", l.lookup_table, l.lookup ? "IDENT" : "",
+                                  "", p.active))
             return false;
     }
     return true;

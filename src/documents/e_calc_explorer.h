@@ -38,8 +38,8 @@ public:
 
     // Start with a fourth argument: a style number that replaces _style
     // when it is given and not zero.
-    bool Start(bool defer_build, std::vector<tablestore::condition> filter = {}, std::string_view caption = {},
-               std::optional<double> style = std::nullopt);
+    bool Start(bool defer_build, std::vector<tablestore::condition> filter = {},
+               std::string_view caption = {}, std::optional<double> style = std::nullopt);
 
     // The nine levels in the order of the style; false when one is refused.
     bool Init_Groups();

@@ -90,7 +90,8 @@ class explorer_window_test : public QObject {
     e_calc_explorer_view* explorer() { return window->findChild<e_calc_explorer_view*>(); }
     // "Open...", and the explorer that it shows.
     e_calc_explorer_view* open_explorer() {
-        QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("CM_Open")), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("CM_Open")),
+                          Qt::LeftButton);
         e_calc_explorer_view* e = explorer();
         if (e) QTest::qWaitForWindowExposed(e);
         return e;
@@ -99,7 +100,8 @@ class explorer_window_test : public QObject {
         QStringList names;
         auto& folder = e.calc().Explorer().Folder();
         const auto c = folder.column_of("NAME");
-        for (std::size_t r = 0; c && r < folder.row_count(); ++r) names << QString::fromStdString(folder.cell_text(r, *c));
+        for (std::size_t r = 0; c && r < folder.row_count(); ++r)
+            names << QString::fromStdString(folder.cell_text(r, *c));
         names.sort();
         return names;
     }
@@ -129,11 +131,15 @@ private slots:
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("???????"));
         QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
         QCOMPARE(folder_names(*e), QStringList{QStringLiteral("Rent")});
-        QCOMPARE(e->findChild<QLineEdit*>(QStringLiteral("FullPath"))->text(), QStringLiteral("???????"));
-        QCOMPARE(e->findChild<QLineEdit*>(QStringLiteral("Brush_Name"))->text(), QStringLiteral("Level : THEME(s)"));
+        QCOMPARE(e->findChild<QLineEdit*>(QStringLiteral("FullPath"))->text(),
+                 QStringLiteral("???????"));
+        QCOMPARE(e->findChild<QLineEdit*>(QStringLiteral("Brush_Name"))->text(),
+                 QStringLiteral("Level : THEME(s)"));
         QVERIFY(e->findChild<QToolButton*>(QStringLiteral("CM_Modify"))->isEnabled());
-        QCOMPARE(e->findChild<QToolButton*>(QStringLiteral("CM_Modify"))->toolTip(), QStringLiteral("Open document"));
-        QCOMPARE(e->findChild<QToolButton*>(QStringLiteral("CM_Refresh"))->toolTip(), QStringLiteral("Refresh tree"));
+        QCOMPARE(e->findChild<QToolButton*>(QStringLiteral("CM_Modify"))->toolTip(),
+                 QStringLiteral("Open document"));
+        QCOMPARE(e->findChild<QToolButton*>(QStringLiteral("CM_Refresh"))->toolTip(),
+                 QStringLiteral("Refresh tree"));
         QCOMPARE(e->findChild<QToolButton*>(QStringLiteral("CM_Stru"))->toolTip(),
                  QStringLiteral("Change tree structure"));
         e->grab().save(QStringLiteral("/tmp/numora-explorer.png"));
@@ -156,7 +162,8 @@ private slots:
         QCOMPARE(folder_names(*e), QStringList{QStringLiteral("Rent")});
         click(e, "CM_Refresh");
         tree->setCurrentItem(tree->topLevelItem(0));
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(tree->topLevelItem(0)).center());
         QCOMPARE(folder_names(*e), (QStringList{QStringLiteral("Food"), QStringLiteral("Rent")}));
     }
 
@@ -164,8 +171,10 @@ private slots:
         start();
         {
             auto db = fx->open_data();
-            auto lookup = [&](const char* table, const char* ident, const char* code, const char* name) {
-                QVERIFY(db.insert(table, {{"IDENT", value::of_text(ident)}, {"CODE", value::of_text(code)},
+            auto lookup = [&](const char* table, const char* ident, const char* code,
+                              const char* name) {
+                QVERIFY(db.insert(table, {{"IDENT", value::of_text(ident)},
+                                          {"CODE", value::of_text(code)},
                                           {"NAME", value::of_text(name)}}));
             };
             lookup("themes", "T000000001", "         1", "Household");
@@ -192,18 +201,21 @@ private slots:
         QCOMPARE(food->child(0)->child(0)->text(0), QStringLiteral("Other"));
         QCOMPARE(food->child(0)->child(0)->child(0)->text(0), QStringLiteral("2024  3 March"));
         QCOMPARE(tree->topLevelItem(0)->child(1)->child(0)->text(0), QStringLiteral("Report"));
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(food->child(0)).center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(food->child(0)).center());
         QCOMPARE(folder_names(*e), QStringList{QStringLiteral("Rent")});
         QCOMPARE(e->findChild<QLineEdit*>(QStringLiteral("FullPath"))->text(),
                  QStringLiteral("1 Household\\1 Rent and energy\\Plan"));
-        QCOMPARE(e->findChild<QLineEdit*>(QStringLiteral("Brush_Name"))->text(), QStringLiteral("Level : PLAN(s)"));
+        QCOMPARE(e->findChild<QLineEdit*>(QStringLiteral("Brush_Name"))->text(),
+                 QStringLiteral("Level : PLAN(s)"));
         e->grab().save(QStringLiteral("/tmp/numora-explorer-large.png"));
     }
 
     void open_document_asks_about_unsaved_changes_data() {
         QTest::addColumn<int>("reply");
         QTest::addColumn<bool>("loaded");
-        QTest::newRow("yes stores through the properties dialog and loads nothing") << int(answer::yes) << false;
+        QTest::newRow("yes stores through the properties dialog and loads nothing")
+            << int(answer::yes) << false;
         QTest::newRow("no loads over the changes") << int(answer::no) << true;
         QTest::newRow("cancel keeps the explorer open") << int(answer::cancel) << false;
     }
@@ -215,7 +227,8 @@ private slots:
         const std::string rent = [&] {
             auto db = fx->open_data();
             auto r = db.first(tablestore::query("numora_headers"));
-            return r && *r ? std::string(tablestore::trim_right((*r)->text("IDENT"))) : std::string();
+            return r && *r ? std::string(tablestore::trim_right((*r)->text("IDENT")))
+                           : std::string();
         }();
         // The calculation being written has changes.
         doc().Calculation.assign_lines(parse_sheet_text("X = 7\n").lines);
@@ -229,9 +242,11 @@ private slots:
         fx->prompter().answer_next(static_cast<answer>(reply));
         std::shared_ptr<bool> stored;
         if (static_cast<answer>(reply) == answer::yes)
-            stored = when_shown<ui::e_calc_properties_view>(window.get(), [](ui::e_calc_properties_view& d) {
-                QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CM_Save")), Qt::LeftButton);
-            });
+            stored = when_shown<ui::e_calc_properties_view>(
+                window.get(), [](ui::e_calc_properties_view& d) {
+                    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CM_Save")),
+                                      Qt::LeftButton);
+                });
         click(e, "CM_Modify");
         QCOMPARE(fx->prompter().messages().back().text, std::string("Save changes ?"));
         QCOMPARE(fx->prompter().messages().back().title, std::string("Document was modified !"));
@@ -288,7 +303,8 @@ private slots:
             QCOMPARE(d.inactive_list()->count(), 8);
             // Name comes back to the end of the active list, then goes again.
             d.inactive_list()->setCurrentRow(d.inactive_list()->count() - 1);
-            QCOMPARE(d.inactive_list()->currentItem()->text(), QStringLiteral("Income or expenses"));
+            QCOMPARE(d.inactive_list()->currentItem()->text(),
+                     QStringLiteral("Income or expenses"));
             d.inactive_list()->setCurrentRow(3);
             const QString back = d.inactive_list()->currentItem()->text();
             QTest::mouseClick(to_active, Qt::LeftButton);
@@ -314,7 +330,8 @@ private slots:
         const std::string before = e->calc().Explorer().level_order();
         auto cancelled = when_shown<ui::e_tree_structure_view>(e, [](ui::e_tree_structure_view& d) {
             d.inactive_list()->setCurrentRow(0);
-            QTest::mouseClick(d.findChild<QToolButton*>(QStringLiteral("CM_Activate")), Qt::LeftButton);
+            QTest::mouseClick(d.findChild<QToolButton*>(QStringLiteral("CM_Activate")),
+                              Qt::LeftButton);
             QCOMPARE(d.active_list()->count(), 2);
             QTest::keyClick(&d, Qt::Key_Escape);
         });
@@ -331,8 +348,8 @@ private slots:
         QVERIFY(e);
         QCOMPARE(folder_names(*e), (QStringList{QStringLiteral("Food"), QStringLiteral("Rent")}));
         e->calc().Explorer().Folder().set_current_row(0);
-        const QString first = QString::fromStdString(
-            e->calc().Explorer().Folder().cell_text(0, *e->calc().Explorer().Folder().column_of("NAME")));
+        const QString first = QString::fromStdString(e->calc().Explorer().Folder().cell_text(
+            0, *e->calc().Explorer().Folder().column_of("NAME")));
         click(e, "CM_Modify");
         QTRY_VERIFY(!e->isVisible());
         QCOMPARE(name_box()->text(), first);
@@ -348,13 +365,16 @@ private slots:
         fx->registry().set_logical(tree_control_missing_flag, true);
         for (int attempt = 1; attempt <= 6; ++attempt) {
             if (attempt == 5) fx->prompter().answer_no();
-            auto listed = when_shown<ui::e_dialog_list_form_view>(window.get(), [](ui::e_dialog_list_form_view& list) {
-                auto* grid = list.findChild<QTableView*>();
-                QVERIFY(grid && grid->model());
-                QTRY_COMPARE(grid->model()->rowCount(), 1);
-                QTest::mouseClick(list.findChild<QPushButton*>(QStringLiteral("CM_Cancel")), Qt::LeftButton);
-            });
-            QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("CM_Open")), Qt::LeftButton);
+            auto listed = when_shown<ui::e_dialog_list_form_view>(
+                window.get(), [](ui::e_dialog_list_form_view& list) {
+                    auto* grid = list.findChild<QTableView*>();
+                    QVERIFY(grid && grid->model());
+                    QTRY_COMPARE(grid->model()->rowCount(), 1);
+                    QTest::mouseClick(list.findChild<QPushButton*>(QStringLiteral("CM_Cancel")),
+                                      Qt::LeftButton);
+                });
+            QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("CM_Open")),
+                              Qt::LeftButton);
             QVERIFY(*listed);
         }
         QVERIFY(!explorer());

@@ -31,8 +31,10 @@ explorer_layout e_explorer::CheckSizes(explorer_metrics m, bool separator_moved)
     l.brush_name = {0, (header - m.box_height) / 2, std::max(0, l.tree.right()), m.box_height};
     const int button_top = (header - m.button_size) / 2;
     l.open_button = {folder_left, button_top, m.button_size, m.button_size};
-    l.refresh_button = {l.open_button.right() + m.spacing, button_top, m.button_size, m.button_size};
-    l.structure_button = {l.refresh_button.right() + m.spacing, button_top, m.button_size, m.button_size};
+    l.refresh_button = {l.open_button.right() + m.spacing, button_top, m.button_size,
+                        m.button_size};
+    l.structure_button = {l.refresh_button.right() + m.spacing, button_top, m.button_size,
+                          m.button_size};
     return l;
 }
 

@@ -26,8 +26,8 @@ struct explorer_metrics {
     int height = 0;
     int separator_left = 0;
     int separator_width = 4;
-    int box_height = 22;     // FullPath and Brush_Name
-    int button_size = 26;    // the three buttons, square
+    int box_height = 22;   // FullPath and Brush_Name
+    int button_size = 26;  // the three buttons, square
     int spacing = 2;
 };
 
@@ -39,8 +39,8 @@ struct explorer_layout {
     explorer_rect folder;
     explorer_rect full_path;
     explorer_rect brush_name;
-    explorer_rect open_button;     // CM_Modify, at the folder grid's left edge
-    explorer_rect refresh_button;  // CM_Refresh
+    explorer_rect open_button;       // CM_Modify, at the folder grid's left edge
+    explorer_rect refresh_button;    // CM_Refresh
     explorer_rect structure_button;  // CM_Stru
 };
 

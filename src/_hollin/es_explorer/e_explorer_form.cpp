@@ -10,7 +10,8 @@
 
 namespace numora {
 
-e_explorer_form::e_explorer_form(es_form_data& form, std::unique_ptr<e_fixedstru_explorer_grid> explorer)
+e_explorer_form::e_explorer_form(es_form_data& form,
+                                 std::unique_ptr<e_fixedstru_explorer_grid> explorer)
     : es_form_prefs(form.session().registry()), form_(form), explorer_(std::move(explorer)) {
     explorer_->load_preferences = [this] { load_preferences(); };
     explorer_->apply_preferences = [this] { apply_preferences(); };
@@ -18,14 +19,17 @@ e_explorer_form::e_explorer_form(es_form_data& form, std::unique_ptr<e_fixedstru
 
 e_explorer_form::~e_explorer_form() = default;
 
-bool e_explorer_form::Start(bool defer_build, std::vector<tablestore::condition> filter, std::string_view caption) {
+bool e_explorer_form::Start(bool defer_build, std::vector<tablestore::condition> filter,
+                            std::string_view caption) {
     if (!caption.empty()) Caption = std::string(caption);
     if (!filter.empty()) explorer_->Filter = std::move(filter);
     if (defer_build) return true;
     return Init_Explorer();
 }
 
-bool e_explorer_form::Init_Explorer() { return explorer_->Init_Explorer(); }
+bool e_explorer_form::Init_Explorer() {
+    return explorer_->Init_Explorer();
+}
 
 void e_explorer_form::load_preferences() {
     // The level order is part of what the tree is built from, so it is
@@ -43,7 +47,9 @@ void e_explorer_form::apply_preferences() {
     Preferences = true;
 }
 
-void e_explorer_form::Destroy() { explorer_->Destroy(); }
+void e_explorer_form::Destroy() {
+    explorer_->Destroy();
+}
 
 void e_explorer_form::Preferences_declare_memvars(std::string_view mask) {
     es_form_prefs::Preferences_declare_memvars(mask);
@@ -59,7 +65,8 @@ void e_explorer_form::Preferences_store_to_memvar(std::string_view mask) {
 
 void e_explorer_form::Preferences_load_from_memvar(std::string_view mask) {
     es_form_prefs::Preferences_load_from_memvar(mask);
-    if (const value* v = registry().find(memvar(mask, "Separator")); v && v->is_number() && std::isfinite(v->number))
+    if (const value* v = registry().find(memvar(mask, "Separator"));
+        v && v->is_number() && std::isfinite(v->number))
         stored_separator_ = static_cast<int>(v->number);
     if (const value* v = registry().find(memvar(mask, levels_suffix())); v && v->is_text())
         (void)explorer_->apply_level_order(v->text);

@@ -50,11 +50,16 @@ bool same_value(const value& a, const value& b) {
     if (a.is_text() && b.is_text()) return trim_right(a.text) == trim_right(b.text);
     if (a.kind != b.kind) return false;
     switch (a.kind) {
-        case value_kind::empty: return true;
-        case value_kind::number: return a.number == b.number;
-        case value_kind::logical: return a.logical == b.logical;
-        case value_kind::date: return a.date == b.date;
-        case value_kind::text: return trim_right(a.text) == trim_right(b.text);
+        case value_kind::empty:
+            return true;
+        case value_kind::number:
+            return a.number == b.number;
+        case value_kind::logical:
+            return a.logical == b.logical;
+        case value_kind::date:
+            return a.date == b.date;
+        case value_kind::text:
+            return trim_right(a.text) == trim_right(b.text);
     }
     return false;
 }
@@ -106,7 +111,8 @@ const function_table& text_functions() {
 class row_scope final : public variable_scope {
 public:
     explicit row_scope(const row& r) : row_(&r) {
-        for (std::size_t i = 0; i < r.names().size(); ++i) index_.emplace(upper_text(r.names()[i]), i);
+        for (std::size_t i = 0; i < r.names().size(); ++i)
+            index_.emplace(upper_text(r.names()[i]), i);
     }
     void set_row(const row& r) { row_ = &r; }
     bool lookup(const name_ref& n, value& out) const override {
@@ -145,8 +151,8 @@ public:
         // ".." stands for the row: the names are the row's fields.
         for (std::size_t p; (p = text.find("..")) != std::string::npos;) text.erase(p, 2);
         if (!trimmed(text).empty()) {
-            expr_ = std::make_unique<compiled_expression>(text, compiled_expression::mode::expression,
-                                                          text_functions());
+            expr_ = std::make_unique<compiled_expression>(
+                text, compiled_expression::mode::expression, text_functions());
         }
         if (level.FIND_PROPS) {
             key_column_ = upper_text(trimmed(level.KEY_FIELD));
@@ -194,7 +200,8 @@ private:
         const std::string table = trimmed(level_.PROP_TABLE);
         database* db = session_.database_of(table);
         if (!db) return std::string(unknown_folder_text);
-        auto found = db->first(query(session_.table_of(table)).where_equal(trimmed(level_.PROP_KEY), key));
+        auto found =
+            db->first(query(session_.table_of(table)).where_equal(trimmed(level_.PROP_KEY), key));
         if (!found || !found.value()) return std::string(unknown_folder_text);
         return evaluate_on(*found.value());
     }
@@ -213,15 +220,20 @@ private:
                 auto it = by_text_.find(std::string(trim_right(key.text)));
                 return it == by_text_.end() ? nullptr : &it->second;
             }
-            default: return other_ ? &*other_ : nullptr;
+            default:
+                return other_ ? &*other_ : nullptr;
         }
     }
     const std::string& remember(const value& key, std::string text) {
         switch (key.kind) {
-            case value_kind::number: return by_number_[key.number] = std::move(text);
-            case value_kind::date: return by_date_[key.date] = std::move(text);
-            case value_kind::text: return by_text_[std::string(trim_right(key.text))] = std::move(text);
-            default: return *(other_ = std::move(text));
+            case value_kind::number:
+                return by_number_[key.number] = std::move(text);
+            case value_kind::date:
+                return by_date_[key.date] = std::move(text);
+            case value_kind::text:
+                return by_text_[std::string(trim_right(key.text))] = std::move(text);
+            default:
+                return *(other_ = std::move(text));
         }
     }
 
@@ -241,11 +253,14 @@ private:
 // store orders them.
 int rank_of(const value& v) {
     switch (v.kind) {
-        case value_kind::empty: return 0;
+        case value_kind::empty:
+            return 0;
         case value_kind::number:
         case value_kind::logical:
-        case value_kind::date: return 1;
-        case value_kind::text: return trim_right(v.text).empty() ? 0 : 2;
+        case value_kind::date:
+            return 1;
+        case value_kind::text:
+            return trim_right(v.text).empty() ? 0 : 2;
     }
     return 0;
 }
@@ -259,7 +274,9 @@ int compare_values(const value& a, const value& b) {
         return x < y ? -1 : (y < x ? 1 : 0);
     }
     auto number = [](const value& v) {
-        return v.is_date() ? static_cast<double>(v.date) : v.is_logical() ? (v.logical ? 1.0 : 0.0) : v.number;
+        return v.is_date()      ? static_cast<double>(v.date)
+               : v.is_logical() ? (v.logical ? 1.0 : 0.0)
+                                : v.number;
     };
     const double x = number(a), y = number(b);
     return x < y ? -1 : (y < x ? 1 : 0);
@@ -287,7 +304,7 @@ std::vector<std::uint32_t> value_ranks(const std::vector<row>& rows, std::size_t
                     if (!none) none = add();
                     return *none;
                 case 1: {
-                    const double key = v.is_date() ? static_cast<double>(v.date)
+                    const double key = v.is_date()      ? static_cast<double>(v.date)
                                        : v.is_logical() ? (v.logical ? 1.0 : 0.0)
                                                         : v.number;
                     auto [it, added] = numbers.try_emplace(key, next);
@@ -304,12 +321,14 @@ std::vector<std::uint32_t> value_ranks(const std::vector<row>& rows, std::size_t
         for (std::size_t r = 0; r < rows.size(); ++r) ranks[r * n + c] = code_of(rows[r][c]);
         // Codes become ranks in the order of the values.
         std::vector<std::uint32_t> by_value(distinct.size());
-        for (std::size_t i = 0; i < by_value.size(); ++i) by_value[i] = static_cast<std::uint32_t>(i);
+        for (std::size_t i = 0; i < by_value.size(); ++i)
+            by_value[i] = static_cast<std::uint32_t>(i);
         std::sort(by_value.begin(), by_value.end(), [&](std::uint32_t a, std::uint32_t b) {
             return compare_values(*distinct[a], *distinct[b]) < 0;
         });
         std::vector<std::uint32_t> rank(distinct.size());
-        for (std::size_t i = 0; i < by_value.size(); ++i) rank[by_value[i]] = static_cast<std::uint32_t>(i);
+        for (std::size_t i = 0; i < by_value.size(); ++i)
+            rank[by_value[i]] = static_cast<std::uint32_t>(i);
         for (std::size_t r = 0; r < rows.size(); ++r) ranks[r * n + c] = rank[ranks[r * n + c]];
     }
     return ranks;
@@ -335,7 +354,8 @@ std::optional<level_column> parse_level_expression(std::string_view as_expres) {
     }
     const std::string e = without_blanks(expression);
     auto inner = [](std::string_view s, std::string_view fn) -> std::optional<std::string> {
-        if (s.size() <= fn.size() + 2 || s.substr(0, fn.size()) != fn || s[fn.size()] != '(' || s.back() != ')')
+        if (s.size() <= fn.size() + 2 || s.substr(0, fn.size()) != fn || s[fn.size()] != '(' ||
+            s.back() != ')')
             return std::nullopt;
         std::string name(s.substr(fn.size() + 1, s.size() - fn.size() - 2));
         if (!is_plain_name(name)) return std::nullopt;
@@ -371,9 +391,13 @@ e_fixedstru_explorer::e_fixedstru_explorer(es_form_data& form) : form_(form) {}
 
 e_fixedstru_explorer::~e_fixedstru_explorer() = default;
 
-es_data_session& e_fixedstru_explorer::session() { return form_.session(); }
+es_data_session& e_fixedstru_explorer::session() {
+    return form_.session();
+}
 
-void e_fixedstru_explorer::add_observer(explorer_observer* o) { observers_.push_back(o); }
+void e_fixedstru_explorer::add_observer(explorer_observer* o) {
+    observers_.push_back(o);
+}
 
 void e_fixedstru_explorer::remove_observer(explorer_observer* o) {
     observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
@@ -387,9 +411,10 @@ void e_fixedstru_explorer::notify_state_changed() {
     for (auto* o : observers_) o->state_changed();
 }
 
-bool e_fixedstru_explorer::Add_Level(std::string PROP_NAME, std::string FIELD_NAME, std::string FIELD_TYPE,
-                                     std::string TEXT_EXPR, std::string AS_EXPRES, bool FIND_PROPS,
-                                     std::string KEY_FIELD, std::string PROP_TABLE, std::string PROP_KEY,
+bool e_fixedstru_explorer::Add_Level(std::string PROP_NAME, std::string FIELD_NAME,
+                                     std::string FIELD_TYPE, std::string TEXT_EXPR,
+                                     std::string AS_EXPRES, bool FIND_PROPS, std::string KEY_FIELD,
+                                     std::string PROP_TABLE, std::string PROP_KEY,
                                      std::string PICTURE, bool active) {
     const std::string type = upper_text(trimmed(FIELD_TYPE));
     // A date-time level would group on the date of its field, which the
@@ -411,7 +436,8 @@ bool e_fixedstru_explorer::Add_Level(std::string PROP_NAME, std::string FIELD_NA
     level.KEY_FIELD = std::move(KEY_FIELD);
     level.PROP_TABLE = std::move(PROP_TABLE);
     level.PROP_KEY = std::move(PROP_KEY);
-    level.PICTURE = trimmed(PICTURE).empty() ? std::string("FOLDER16") : upper_text(trimmed(PICTURE));
+    level.PICTURE =
+        trimmed(PICTURE).empty() ? std::string("FOLDER16") : upper_text(trimmed(PICTURE));
     level.IMAGE = Load_Picture(level.PICTURE);
     level.ACTIVE = active;
     // A deleted record of the level table is used again.
@@ -483,15 +509,24 @@ bool e_fixedstru_explorer::Tree_Select() {
     std::size_t key_columns = 0;
     for (explorer_level& level : structure_) {
         if (level.deleted || !level.ACTIVE) continue;
-        if (!trimmed(level.AS_EXPRES).empty() && upper_text(level.AS_EXPRES).find(" AS ") == std::string::npos)
+        if (!trimmed(level.AS_EXPRES).empty() &&
+            upper_text(level.AS_EXPRES).find(" AS ") == std::string::npos)
             level.AS_EXPRES += " AS " + new_alias();
         const auto c = column_of(level);
         if (!c) return false;
         switch (c->part) {
-            case level_part::field: q.column(c->field); break;
-            case level_part::year: q.year_of(c->field, c->name); break;
-            case level_part::month: q.month_of(c->field, c->name); break;
-            case level_part::year_month: q.year_month_of(c->field, c->name); break;
+            case level_part::field:
+                q.column(c->field);
+                break;
+            case level_part::year:
+                q.year_of(c->field, c->name);
+                break;
+            case level_part::month:
+                q.month_of(c->field, c->name);
+                break;
+            case level_part::year_month:
+                q.year_month_of(c->field, c->name);
+                break;
         }
         ++key_columns;
     }
@@ -534,13 +569,15 @@ bool e_fixedstru_explorer::Tree_Select() {
         std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(all.size());
         for (std::size_t r = 0; r < all.size(); ++r) {
             std::uint64_t key = 0;
-            for (std::size_t c = 0; c < n; ++c) key = bits[c] ? (key << bits[c]) | ranks[r * n + c] : key;
+            for (std::size_t c = 0; c < n; ++c)
+                key = bits[c] ? (key << bits[c]) | ranks[r * n + c] : key;
             keyed[r] = {key, static_cast<std::uint32_t>(r)};
         }
         std::sort(keyed.begin(), keyed.end());
         for (std::size_t r = 0; r < keyed.size(); ++r) order[r] = keyed[r].second;
     } else {
-        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
     }
     treecursor.reserve(all.size());
     tree_ranks_.clear();
@@ -603,12 +640,14 @@ bool e_fixedstru_explorer::Tree_Refresh() {
         const auto& names = treecursor.front().names();
         for (std::size_t j = 0; j < L; ++j)
             for (std::size_t i = 0; i < names.size(); ++i)
-                if (!texts[j].memo_column().empty() && same_name(names[i], texts[j].memo_column())) memo_index[j] = i;
+                if (!texts[j].memo_column().empty() && same_name(names[i], texts[j].memo_column()))
+                    memo_index[j] = i;
     }
     // The ranks of the values, when the tree query gave them for these
     // columns: equal values have equal ranks, and comparing them touches
     // nothing of the rows.
-    const bool ranked = rank_columns_ >= L && tree_ranks_.size() == treecursor.size() * rank_columns_;
+    const bool ranked =
+        rank_columns_ >= L && tree_ranks_.size() == treecursor.size() * rank_columns_;
     std::vector<std::optional<std::uint32_t>> last_rank(L);
     auto same = [&](std::size_t r, std::size_t j) {
         if (ranked) return last_rank[j] && *last_rank[j] == tree_ranks_[r * rank_columns_ + j];
@@ -625,7 +664,8 @@ bool e_fixedstru_explorer::Tree_Refresh() {
                 last[j] = current[column_index[j]];
             std::optional<std::size_t> parent;
             if (j > 0) parent = last_node[j - 1];
-            last_node[j] = add_node(parent, next_node_key(static_cast<int>(j + 1)), texts[j].text_of(current, memo_index[j]),
+            last_node[j] = add_node(parent, next_node_key(static_cast<int>(j + 1)),
+                                    texts[j].text_of(current, memo_index[j]),
                                     static_cast<std::int64_t>(r + 1), levels[j]->IMAGE);
             for (std::size_t k = j + 1; k < L; ++k) {
                 last[k].reset();
@@ -660,7 +700,9 @@ std::vector<condition> e_fixedstru_explorer::folder_conditions(const row& r, int
             continue;
         }
         switch (c->part) {
-            case level_part::field: out.push_back({c->field, compare::equal, v}); break;
+            case level_part::field:
+                out.push_back({c->field, compare::equal, v});
+                break;
             case level_part::month: {
                 condition m{c->field, compare::equal, v};
                 m.part = field_part::month;
@@ -679,9 +721,11 @@ std::vector<condition> e_fixedstru_explorer::folder_conditions(const row& r, int
                     out.push_back({c->field, compare::is_empty, {}});
                     break;
                 }
-                out.push_back({c->field, compare::greater_equal, value::of_date(julian_day({year, first_month, 1}))});
+                out.push_back({c->field, compare::greater_equal,
+                               value::of_date(julian_day({year, first_month, 1}))});
                 out.push_back({c->field, compare::less_equal,
-                               value::of_date(julian_day({year, last_month, days_in_month(year, last_month)}))});
+                               value::of_date(julian_day(
+                                   {year, last_month, days_in_month(year, last_month)}))});
                 break;
             }
         }
@@ -689,13 +733,15 @@ std::vector<condition> e_fixedstru_explorer::folder_conditions(const row& r, int
     return out;
 }
 
-bool e_fixedstru_explorer::Select_Folder(std::int64_t row_number, int level, std::optional<std::size_t>, bool) {
+bool e_fixedstru_explorer::Select_Folder(std::int64_t row_number, int level,
+                                         std::optional<std::size_t>, bool) {
     if (level <= 0) return true;
     if (row_number < 1 || static_cast<std::size_t>(row_number) > treecursor.size()) return false;
     database* db = session().database_of(Table);
     if (!db) return false;
     query q(session().table_of(Table));
-    for (const condition& c : folder_conditions(treecursor[static_cast<std::size_t>(row_number - 1)], level))
+    for (const condition& c :
+         folder_conditions(treecursor[static_cast<std::size_t>(row_number - 1)], level))
         q.where_any({c});
     for (const condition& c : Filter) q.where_any({c});
     for (const condition& c : Folder_Dynamic_Where()) q.where_any({c});
@@ -725,7 +771,8 @@ void e_fixedstru_explorer::NodeLeftClick(std::size_t n, bool ignore) {
     const int m = level_of_key(node(n).key);
     const auto levels = active_levels();
     if (m >= 1 && m <= static_cast<int>(levels.size()))
-        Brush_Name = "Level : " + trimmed(levels[static_cast<std::size_t>(m - 1)]->FIELD_NAME) + "(s)";
+        Brush_Name =
+            "Level : " + trimmed(levels[static_cast<std::size_t>(m - 1)]->FIELD_NAME) + "(s)";
     Select_Folder(row_number, m, n, false);
     Show_After_Select(m);
     notify_state_changed();
@@ -736,7 +783,8 @@ std::vector<std::string> e_fixedstru_explorer::shortcut_menu(std::size_t n) cons
     const int m = level_of_key(node(n).key);
     const auto levels = active_levels();
     if (m >= 1 && m <= static_cast<int>(levels.size()))
-        lines.push_back("Folder level name is: " + trimmed(levels[static_cast<std::size_t>(m - 1)]->FIELD_NAME));
+        lines.push_back("Folder level name is: " +
+                        trimmed(levels[static_cast<std::size_t>(m - 1)]->FIELD_NAME));
     for (std::string& extra : Node_shortcut_bars(n)) lines.push_back(std::move(extra));
     return lines;
 }
@@ -753,11 +801,13 @@ void e_fixedstru_explorer::NodeRightClick(std::size_t n, bool ignore) {
 void e_fixedstru_explorer::set_levels(std::vector<explorer_level> levels, bool active_first) {
     for (explorer_level& l : structure_) l.deleted = true;
     if (active_first)
-        std::stable_partition(levels.begin(), levels.end(), [](const explorer_level& l) { return l.ACTIVE; });
+        std::stable_partition(levels.begin(), levels.end(),
+                              [](const explorer_level& l) { return l.ACTIVE; });
     for (explorer_level& l : levels) {
         l.deleted = false;
         l.IMAGE = Load_Picture(l.PICTURE);
-        auto slot = std::find_if(structure_.begin(), structure_.end(), [](const explorer_level& s) { return s.deleted; });
+        auto slot = std::find_if(structure_.begin(), structure_.end(),
+                                 [](const explorer_level& s) { return s.deleted; });
         if (slot != structure_.end())
             *slot = std::move(l);
         else
@@ -815,7 +865,9 @@ bool e_fixedstru_explorer::apply_level_order(std::string_view order) {
     }
     if (ordered.size() != current.size()) return false;
     // At least one level stays active.
-    if (std::none_of(ordered.begin(), ordered.end(), [](const explorer_level& l) { return l.ACTIVE; })) return false;
+    if (std::none_of(ordered.begin(), ordered.end(),
+                     [](const explorer_level& l) { return l.ACTIVE; }))
+        return false;
     set_levels(std::move(ordered), false);
     return true;
 }

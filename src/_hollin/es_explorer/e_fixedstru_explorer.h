@@ -33,11 +33,11 @@ class e_tree_structure;
 
 // One level definition: a record of the level table structure_.
 struct explorer_level {
-    std::string PROP_NAME;   // caption in the tree-structure dialog
-    std::string FIELD_NAME;  // the field the level groups on
-    std::string FIELD_TYPE;  // C, N or D
-    std::string TEXT_EXPR;   // the node text; "^" is removed, ".." stands for the row
-    std::string AS_EXPRES;   // "{expression} AS {alias}", computed in place of the field
+    std::string PROP_NAME;    // caption in the tree-structure dialog
+    std::string FIELD_NAME;   // the field the level groups on
+    std::string FIELD_TYPE;   // C, N or D
+    std::string TEXT_EXPR;    // the node text; "^" is removed, ".." stands for the row
+    std::string AS_EXPRES;    // "{expression} AS {alias}", computed in place of the field
     bool FIND_PROPS = false;  // the node text comes from a lookup table
     std::string KEY_FIELD;    // the row's field whose value is looked up
     std::string PROP_TABLE;   // the lookup table
@@ -45,7 +45,7 @@ struct explorer_level {
     std::string PICTURE;      // image name; FOLDER16 when none is given
     int IMAGE = 0;            // the image's index in the image list
     bool ACTIVE = false;
-    bool deleted = false;     // a deleted record, reused by the next Add_Level
+    bool deleted = false;  // a deleted record, reused by the next Add_Level
 };
 
 // The part of a date that a level's expression computes. The expressions a
@@ -71,7 +71,7 @@ inline constexpr std::string_view unknown_folder_text = "???????";
 class explorer_observer {
 public:
     virtual ~explorer_observer() = default;
-    virtual void tree_rebuilt() {}  // every node is new
+    virtual void tree_rebuilt() {}   // every node is new
     virtual void state_changed() {}  // selection, path, level box, open button
 };
 
@@ -102,8 +102,9 @@ public:
     // table cannot group on), an expression no level may give, or a lookup
     // table that cannot be opened.
     bool Add_Level(std::string PROP_NAME, std::string FIELD_NAME, std::string FIELD_TYPE,
-                   std::string TEXT_EXPR, std::string AS_EXPRES, bool FIND_PROPS, std::string KEY_FIELD,
-                   std::string PROP_TABLE, std::string PROP_KEY, std::string PICTURE, bool active);
+                   std::string TEXT_EXPR, std::string AS_EXPRES, bool FIND_PROPS,
+                   std::string KEY_FIELD, std::string PROP_TABLE, std::string PROP_KEY,
+                   std::string PICTURE, bool active);
     // The tree query's result; false, with the reason reported, when the
     // query fails.
     bool Tree_Select();
@@ -125,7 +126,8 @@ public:
                                bool leave_grid = false);
     // The conditions that select the records of the folder of a row at a
     // level.
-    std::vector<tablestore::condition> folder_conditions(const tablestore::row& row, int level) const;
+    std::vector<tablestore::condition> folder_conditions(const tablestore::row& row,
+                                                         int level) const;
     // Enables "Open document" exactly while the folder list stands on a
     // record.
     virtual void Show_After_Select(int level) {}
@@ -163,8 +165,10 @@ public:
     std::function<void()> load_preferences;
     std::function<void()> apply_preferences;
 
-    // --- hooks ------------------------------------------------------------------------------------
-    virtual void Additional_Levels(std::vector<explorer_level>& active, std::vector<explorer_level>& inactive) {}
+    // --- hooks
+    // ------------------------------------------------------------------------------------
+    virtual void Additional_Levels(std::vector<explorer_level>& active,
+                                   std::vector<explorer_level>& inactive) {}
     // Further fields of the tree query's rows.
     virtual std::vector<std::string> Add_Select_Clauses() { return {}; }
     // Further conditions of the tree query and of the folder query.

@@ -22,11 +22,12 @@ e_fixedstru_explorer_grid::e_fixedstru_explorer_grid(es_form_data& form)
 
 e_fixedstru_explorer_grid::~e_fixedstru_explorer_grid() = default;
 
-bool e_fixedstru_explorer_grid::Select_Folder(std::int64_t row, int level, std::optional<std::size_t> node,
-                                              bool leave_grid) {
+bool e_fixedstru_explorer_grid::Select_Folder(std::int64_t row, int level,
+                                              std::optional<std::size_t> node, bool leave_grid) {
     if (level <= 0) return true;
     // The grid lets go of the folder list before it is made again.
-    if (!leave_grid && session().is_open(blank_alias)) folder_->show(blank_alias, hidden_fields, Table);
+    if (!leave_grid && session().is_open(blank_alias))
+        folder_->show(blank_alias, hidden_fields, Table);
     if (!e_fixedstru_explorer::Select_Folder(row, level, node, leave_grid)) return false;
     if (!leave_grid) return folder_->show(folder_alias, hidden_fields, Table);
     return true;
@@ -56,7 +57,8 @@ void e_fixedstru_explorer_grid::document_deleted(std::string_view key) {
         if (database* db = session().database_of(folder_alias))
             (void)db->remove_where(session().table_of(folder_alias),
                                    {{Key_Field, compare::equal, value::of_text(std::string(key))}});
-        if (folder_->alias_open() && same_name(folder_->RecordSource, folder_alias)) folder_->refresh();
+        if (folder_->alias_open() && same_name(folder_->RecordSource, folder_alias))
+            folder_->refresh();
         Show_After_Select(0);
         notify_state_changed();
     } catch (...) {

@@ -5,7 +5,8 @@
 
 namespace numora {
 
-e_tree_structure::e_tree_structure(std::vector<explorer_level> active, std::vector<explorer_level> inactive)
+e_tree_structure::e_tree_structure(std::vector<explorer_level> active,
+                                   std::vector<explorer_level> inactive)
     : active_(std::move(active)), inactive_(std::move(inactive)) {
     if (!active_.empty()) active_selected = 0;
     if (!inactive_.empty()) inactive_selected = 0;
@@ -17,18 +18,21 @@ bool e_tree_structure::deactivate() {
     inactive_.push_back(std::move(active_[i]));
     active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
     inactive_selected = inactive_.size() - 1;
-    active_selected = active_.empty() ? std::nullopt : std::optional<std::size_t>(std::min(i, active_.size() - 1));
+    active_selected = active_.empty() ? std::nullopt
+                                      : std::optional<std::size_t>(std::min(i, active_.size() - 1));
     return true;
 }
 
 bool e_tree_structure::activate() {
-    if (!can_activate() || !inactive_selected || *inactive_selected >= inactive_.size()) return false;
+    if (!can_activate() || !inactive_selected || *inactive_selected >= inactive_.size())
+        return false;
     const std::size_t i = *inactive_selected;
     active_.push_back(std::move(inactive_[i]));
     inactive_.erase(inactive_.begin() + static_cast<std::ptrdiff_t>(i));
     active_selected = active_.size() - 1;
-    inactive_selected =
-        inactive_.empty() ? std::nullopt : std::optional<std::size_t>(std::min(i, inactive_.size() - 1));
+    inactive_selected = inactive_.empty()
+                            ? std::nullopt
+                            : std::optional<std::size_t>(std::min(i, inactive_.size() - 1));
     return true;
 }
 

@@ -38,8 +38,8 @@ bool e_treeview::Start() {
     return true;
 }
 
-std::size_t e_treeview::add_node(std::optional<std::size_t> parent, std::string key, std::string text,
-                                 std::int64_t tag, int image) {
+std::size_t e_treeview::add_node(std::optional<std::size_t> parent, std::string key,
+                                 std::string text, std::int64_t tag, int image) {
     const std::size_t i = nodes_.size();
     nodes_.push_back({std::move(key), std::move(text), tag, image, parent, {}});
     if (parent) nodes_[*parent].children.push_back(i);
@@ -66,7 +66,8 @@ std::optional<std::size_t> e_treeview::find_key(std::string_view key) const {
 
 std::string e_treeview::full_path(std::size_t node) const {
     std::vector<const std::string*> texts;
-    for (std::optional<std::size_t> n = node; n; n = nodes_.at(*n).parent) texts.push_back(&nodes_.at(*n).text);
+    for (std::optional<std::size_t> n = node; n; n = nodes_.at(*n).parent)
+        texts.push_back(&nodes_.at(*n).text);
     std::string path;
     for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
         if (!path.empty()) path += PathSeparator;

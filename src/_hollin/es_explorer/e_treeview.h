@@ -17,10 +17,10 @@ namespace numora {
 // One node. Nodes are numbered in the order they were added; a node's
 // children follow it in that order.
 struct tree_node {
-    std::string key;    // unique in the tree
+    std::string key;  // unique in the tree
     std::string text;
     std::int64_t tag = 0;
-    int image = 0;      // index in the image list
+    int image = 0;  // index in the image list
     std::optional<std::size_t> parent;
     std::vector<std::size_t> children;
 };

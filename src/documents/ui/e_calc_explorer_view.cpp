@@ -15,6 +15,8 @@ e_calc_explorer_view::e_calc_explorer_view(const app_context& context, QWidget* 
     calc_->Start(true);
 }
 
-void e_calc_explorer_view::set_style(int style) { calc_->Start(true, {}, {}, style); }
+void e_calc_explorer_view::set_style(int style) {
+    calc_->Start(true, {}, {}, style);
+}
 
 }  // namespace numora::ui

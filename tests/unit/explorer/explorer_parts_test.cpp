@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         expression_case{"year", "YEAR(DATE) AS YEAR", level_part::year, "DATE", "YEAR"},
         expression_case{"month_any_case", "month( date ) as m", level_part::month, "DATE", "M"},
-        expression_case{"year_month", "YEAR(DATE)*100+MONTH(DATE) AS YM", level_part::year_month, "DATE", "YM"},
+        expression_case{"year_month", "YEAR(DATE)*100+MONTH(DATE) AS YM", level_part::year_month,
+                        "DATE", "YM"},
         expression_case{"without_alias", "YEAR(DATE)", level_part::year, "DATE", ""},
         expression_case{"two_fields", "YEAR(DATE)*100+MONTH(OTHER) AS YM", std::nullopt, "", ""},
         expression_case{"other_function", "UPPER(NAME) AS N", std::nullopt, "", ""},
@@ -71,7 +72,8 @@ TEST(TreeStructure, AtLeastOneLevelStaysActive) {
 }
 
 TEST(TreeStructure, MovesBetweenTheListsAndReorders) {
-    e_tree_structure d({level("Themes"), level("Groups"), level("Plan")}, {level("Year"), level("Name")});
+    e_tree_structure d({level("Themes"), level("Groups"), level("Plan")},
+                       {level("Year"), level("Name")});
     d.inactive_selected = 1;
     EXPECT_TRUE(d.activate());  // to the end of the active list
     EXPECT_EQ(d.active_selected, 3u);
@@ -154,7 +156,7 @@ TEST(ExplorerLayout, DraggingStopsSeventyPixelsFromTheEdges) {
     EXPECT_EQ(e.drag_separator(302, 600, 4), 300);  // centred on the mouse
     EXPECT_EQ(e.drag_separator(542, 600, 4), 200);  // 60 pixels left on the right: ignored
     EXPECT_EQ(e.drag_separator(532, 600, 4), 530);
-    EXPECT_EQ(e.drag_separator(62, 600, 4), 200);   // 60 pixels on the left: ignored
+    EXPECT_EQ(e.drag_separator(62, 600, 4), 200);  // 60 pixels on the left: ignored
     EXPECT_EQ(e.drag_separator(72, 600, 4), 70);
 }
 
@@ -172,11 +174,21 @@ TEST(TreeView, ImagesAreFoundByNameOrAdded) {
 TEST(TreeView, AClickAfterTheRightButtonIsARightClick) {
     struct clicks : e_treeview {
         std::vector<std::string> seen;
-        void NodeLeftClick(std::size_t n, bool) override { seen.push_back("left " + std::to_string(n)); }
-        void NodeRightClick(std::size_t n, bool) override { seen.push_back("right " + std::to_string(n)); }
+        void NodeLeftClick(std::size_t n, bool) override {
+            seen.push_back("left " + std::to_string(n));
+        }
+        void NodeRightClick(std::size_t n, bool) override {
+            seen.push_back("right " + std::to_string(n));
+        }
     } t;
-    const std::size_t a = t.add_node(std::nullopt, "K000000001" "1", "A", 1, 0);
-    const std::size_t b = t.add_node(a, "K000000002" "2", "B", 1, 0);
+    const std::size_t a = t.add_node(std::nullopt,
+                                     "K000000001"
+                                     "1",
+                                     "A", 1, 0);
+    const std::size_t b = t.add_node(a,
+                                     "K000000002"
+                                     "2",
+                                     "B", 1, 0);
     t.node_click(a);
     t.mouse_down(true);
     t.node_click(b);

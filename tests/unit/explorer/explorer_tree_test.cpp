@@ -12,8 +12,8 @@
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "documents/e_calc_explorer.h"
-#include "platform/evaluator/civil_date.h"
 #include "platform/desktop/desktop_launcher.h"
+#include "platform/evaluator/civil_date.h"
 #include "support/framework_tables.h"
 
 namespace numora {
@@ -51,13 +51,17 @@ const std::vector<header> calculations = {
 class ExplorerTree : public ::testing::Test {
 protected:
     ExplorerTree() : form_(t_.session) {
-        t_.add("themes", {{"IDENT", value::of_text(alpha)}, {"CODE", value::of_text("        20")},
+        t_.add("themes", {{"IDENT", value::of_text(alpha)},
+                          {"CODE", value::of_text("        20")},
                           {"NAME", value::of_text("Alpha house")}});
-        t_.add("themes", {{"IDENT", value::of_text(aardvark)}, {"CODE", value::of_text("         1")},
+        t_.add("themes", {{"IDENT", value::of_text(aardvark)},
+                          {"CODE", value::of_text("         1")},
                           {"NAME", value::of_text("Aardvark")}});
-        t_.add("groups", {{"IDENT", value::of_text(household)}, {"CODE", value::of_text("         1")},
+        t_.add("groups", {{"IDENT", value::of_text(household)},
+                          {"CODE", value::of_text("         1")},
                           {"NAME", value::of_text("Household")}});
-        t_.add("groups", {{"IDENT", value::of_text(work)}, {"CODE", value::of_text("         2")},
+        t_.add("groups", {{"IDENT", value::of_text(work)},
+                          {"CODE", value::of_text("         2")},
                           {"NAME", value::of_text("Work")}});
         for (const header& h : calculations) store(h);
     }
@@ -85,7 +89,8 @@ protected:
     static std::vector<std::string> outline(const e_treeview& tree) {
         std::vector<std::string> lines;
         std::function<void(std::size_t, int)> walk = [&](std::size_t n, int depth) {
-            lines.push_back(std::string(static_cast<std::size_t>(2 * depth), ' ') + tree.node(n).text);
+            lines.push_back(std::string(static_cast<std::size_t>(2 * depth), ' ') +
+                            tree.node(n).text);
             for (std::size_t c : tree.node(n).children) walk(c, depth + 1);
         };
         for (std::size_t r : tree.roots()) walk(r, 0);
@@ -126,40 +131,21 @@ TEST_F(ExplorerTree, TheDefaultTreeRunsThemeGroupPlanIncomeAndMonth) {
     // Theme folders in the order of their identifiers (the empty theme,
     // which names no record, first), not of their codes or names; the two
     // calculations of March share one leaf.
-    EXPECT_THAT(outline(e->Explorer()), ElementsAre("???????",
-                                                    "  1 Household",
-                                                    "    Plan",
-                                                    "      Income",
-                                                    "        2024  3 March",
-                                                    "20 Alpha house",
-                                                    "  1 Household",
-                                                    "    Plan",
-                                                    "      Expenses",
-                                                    "        2024  3 March",
-                                                    "  2 Work",
-                                                    "    Report",
-                                                    "      Income",
-                                                    "        2024  1 January",
-                                                    "1 Aardvark",
-                                                    "  1 Household",
-                                                    "    Other",
-                                                    "      Other",
-                                                    "        2023 12 December"));
+    EXPECT_THAT(
+        outline(e->Explorer()),
+        ElementsAre("???????", "  1 Household", "    Plan", "      Income", "        2024  3 March",
+                    "20 Alpha house", "  1 Household", "    Plan", "      Expenses",
+                    "        2024  3 March", "  2 Work", "    Report", "      Income",
+                    "        2024  1 January", "1 Aardvark", "  1 Household", "    Other",
+                    "      Other", "        2023 12 December"));
 }
 
 TEST_F(ExplorerTree, TheCalorieTreeRunsThemeMonthAndGroup) {
     auto e = build(2);
-    EXPECT_THAT(outline(e->Explorer()), ElementsAre("???????",
-                                                    "  2024  3 March",
-                                                    "    1 Household",
-                                                    "20 Alpha house",
-                                                    "  2024  1 January",
-                                                    "    2 Work",
-                                                    "  2024  3 March",
-                                                    "    1 Household",
-                                                    "1 Aardvark",
-                                                    "  2023 12 December",
-                                                    "    1 Household"));
+    EXPECT_THAT(outline(e->Explorer()),
+                ElementsAre("???????", "  2024  3 March", "    1 Household", "20 Alpha house",
+                            "  2024  1 January", "    2 Work", "  2024  3 March", "    1 Household",
+                            "1 Aardvark", "  2023 12 December", "    1 Household"));
 }
 
 TEST_F(ExplorerTree, NodesCarryTheirLevelInTheKeyAndTheirRowInTheTag) {
@@ -196,12 +182,14 @@ TEST_F(ExplorerTree, AFolderListsEveryCalculationBelowIt) {
 
     EXPECT_THAT(click(*e, "20 Alpha house"), ElementsAre("Food", "Rent", "Salary"));
     EXPECT_EQ(e->Explorer().Brush_Name, "Level : THEME(s)");
-    EXPECT_THAT(click(*e, "20 Alpha house\\1 Household\\Plan\\Expenses\\2024  3 March"), ElementsAre("Food", "Rent"));
+    EXPECT_THAT(click(*e, "20 Alpha house\\1 Household\\Plan\\Expenses\\2024  3 March"),
+                ElementsAre("Food", "Rent"));
     EXPECT_EQ(e->Explorer().Brush_Name, "Level : DATE(s)");
     EXPECT_EQ(e->Explorer().FullPath, "20 Alpha house\\1 Household\\Plan\\Expenses\\2024  3 March");
     EXPECT_THAT(click(*e, "20 Alpha house\\2 Work\\Report"), ElementsAre("Salary"));
     EXPECT_EQ(e->Explorer().Brush_Name, "Level : PLAN(s)");
-    EXPECT_THAT(click(*e, "1 Aardvark\\1 Household\\Other\\Other\\2023 12 December"), ElementsAre("Gift"));
+    EXPECT_THAT(click(*e, "1 Aardvark\\1 Household\\Other\\Other\\2023 12 December"),
+                ElementsAre("Gift"));
     // The folder grid shows every field but the key, theme and group as
     // the code and name of their records.
     const e_folder_grid& folder = e->Explorer().Folder();
@@ -246,10 +234,14 @@ TEST_P(SingleLevel, GivesItsTextsInTheOrderOfTheValues) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, SingleLevel,
     ::testing::Values(
-        single_level_case{"themes", "Themes", {"???????", "20 Alpha house", "1 Aardvark"}, {"Loose"}},
-        single_level_case{"groups", "Groups", {"1 Household", "2 Work"}, {"Food", "Gift", "Loose", "Rent"}},
-        single_level_case{"plan", "Plan or actual", {"Plan", "Report", "Other"}, {"Food", "Loose", "Rent"}},
-        single_level_case{"income", "Income or expenses", {"Income", "Expenses", "Other"}, {"Loose", "Salary"}},
+        single_level_case{
+            "themes", "Themes", {"???????", "20 Alpha house", "1 Aardvark"}, {"Loose"}},
+        single_level_case{
+            "groups", "Groups", {"1 Household", "2 Work"}, {"Food", "Gift", "Loose", "Rent"}},
+        single_level_case{
+            "plan", "Plan or actual", {"Plan", "Report", "Other"}, {"Food", "Loose", "Rent"}},
+        single_level_case{
+            "income", "Income or expenses", {"Income", "Expenses", "Other"}, {"Loose", "Salary"}},
         single_level_case{"date",
                           "Date",
                           {"12/31/2023", "01/10/2024", "03/01/2024", "03/05/2024", "03/20/2024"},
@@ -267,8 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ExplorerTree, MonthsOfEveryYearShareTheirFolder) {
     store({"Old March", alpha, work, 2, 2, {2019, 3, 9}});
     auto e = build(1);
-    ASSERT_TRUE(e->Explorer().apply_level_order(
-        "Month+|Themes-|Groups-|Plan or actual-|Income or expenses-|Date-|Year+month-|Year-|Name-"));
+    ASSERT_TRUE(
+        e->Explorer().apply_level_order("Month+|Themes-|Groups-|Plan or actual-|Income or "
+                                        "expenses-|Date-|Year+month-|Year-|Name-"));
     ASSERT_TRUE(e->Explorer().Refresh_Tree());
     EXPECT_THAT(click(*e, "3 March"), ElementsAre("Food", "Loose", "Old March", "Rent"));
 }
@@ -301,7 +294,9 @@ TEST_F(ExplorerTree, ALookupTableThatCannotBeOpenedStopsTheBuild) {
 TEST_F(ExplorerTree, TheRightButtonOnTheSelectedNodeOffersItsLevel) {
     auto e = build(1);
     std::vector<std::string> shown;
-    e->Explorer().show_shortcut_menu = [&](const std::vector<std::string>& lines) { shown = lines; };
+    e->Explorer().show_shortcut_menu = [&](const std::vector<std::string>& lines) {
+        shown = lines;
+    };
     const auto node = find_path(e->Explorer(), "20 Alpha house\\2 Work");
     ASSERT_TRUE(node);
     // On another node the right button selects it like the left one.
@@ -326,35 +321,39 @@ TEST_F(ExplorerTree, DeletingTheOpenCalculationTakesItOutOfTheFolderList) {
 TEST_F(ExplorerTree, TheLevelOrderAndTheSeparatorAreRemembered) {
     {
         auto e = build(1);
-        ASSERT_TRUE(e->Explorer().apply_level_order(
-            "Year+|Themes+|Groups-|Plan or actual-|Income or expenses-|Date-|Year+month-|Month-|Name-"));
+        ASSERT_TRUE(
+            e->Explorer().apply_level_order("Year+|Themes+|Groups-|Plan or actual-|Income or "
+                                            "expenses-|Date-|Year+month-|Month-|Name-"));
         e->Explorer().separator_left = 321;
         ASSERT_TRUE(e->Preferences);
         ASSERT_TRUE(e->Preferences_Save(form_.session()));
     }
     auto again = build(1);
-    EXPECT_EQ(again->Explorer().level_order(),
-              "Year+|Themes+|Groups-|Plan or actual-|Income or expenses-|Date-|Year+month-|Month-|Name-");
+    EXPECT_EQ(
+        again->Explorer().level_order(),
+        "Year+|Themes+|Groups-|Plan or actual-|Income or expenses-|Date-|Year+month-|Month-|Name-");
     EXPECT_EQ(again->Explorer().separator_left, 321);
     EXPECT_THAT(outline(again->Explorer()),
                 ElementsAre("2023", "  1 Aardvark", "2024", "  ???????", "  20 Alpha house"));
     // The calorie tree keeps an order of its own.
     auto calorie = build(2);
-    EXPECT_EQ(calorie->Explorer().level_order(),
-              "Themes+|Date-|Year+month+|Year-|Month-|Name-|Groups+|Plan or actual-|Income or expenses-");
+    EXPECT_EQ(
+        calorie->Explorer().level_order(),
+        "Themes+|Date-|Year+month+|Year-|Month-|Name-|Groups+|Plan or actual-|Income or expenses-");
 }
 
 TEST_F(ExplorerTree, ALevelOrderThatNamesOtherLevelsIsIgnored) {
     auto e = build(1);
     const std::string before = e->Explorer().level_order();
     EXPECT_FALSE(e->Explorer().apply_level_order("Themes+|Groups+"));
-    EXPECT_FALSE(e->Explorer().apply_level_order(
-        "Themes-|Groups-|Plan or actual-|Income or expenses-|Date-|Year+month-|Year-|Month-|Name-"));
-    EXPECT_FALSE(e->Explorer().apply_level_order(
-        "Themes+|Themes+|Plan or actual-|Income or expenses-|Date-|Year+month-|Year-|Month-|Name-"));
+    EXPECT_FALSE(
+        e->Explorer().apply_level_order("Themes-|Groups-|Plan or actual-|Income or "
+                                        "expenses-|Date-|Year+month-|Year-|Month-|Name-"));
+    EXPECT_FALSE(
+        e->Explorer().apply_level_order("Themes+|Themes+|Plan or actual-|Income or "
+                                        "expenses-|Date-|Year+month-|Year-|Month-|Name-"));
     EXPECT_EQ(e->Explorer().level_order(), before);
 }
-
 
 // A document that records what it is asked to do.
 class recording_document final : public es_doc_main_container {
@@ -404,7 +403,8 @@ TEST_P(OpenDocument, AsksAboutUnsavedChangesFirst) {
     e->Explorer().document_opened = [&] { shown = true; };
     click(*e, "1 Aardvark");
     if (c.reply) t_.prompter.answer_next(*c.reply);
-    const auto gift = t_.db().first(query("numora_headers").where_equal("NAME", value::of_text("Gift")));
+    const auto gift =
+        t_.db().first(query("numora_headers").where_equal("NAME", value::of_text("Gift")));
     ASSERT_TRUE(gift && *gift);
     const std::string ident(trim_right((*gift)->text("IDENT")));
     std::vector<std::string> expected = c.calls;
@@ -426,11 +426,12 @@ TEST_P(OpenDocument, AsksAboutUnsavedChangesFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, OpenDocument,
-    ::testing::Values(open_case{"unchanged", false, std::nullopt, true, {"Load"}, true},
-                      open_case{"yes_stores_then_loads", true, answer::yes, true, {"Save", "Load"}, true},
-                      open_case{"yes_without_storing_stops", true, answer::yes, false, {"Save"}, false},
-                      open_case{"no_loads_over_the_changes", true, answer::no, true, {"Load"}, true},
-                      open_case{"cancel_loads_nothing", true, answer::cancel, true, {}, false}),
+    ::testing::Values(
+        open_case{"unchanged", false, std::nullopt, true, {"Load"}, true},
+        open_case{"yes_stores_then_loads", true, answer::yes, true, {"Save", "Load"}, true},
+        open_case{"yes_without_storing_stops", true, answer::yes, false, {"Save"}, false},
+        open_case{"no_loads_over_the_changes", true, answer::no, true, {"Load"}, true},
+        open_case{"cancel_loads_nothing", true, answer::cancel, true, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExplorerTree, OpenDocumentDoesNothingWithoutARecord) {

@@ -9,7 +9,9 @@ namespace numora::ui {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 form_rect rect_of(const QWidget* w) {
     const QRect g = w->frameGeometry();
@@ -19,10 +21,12 @@ form_rect rect_of(const QWidget* w) {
 }  // namespace
 
 e_explorer_form_view::e_explorer_form_view(const app_context& context, QWidget* document_window)
-    : es_form_widget(context, private_session(context), false, document_window), document_window_(document_window) {
+    : es_form_widget(context, private_session(context), false, document_window),
+      document_window_(document_window) {
     setObjectName(QStringLiteral("e_explorer_form"));
     // A window of its own above the document's window, not in the task bar.
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinMaxButtonsHint);
     setMinimumSize(e_explorer_form::minimum_width, e_explorer_form::minimum_height);
     release_on_close_ = false;
 }

@@ -24,7 +24,9 @@ namespace numora::ui {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 constexpr int node_role = Qt::UserRole + 1;
 
@@ -57,7 +59,8 @@ private:
 };
 
 e_fixedstru_explorer_grid_view::e_fixedstru_explorer_grid_view(e_fixedstru_explorer_grid& explorer,
-                                                               const app_context& context, QWidget* parent)
+                                                               const app_context& context,
+                                                               QWidget* parent)
     : QWidget(parent), explorer_(explorer), context_(context) {
     setObjectName(QStringLiteral("Explorer"));
 
@@ -106,7 +109,8 @@ e_fixedstru_explorer_grid_view::e_fixedstru_explorer_grid_view(e_fixedstru_explo
 
     open_ = make_command_button("CM_Modify", "open", QStringLiteral("Open document"), this);
     refresh_ = make_command_button("CM_Refresh", "refresh", QStringLiteral("Refresh tree"), this);
-    structure_ = make_command_button("CM_Stru", "treeview", QStringLiteral("Change tree structure"), this);
+    structure_ =
+        make_command_button("CM_Stru", "treeview", QStringLiteral("Change tree structure"), this);
     for (QToolButton* b : {open_, refresh_, structure_}) b->setIconSize(QSize(20, 20));
     connect(open_, &QToolButton::clicked, this, [this] { open_document(); });
     connect(refresh_, &QToolButton::clicked, this, [this] { refresh_tree(); });
@@ -119,7 +123,9 @@ e_fixedstru_explorer_grid_view::e_fixedstru_explorer_grid_view(e_fixedstru_explo
     setTabOrder(tree_, folder_);
 
     explorer_.add_observer(this);
-    explorer_.show_shortcut_menu = [this](const std::vector<std::string>& lines) { shortcut_menu(lines); };
+    explorer_.show_shortcut_menu = [this](const std::vector<std::string>& lines) {
+        shortcut_menu(lines);
+    };
     explorer_.run_tree_structure = [this](e_tree_structure& dialog) {
         e_tree_structure_view view(dialog, context_, explorer_.form().session_ptr(), this);
         return view.Show_Modal().logical;
@@ -134,14 +140,17 @@ e_fixedstru_explorer_grid_view::~e_fixedstru_explorer_grid_view() {
     explorer_.run_tree_structure = nullptr;
 }
 
-QWidget* e_fixedstru_explorer_grid_view::separator() const { return separator_; }
+QWidget* e_fixedstru_explorer_grid_view::separator() const {
+    return separator_;
+}
 
 QIcon e_fixedstru_explorer_grid_view::picture(int image) const {
     const auto& keys = explorer_.IList().keys();
     if (image < 1 || image > static_cast<int>(keys.size())) return {};
     std::string name = keys[static_cast<std::size_t>(image - 1)];
     if (name == e_treeview::InitPicture_Key) name = std::string(e_treeview::InitPicture);
-    return E_LoadPicture(name, working_folder_path(context_.registry), context_.program_folder / "data");
+    return E_LoadPicture(name, working_folder_path(context_.registry),
+                         context_.program_folder / "data");
 }
 
 void e_fixedstru_explorer_grid_view::tree_rebuilt() {
@@ -158,7 +167,8 @@ void e_fixedstru_explorer_grid_view::tree_rebuilt() {
         auto* item = new QTreeWidgetItem;
         item->setText(0, q(n.text));
         item->setData(0, node_role, static_cast<qulonglong>(i));
-        if (n.image > 0 && static_cast<std::size_t>(n.image) < icons.size()) item->setIcon(0, icons[static_cast<std::size_t>(n.image)]);
+        if (n.image > 0 && static_cast<std::size_t>(n.image) < icons.size())
+            item->setIcon(0, icons[static_cast<std::size_t>(n.image)]);
         if (n.parent)
             items_[*n.parent]->addChild(item);
         else
@@ -230,7 +240,8 @@ bool e_fixedstru_explorer_grid_view::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
         explorer_.mouse_down(false);
-    } else if ((watched == tree_ || watched == tree_->viewport()) && e->type() == QEvent::ContextMenu) {
+    } else if ((watched == tree_ || watched == tree_->viewport()) &&
+               e->type() == QEvent::ContextMenu) {
         // The menu key: the menu of the selected node.
         if (static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard) {
             if (auto s = explorer_.selected()) shortcut_menu(explorer_.shortcut_menu(*s));
@@ -259,7 +270,8 @@ void e_fixedstru_explorer_grid_view::change_tree_structure() {
 }
 
 void e_fixedstru_explorer_grid_view::drag_separator_to(int x) {
-    const int left = explorer_.drag_separator(x, width(), separator_->width() > 0 ? separator_->width() : 4);
+    const int left =
+        explorer_.drag_separator(x, width(), separator_->width() > 0 ? separator_->width() : 4);
     if (left == explorer_.separator_left) return;
     explorer_.separator_left = left;
     check_sizes(true);
@@ -279,7 +291,9 @@ void e_fixedstru_explorer_grid_view::check_sizes(bool separator_moved) {
     m.button_size = std::max(open_->sizeHint().height(), open_->sizeHint().width());
     m.spacing = 3;
     const explorer_layout l = explorer_.CheckSizes(m, separator_moved);
-    auto place = [](QWidget* w, const explorer_rect& r) { w->setGeometry(r.left, r.top, r.width, r.height); };
+    auto place = [](QWidget* w, const explorer_rect& r) {
+        w->setGeometry(r.left, r.top, r.width, r.height);
+    };
     place(tree_, l.tree);
     place(separator_, l.separator);
     place(folder_, l.folder);

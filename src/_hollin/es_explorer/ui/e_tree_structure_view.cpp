@@ -17,12 +17,15 @@ namespace numora::ui {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 }  // namespace
 
 e_tree_structure_view::e_tree_structure_view(e_tree_structure& dialog, const app_context& context,
-                                             std::shared_ptr<es_data_session> caller_session, QWidget* parent)
+                                             std::shared_ptr<es_data_session> caller_session,
+                                             QWidget* parent)
     : e_dialog_form(context, std::move(caller_session), parent), dialog_(dialog) {
     setObjectName(QStringLiteral("e_tree_structure"));
     setWindowTitle(QString::fromLatin1(e_tree_structure::caption));
@@ -106,7 +109,8 @@ e_tree_structure_view::e_tree_structure_view(e_tree_structure& dialog, const app
 }
 
 void e_tree_structure_view::show_lists() {
-    auto fill = [](QListWidget* list, const std::vector<explorer_level>& levels, std::optional<std::size_t> current) {
+    auto fill = [](QListWidget* list, const std::vector<explorer_level>& levels,
+                   std::optional<std::size_t> current) {
         const QSignalBlocker block(list);
         list->clear();
         for (const explorer_level& l : levels) list->addItem(q(l.PROP_NAME));
@@ -120,18 +124,22 @@ void e_tree_structure_view::show_lists() {
 
 void e_tree_structure_view::take_order() {
     std::vector<std::string> captions;
-    for (int i = 0; i < active_->count(); ++i) captions.push_back(active_->item(i)->text().toStdString());
+    for (int i = 0; i < active_->count(); ++i)
+        captions.push_back(active_->item(i)->text().toStdString());
     dialog_.reorder_active(captions);
-    if (active_->currentRow() >= 0) dialog_.active_selected = static_cast<std::size_t>(active_->currentRow());
+    if (active_->currentRow() >= 0)
+        dialog_.active_selected = static_cast<std::size_t>(active_->currentRow());
 }
 
 void e_tree_structure_view::activate() {
-    if (inactive_->currentRow() >= 0) dialog_.inactive_selected = static_cast<std::size_t>(inactive_->currentRow());
+    if (inactive_->currentRow() >= 0)
+        dialog_.inactive_selected = static_cast<std::size_t>(inactive_->currentRow());
     if (dialog_.activate()) show_lists();
 }
 
 void e_tree_structure_view::deactivate() {
-    if (active_->currentRow() >= 0) dialog_.active_selected = static_cast<std::size_t>(active_->currentRow());
+    if (active_->currentRow() >= 0)
+        dialog_.active_selected = static_cast<std::size_t>(active_->currentRow());
     if (dialog_.deactivate()) show_lists();
 }
 

@@ -18,7 +18,8 @@ class e_tree_structure_view : public e_dialog_form {
     Q_OBJECT
 public:
     e_tree_structure_view(e_tree_structure& dialog, const app_context& context,
-                          std::shared_ptr<es_data_session> caller_session, QWidget* parent = nullptr);
+                          std::shared_ptr<es_data_session> caller_session,
+                          QWidget* parent = nullptr);
 
     e_tree_structure& dialog() { return dialog_; }
     QListWidget* active_list() const { return active_; }
