@@ -5,6 +5,7 @@
 // place but keeps the one the system gives it.
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "_hollin/HollinProc/es_local_prefs.h"
 #include "_hollin/es_dialog/ui/e_dialog_grid.h"
@@ -12,6 +13,9 @@
 #include "_hollin/es_objects/ui/es_form.h"
 #include "app/app_context.h"
 #include "app/ui/e_calculator_form.h"
+#include "documents/e_calculator_object.h"
+#include "documents/ui/e_calc_explorer_view.h"
+#include "sheet/sheet_text.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "support/document_fixture.h"
@@ -51,6 +55,24 @@ std::optional<named_values> stored(program_registry& r, testing::scripted_prompt
     es_data_session s(r, p);
     if (!ES_Prefs_Init(s)) return std::nullopt;
     return local_prefs_values(s, object, std::nullopt);
+}
+
+void drag(QWidget* w, QPoint from, QPoint to) {
+    auto send = [w](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// The explorer that "Open..." shows.
+ui::e_calc_explorer_view* open_explorer(ui::e_calculator_form& window) {
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("CM_Open")), Qt::LeftButton);
+    auto* e = window.findChild<ui::e_calc_explorer_view*>();
+    if (e) (void)QTest::qWaitForWindowExposed(e);
+    return e;
 }
 
 double number_of(const named_values& values, const std::string& name) {
@@ -159,6 +181,62 @@ private slots:
         QVERIFY(again.Start(std::nullopt));
         QCOMPARE(again.size(), system_size);
         QVERIFY(fx.registry().with_prefix("ESPREFS").empty());
+    }
+
+    // The explorer comes back with its separator where it was dragged and
+    // its levels in the order they were given.
+    void the_explorer_keeps_its_separator_and_its_level_order() {
+        testing::document_fixture fx;
+        int dragged_to = 0;
+        std::string order;
+        {
+            ui::e_calculator_form window(fx.context());
+            QVERIFY(window.Start(std::nullopt));
+            window.resize(760, 480);
+            window.Show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto& doc = window.document();
+            doc.Calculation.assign_lines(parse_sheet_text("A = 120\n").lines);
+            doc.Calculation.calc_line();
+            doc.Name_.Value = "Rent";
+            QVERIFY(doc.Store());
+            doc.properties_stored();
+
+            ui::e_calc_explorer_view* e = open_explorer(window);
+            QVERIFY(e);
+            auto& explorer = e->calc().Explorer();
+            QWidget* separator = e->findChild<QWidget*>(QStringLiteral("Separator"));
+            QVERIFY(separator);
+            const int before = explorer.separator_left;
+            const QPoint middle(separator->width() / 2, separator->height() / 2);
+            drag(separator, middle, middle + QPoint(60, 0));
+            dragged_to = explorer.separator_left;
+            QVERIFY(dragged_to > before);
+
+            // The first two levels change places.
+            std::string levels = explorer.level_order();
+            const auto first = levels.find('|');
+            const auto second = levels.find('|', first + 1);
+            QVERIFY(first != std::string::npos && second != std::string::npos);
+            order = levels.substr(first + 1, second - first - 1) + "|" + levels.substr(0, first) + levels.substr(second);
+            QVERIFY(explorer.apply_level_order(order));
+            QCOMPARE(explorer.level_order(), order);
+            QVERIFY(window.close());
+        }
+        const auto values = stored(fx.registry(), fx.prompter(), "e_calc_explorer");
+        QVERIFY2(values, "the explorer stored its settings under its own name");
+        QCOMPARE(number_of(*values, "ESPREFS_Separator"), double(dragged_to));
+
+        ui::e_calculator_form window(fx.context());
+        QVERIFY(window.Start(std::nullopt));
+        window.resize(760, 480);
+        window.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ui::e_calc_explorer_view* e = open_explorer(window);
+        QVERIFY(e);
+        QCOMPARE(e->calc().Explorer().separator_left, dragged_to);
+        QCOMPARE(e->calc().Explorer().level_order(), order);
+        QCOMPARE(e->findChild<QWidget*>(QStringLiteral("Separator"))->x(), dragged_to);
     }
 };
 
