@@ -69,10 +69,10 @@ class explorer_window_test : public QObject {
     e_calculator_object& doc() { return window->document(); }
     QLineEdit* name_box() { return window->findChild<QLineEdit*>(QStringLiteral("Name_")); }
 
-    void start() {
+    void start(std::optional<double> style = std::nullopt) {
         fx = std::make_unique<testing::document_fixture>();
         window = std::make_unique<e_calculator_form>(fx->context());
-        QVERIFY(window->Start(std::nullopt));
+        QVERIFY(window->Start(style));
         window->resize(760, 480);
         window->Show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -209,6 +209,19 @@ private slots:
         QCOMPARE(e->findChild<QLineEdit*>(QStringLiteral("Brush_Name"))->text(),
                  QStringLiteral("Level : PLAN(s)"));
         e->grab().save(QStringLiteral("/tmp/numora-explorer-large.png"));
+    }
+
+    void the_levels_are_those_of_the_style_the_explorer_was_made_in() {
+        start(2);
+        store("BREAKFAST", "DISH1 = 1\n");
+        e_calc_explorer_view* e = open_explorer();
+        QVERIFY(e);
+        const std::string calorie = e->calc().Explorer().level_order();
+        QVERIFY(calorie.starts_with("Themes+|Date-|Year+month+"));
+        e->close();
+        doc().choose_style(1);
+        QCOMPARE(open_explorer(), e);
+        QCOMPARE(e->calc().Explorer().level_order(), calorie);
     }
 
     void open_document_asks_about_unsaved_changes_data() {
