@@ -18,6 +18,26 @@ namespace {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// The search box keeps its cursor after the typed character when the window
+// first gives it the focus (a dialog's first focus would select it all, and
+// the next key would replace it).
+class first_focus_box final : public es_textbox {
+public:
+    using es_textbox::es_textbox;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        es_textbox::focusInEvent(e);
+        if (!first_) return;
+        first_ = false;
+        deselect();
+        setCursorPosition(static_cast<int>(text().size()));
+    }
+
+private:
+    bool first_ = true;
+};
+
 }  // namespace
 
 es_grid_search_view::es_grid_search_view(const app_context& context, es_grid_view& view, std::string_view field,
@@ -31,7 +51,7 @@ es_grid_search_view::es_grid_search_view(const app_context& context, es_grid_vie
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
 
-    text_ = new es_textbox(this);
+    text_ = new first_focus_box(this);
     text_->setObjectName(QStringLiteral("Text"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text_);
@@ -58,18 +78,19 @@ es_grid_search_view::es_grid_search_view(const app_context& context, es_grid_vie
     text_->installEventFilter(this);
     connect(text_, &QLineEdit::textChanged, this, [this] { search(); });
 
-    // The typed character is the first of the search text.
+    // The typed character is the first of the search text, the cursor after it.
     if (typed) text_->setText(QString(QChar::fromLatin1(typed)));
     text_->setCursorPosition(static_cast<int>(text_->text().size()));
+    text_->setFocus(Qt::OtherFocusReason);
 }
 
 void es_grid_search_view::showEvent(QShowEvent* e) {
     es_form_dialog::showEvent(e);
     // Below the grid's header, at its left edge.
     move(view_.mapToGlobal(QPoint(0, view_.header()->height())));
+    // The keys typed next are the search's.
+    activateWindow();
     text_->setFocus(Qt::OtherFocusReason);
-    text_->deselect();
-    text_->setCursorPosition(static_cast<int>(text_->text().size()));
 }
 
 void es_grid_search_view::search() {
@@ -105,6 +126,8 @@ void ES_Grid_Search(const app_context& context, es_grid_view& view, std::string_
     if (!view.grid()) return;
     es_grid_search_view window(context, view, field, type, typed, key);
     window.exec();
+    // The grid's window takes the keyboard back.
+    view.window()->activateWindow();
     view.setFocus(Qt::OtherFocusReason);
 }
 
