@@ -20,7 +20,9 @@ using namespace numora;
 namespace {
 
 struct fixture {
-    fixture() : launcher(t.working_folder() / "desktop.log"), ctx{t.prompter, t.registry, clk, launcher, {}, nullptr} {
+    fixture()
+        : launcher(t.working_folder() / "desktop.log"), ctx{t.prompter, t.registry, clk,
+                                                            launcher,   {},         nullptr} {
         if (!form.Use("sample")) qFatal("sample does not open");
         grid.set_columns("sample", "IDENT");
         view.set_grid(grid);
@@ -44,7 +46,9 @@ struct fixture {
 
 // libxlsxwriter keeps widths as the spreadsheet stores them: a little wider
 // than asked, for the cell's padding.
-bool about(double written, double asked) { return written >= asked && written < asked + 1; }
+bool about(double written, double asked) {
+    return written >= asked && written < asked + 1;
+}
 
 }  // namespace
 
@@ -61,7 +65,8 @@ private slots:
         f.view.setColumnWidth(static_cast<int>(*f.grid.column_of("NAME")), 300);
         f.t.prompter.answer_yes();
         QVERIFY(f.view.load_in_excel("Calculations", "Household", "Numora"));
-        QCOMPARE(f.t.prompter.lines(), (std::vector<std::string>{"?\tLoad data in Excel ?", "\tData loading"}));
+        QCOMPARE(f.t.prompter.lines(),
+                 (std::vector<std::string>{"?\tLoad data in Excel ?", "\tData loading"}));
         QCOMPARE(f.desktop_log(), QStringLiteral("file ") + f.workbook() + QStringLiteral("\n"));
 
         const auto sheet = testing::read_xlsx(f.workbook());
@@ -74,8 +79,9 @@ private slots:
         for (const char* ref : {"A1", "A3", "A5"}) QVERIFY(sheet->at(ref)->bold);
         for (const char* ref : {"A2", "A4", "A6", "B1"}) QVERIFY(!sheet->at(ref));
 
-        const QStringList header = {"Code", "Name of it", "Group", "AMOUNT", "Done", "Day", "Year. Day",
-                                    "Month. Day", "STAMP", "Year. STAMP", "Month. STAMP", "NOTE"};
+        const QStringList header = {"Code",  "Name of it",  "Group",        "AMOUNT",
+                                    "Done",  "Day",         "Year. Day",    "Month. Day",
+                                    "STAMP", "Year. STAMP", "Month. STAMP", "NOTE"};
         for (int c = 0; c < header.size(); ++c) {
             const QString ref = QChar('A' + c) + QStringLiteral("7");
             const testing::xlsx_cell* cell = sheet->at(ref);
@@ -98,7 +104,8 @@ private slots:
         QCOMPARE(sheet->at("F8")->number_format, QStringLiteral("yyyy/mm/dd"));
         QCOMPARE(sheet->text("G8"), QStringLiteral("2024"));
         QCOMPARE(sheet->text("H8"), QStringLiteral("3"));
-        QVERIFY(qAbs(sheet->text("I8").toDouble() - (45356.0 + (10 * 3600 + 20 * 60 + 30) / 86400.0)) < 1e-6);
+        QVERIFY(qAbs(sheet->text("I8").toDouble() -
+                     (45356.0 + (10 * 3600 + 20 * 60 + 30) / 86400.0)) < 1e-6);
         // The third record: a text that begins with "=" is no formula.
         QCOMPARE(sheet->text("L10"), QStringLiteral("=1+1"));
         QCOMPARE(sheet->at("L10")->type, QStringLiteral("s"));
@@ -107,10 +114,13 @@ private slots:
         QVERIFY(!sheet->at("F9") && !sheet->at("G9") && !sheet->at("H9"));
 
         // A tenth of the grid's widths; the year and the month 7 wide.
-        const QMap<int, double> widths = {{1, 8}, {2, 30}, {3, 20}, {4, 9.6}, {5, 3}, {6, 6.4}, {7, 7}, {8, 7}};
+        const QMap<int, double> widths = {{1, 8}, {2, 30},  {3, 20}, {4, 9.6},
+                                          {5, 3}, {6, 6.4}, {7, 7},  {8, 7}};
         for (auto it = widths.begin(); it != widths.end(); ++it)
             QVERIFY2(about(sheet->widths.value(it.key()), it.value()),
-                     qPrintable(QStringLiteral("column %1: %2").arg(it.key()).arg(sheet->widths.value(it.key()))));
+                     qPrintable(QStringLiteral("column %1: %2")
+                                    .arg(it.key())
+                                    .arg(sheet->widths.value(it.key()))));
     }
 
     void no_exports_nothing() {
@@ -138,7 +148,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f.view));
         f.t.prompter.answer_yes();  // Cancel process ?
         // The key waits in the queue until the loop lets the window system in.
-        QCoreApplication::postEvent(&f.view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            &f.view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         QVERIFY(f.view.load_in_excel({}, {}, {}, true));
         QCOMPARE(f.t.prompter.lines(),
                  (std::vector<std::string>{"Data loading\t3", "Confirm !\tCancel process ?"}));

@@ -28,7 +28,9 @@ using namespace numora;
 namespace {
 
 struct fixture {
-    fixture() : launcher(t.working_folder() / "desktop.log"), ctx{t.prompter, t.registry, clk, launcher, {}, nullptr} {}
+    fixture()
+        : launcher(t.working_folder() / "desktop.log"), ctx{t.prompter, t.registry, clk,
+                                                            launcher,   {},         nullptr} {}
     testing::grid_tables t;
     fixed_clock clk{civil_date{2026, 3, 1}};
     logging_launcher launcher;
@@ -199,8 +201,10 @@ private slots:
         auto* header = view.header();
         auto move_over = [&](const char* field) {
             const int column = static_cast<int>(*grid.column_of(field));
-            QMouseEvent move(QEvent::MouseMove, QPointF(header->sectionViewportPosition(column) + 5, 5),
-                             header->viewport()->mapToGlobal(QPointF(header->sectionViewportPosition(column) + 5, 5)),
+            QMouseEvent move(QEvent::MouseMove,
+                             QPointF(header->sectionViewportPosition(column) + 5, 5),
+                             header->viewport()->mapToGlobal(
+                                 QPointF(header->sectionViewportPosition(column) + 5, 5)),
                              Qt::NoButton, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(header->viewport(), &move);
         };

@@ -25,7 +25,8 @@ bool e_dialog_list_readonly::init_list(std::string_view alias, std::string_view 
     Except = upper(given.empty() ? Key : given + "," + Key);
     if (!set_columns(Alias, Except)) return false;
     // A table just opened stands on its first record.
-    if (auto* t = session().find_alias(Alias); t && !t->current && row_count() > 0) set_current_row(0);
+    if (auto* t = session().find_alias(Alias); t && !t->current && row_count() > 0)
+        set_current_row(0);
     return true;
 }
 

@@ -34,8 +34,8 @@ using e_list_column = es_grid_column;
 using e_list_observer = es_grid_observer;
 
 // Appends one record to the listed table and gives its rowid.
-using new_record_action =
-    std::function<tablestore::result<std::int64_t>(tablestore::database& db, const std::string& table)>;
+using new_record_action = std::function<tablestore::result<std::int64_t>(tablestore::database& db,
+                                                                         const std::string& table)>;
 
 // The list is the grid of its dialog (e_dialog_grid): no columns until
 // init_list fills it, no deletion-mark column.
@@ -59,7 +59,9 @@ public:
                            std::string_view except = {}, new_record_action action = {});
 
     // Black while editing, blue while browsing.
-    rgb_colour default_foreground() const override { return editing() ? edit_colour : browse_colour; }
+    rgb_colour default_foreground() const override {
+        return editing() ? edit_colour : browse_colour;
+    }
 
     // --- editing (e_dialog_list) ---------------------------------------------------
     virtual bool editable_list() const { return false; }

@@ -22,7 +22,9 @@ std::string upper_text(std::string_view s) {
     return out;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // "yyyy/mm/dd", with "/", "-" or "." between the parts, and for a date-time
 // an optional " hh:mm[:ss]". The day number and the seconds of the day.
@@ -73,11 +75,14 @@ std::optional<date_time> read_date_time(std::string_view s) {
     return out;
 }
 
-bool same_number(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a)); }
+bool same_number(double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a));
+}
 
 }  // namespace
 
-bool es_find_matches(const es_grid& grid, std::size_t row, std::size_t column, std::string_view wanted) {
+bool es_find_matches(const es_grid& grid, std::size_t row, std::size_t column,
+                     std::string_view wanted) {
     if (wanted.empty() || column >= grid.columns().size()) return false;
     const es_grid_column& c = grid.columns()[column];
     if (c.command_button) return false;
@@ -91,7 +96,8 @@ bool es_find_matches(const es_grid& grid, std::size_t row, std::size_t column, s
         return looked->day == held->day && looked->seconds == held->seconds;
     }
     switch (v.kind) {
-        case value_kind::text: return upper_text(v.text).find(wanted) != std::string::npos;
+        case value_kind::text:
+            return upper_text(v.text).find(wanted) != std::string::npos;
         case value_kind::number: {
             if (!is_digit(wanted.front())) return false;
             const std::string text(wanted);
@@ -102,8 +108,10 @@ bool es_find_matches(const es_grid& grid, std::size_t row, std::size_t column, s
             return looked && !looked->has_time && looked->day == v.date;
         }
         case value_kind::logical:
-            return std::string_view(v.logical ? ".T.Y." : ".F.N.").find(wanted) != std::string_view::npos;
-        case value_kind::empty: return false;
+            return std::string_view(v.logical ? ".T.Y." : ".F.N.").find(wanted) !=
+                   std::string_view::npos;
+        case value_kind::empty:
+            return false;
     }
     return false;
 }

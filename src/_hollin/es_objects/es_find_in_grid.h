@@ -25,7 +25,8 @@ struct es_grid_cell {
 // equals its value when it begins with a digit; a date or date-time equals
 // it read as one (yyyy/mm/dd, also with "-" or "."); a logical value is
 // true when it is a part of ".T.Y." and false when it is a part of ".F.N.".
-bool es_find_matches(const es_grid& grid, std::size_t row, std::size_t column, std::string_view wanted);
+bool es_find_matches(const es_grid& grid, std::size_t row, std::size_t column,
+                     std::string_view wanted);
 
 // The first matching cell from the grid's current record on (the first
 // record when it stands on none), going forward through the records and,

@@ -39,8 +39,7 @@ std::vector<std::string> es_name_list(std::string_view list) {
 }
 
 std::string es_grid_column::source(std::string_view alias) const {
-    if (linked)
-        return "ALLTRIM(" + lookup_alias + ".CODE)+' '+" + lookup_alias + ".NAME";
+    if (linked) return "ALLTRIM(" + lookup_alias + ".CODE)+' '+" + lookup_alias + ".NAME";
     return std::string(trim_blanks(alias)) + "." + field;
 }
 
@@ -48,14 +47,24 @@ es_grid::es_grid(es_form_data& form) : form_(form) {}
 
 es_grid::~es_grid() = default;
 
-es_data_session& es_grid::session() { return form_.session(); }
-const es_data_session& es_grid::session() const { return const_cast<es_form_data&>(form_).session(); }
+es_data_session& es_grid::session() {
+    return form_.session();
+}
+const es_data_session& es_grid::session() const {
+    return const_cast<es_form_data&>(form_).session();
+}
 
-database* es_grid::db() const { return const_cast<es_form_data&>(form_).session().database_of(RecordSource); }
+database* es_grid::db() const {
+    return const_cast<es_form_data&>(form_).session().database_of(RecordSource);
+}
 
-bool es_grid::alias_open() const { return !RecordSource.empty() && session().is_open(RecordSource); }
+bool es_grid::alias_open() const {
+    return !RecordSource.empty() && session().is_open(RecordSource);
+}
 
-std::string es_grid::table_name() const { return session().table_of(RecordSource); }
+std::string es_grid::table_name() const {
+    return session().table_of(RecordSource);
+}
 
 bool es_grid::temporary() const {
     const auto* t = session().find_alias(RecordSource);
@@ -77,7 +86,9 @@ bool es_grid::set_columns(std::string_view alias, std::string_view except, std::
             // A temporary table is the caller's own: it has links and captions
             // only under the name of the table it was made from.
             const std::string given = upper(trim_blanks(table));
-            const std::string lookups = !given.empty() ? given : temporary() ? std::string() : upper(table_name());
+            const std::string lookups = !given.empty() ? given
+                                        : temporary()  ? std::string()
+                                                       : upper(table_name());
             build_columns(es_name_list(except), lookups);
             read_rows();
             ok = true;
@@ -91,7 +102,8 @@ bool es_grid::set_columns(std::string_view alias, std::string_view except, std::
     return ok;
 }
 
-void es_grid::link_column(es_grid_column& c, const std::string& table, const std::vector<link_row>& links,
+void es_grid::link_column(es_grid_column& c, const std::string& table,
+                          const std::vector<link_row>& links,
                           const std::vector<link_row>& system_links) {
     const auto l = find_link(links, system_links, table, c.field);
     if (!l || trim_blanks(l->CHILD_TAB).empty()) return;
@@ -101,7 +113,8 @@ void es_grid::link_column(es_grid_column& c, const std::string& table, const std
     if (!session().is_open(lookup_alias) && !form_.Use(child, lookup_alias)) return;
     c.linked = true;
     c.lookup_alias = lookup_alias;
-    c.lookup_key = trim_blanks(l->CHILD_FLD).empty() ? std::string("IDENT") : upper(trim_blanks(l->CHILD_FLD));
+    c.lookup_key =
+        trim_blanks(l->CHILD_FLD).empty() ? std::string("IDENT") : upper(trim_blanks(l->CHILD_FLD));
     if (auto* t = session().find_alias(lookup_alias)) t->order = c.lookup_key;
     c.width = 200;
 }
@@ -145,7 +158,8 @@ void es_grid::build_columns(const std::vector<std::string>& left_out, const std:
 
 void es_grid::set_links(std::string_view table) {
     if (!alias_open() || Nolinks) return;
-    const std::string t = trim_blanks(table).empty() ? upper(table_name()) : upper(trim_blanks(table));
+    const std::string t =
+        trim_blanks(table).empty() ? upper(table_name()) : upper(trim_blanks(table));
     std::vector<link_row> links;
     if (auto file = find_program_table(links_file_name, session().registry()))
         if (auto rows = load_links(*file)) links = std::move(*rows);
@@ -213,8 +227,9 @@ int es_grid::display_position(std::size_t column) const {
 std::vector<std::size_t> es_grid::display_order() const {
     std::vector<std::size_t> out(columns_.size());
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = i;
-    std::stable_sort(out.begin(), out.end(),
-                     [&](std::size_t a, std::size_t b) { return display_position(a) < display_position(b); });
+    std::stable_sort(out.begin(), out.end(), [&](std::size_t a, std::size_t b) {
+        return display_position(a) < display_position(b);
+    });
     return out;
 }
 
@@ -247,7 +262,8 @@ std::string es_grid::cell_text(std::size_t row, std::size_t column) const {
         case value_kind::text: {
             std::string t(trim_right(v.text));
             // Date-times are kept as yyyy-mm-dd hh:mm:ss and shown like dates.
-            if (c.type == field_type::datetime && t.size() >= 10 && t[4] == '-' && t[7] == '-') t[4] = t[7] = '/';
+            if (c.type == field_type::datetime && t.size() >= 10 && t[4] == '-' && t[7] == '-')
+                t[4] = t[7] = '/';
             return t;
         }
         case value_kind::number: {
@@ -255,14 +271,16 @@ std::string es_grid::cell_text(std::size_t row, std::size_t column) const {
             std::snprintf(buf, sizeof buf, "%.*f", c.decimals, v.number);
             return E_TruncZero(buf, 0);
         }
-        case value_kind::logical: return v.logical ? ".T." : ".F.";
+        case value_kind::logical:
+            return v.logical ? ".T." : ".F.";
         case value_kind::date: {
             const civil_date d = from_julian_day(v.date);
             char buf[32];
             std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", d.year, d.month, d.day);
             return buf;
         }
-        case value_kind::empty: return {};
+        case value_kind::empty:
+            return {};
     }
     return {};
 }
@@ -347,7 +365,8 @@ std::int64_t es_grid::recno() const {
     const auto row = current_row();
     if (!row) return 0;
     const std::int64_t id = rows_[*row].rowid();
-    return std::count_if(rows_.begin(), rows_.end(), [&](const tablestore::row& r) { return r.rowid() <= id; });
+    return std::count_if(rows_.begin(), rows_.end(),
+                         [&](const tablestore::row& r) { return r.rowid() <= id; });
 }
 
 bool es_grid::go_recno(std::int64_t n) {
@@ -379,7 +398,9 @@ void es_grid::reread_row(std::size_t row) {
     notify_row_changed(row);
 }
 
-void es_grid::add_observer(es_grid_observer* o) { observers_.push_back(o); }
+void es_grid::add_observer(es_grid_observer* o) {
+    observers_.push_back(o);
+}
 
 void es_grid::remove_observer(es_grid_observer* o) {
     observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());

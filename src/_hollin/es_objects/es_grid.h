@@ -72,7 +72,8 @@ struct es_grid_column {
     // linked column shows an expression).
     bool shows_field() const { return !linked && !command_button && !field.empty(); }
     bool is_text() const {
-        return linked || type == tablestore::field_type::character || type == tablestore::field_type::memo;
+        return linked || type == tablestore::field_type::character ||
+               type == tablestore::field_type::memo;
     }
 };
 
@@ -115,7 +116,8 @@ public:
     // sys_dlinks show code and name (unless Nolinks); a lookup table that
     // cannot be opened leaves the raw field. Reads the rows. False when the
     // alias is not open or its table cannot be read.
-    bool set_columns(std::string_view alias, std::string_view except = {}, std::string_view table = {});
+    bool set_columns(std::string_view alias, std::string_view except = {},
+                     std::string_view table = {});
     // Turns the existing columns of linked fields of `table` (default: the
     // table behind the record source) into code-and-name columns. Nothing
     // when the links table is not available.
@@ -192,7 +194,8 @@ public:
     bool go_recno(std::int64_t n);
 
     // --- colours ------------------------------------------------------------------
-    using colour_rule = std::function<std::optional<rgb_colour>(const tablestore::row& r, std::size_t column)>;
+    using colour_rule =
+        std::function<std::optional<rgb_colour>(const tablestore::row& r, std::size_t column)>;
     colour_rule background_rule;
     colour_rule foreground_rule;
     std::optional<rgb_colour> background(std::size_t row, std::size_t column) const;
@@ -227,8 +230,8 @@ private:
     void build_columns(const std::vector<std::string>& left_out, const std::string& table);
     // The link of a field of the table: makes the column a code-and-name
     // column when its lookup table opens.
-    void link_column(es_grid_column& c, const std::string& table, const std::vector<link_row>& links,
-                     const std::vector<link_row>& system_links);
+    void link_column(es_grid_column& c, const std::string& table,
+                     const std::vector<link_row>& links, const std::vector<link_row>& system_links);
     void read_rows();
     std::string link_text(const es_grid_column& c, const value& key) const;
 

@@ -35,12 +35,17 @@ export_kind kind_of(const es_grid_column& c) {
     if (!c.shows_field()) return export_kind::text;
     switch (c.type) {
         case field_type::numeric:
-        case field_type::integer: return export_kind::number;
-        case field_type::logical: return export_kind::logical;
-        case field_type::date: return export_kind::date;
-        case field_type::datetime: return export_kind::datetime;
+        case field_type::integer:
+            return export_kind::number;
+        case field_type::logical:
+            return export_kind::logical;
+        case field_type::date:
+            return export_kind::date;
+        case field_type::datetime:
+            return export_kind::datetime;
         case field_type::character:
-        case field_type::memo: return export_kind::text;
+        case field_type::memo:
+            return export_kind::text;
     }
     return export_kind::text;
 }
@@ -54,7 +59,9 @@ std::optional<cell> datetime_cell(const std::string& s) {
 }
 
 // An empty text leaves its cell blank.
-cell text_cell(std::string text) { return text.empty() ? cell() : cell::of_text(std::move(text)); }
+cell text_cell(std::string text) {
+    return text.empty() ? cell() : cell::of_text(std::move(text));
+}
 
 void add_record(office::worksheet& sheet, std::size_t at, const es_grid& grid, std::size_t row,
                 const std::vector<exported_column>& columns) {
@@ -71,16 +78,22 @@ void add_record(office::worksheet& sheet, std::size_t at, const es_grid& grid, s
                     code.right_aligned = code.kind == office::cell_kind::text;
                     sheet.at(at, out) = std::move(code);
                 } else {
-                    sheet.at(at, out) = text_cell(std::string(trim_right(v.is_text() ? v.text : std::string())));
+                    sheet.at(at, out) =
+                        text_cell(std::string(trim_right(v.is_text() ? v.text : std::string())));
                 }
                 ++out;
                 break;
-            case export_kind::number: sheet.at(at, out++) = cell::of_number(v.is_number() ? v.number : 0); break;
-            case export_kind::logical: sheet.at(at, out++) = cell::of_logical(v.is_logical() && v.logical); break;
+            case export_kind::number:
+                sheet.at(at, out++) = cell::of_number(v.is_number() ? v.number : 0);
+                break;
+            case export_kind::logical:
+                sheet.at(at, out++) = cell::of_logical(v.is_logical() && v.logical);
+                break;
             case export_kind::date:
             case export_kind::datetime: {
                 std::optional<cell> when;
-                if (e.kind == export_kind::date && v.is_date()) when = cell::of_date(from_julian_day(v.date));
+                if (e.kind == export_kind::date && v.is_date())
+                    when = cell::of_date(from_julian_day(v.date));
                 if (e.kind == export_kind::datetime && v.is_text()) when = datetime_cell(v.text);
                 if (when) {
                     sheet.at(at, out) = *when;
@@ -101,7 +114,8 @@ void add_record(office::worksheet& sheet, std::size_t at, const es_grid& grid, s
 std::optional<office::worksheet> es_grid_worksheet(es_grid& grid, prompter& messages,
                                                    const es_export_options& options) {
     if (grid.RecordSource.empty() || !grid.alias_open()) return std::nullopt;
-    if (!options.no_confirmation && !messages.ask_yes_no("Load data in Excel ?", "?")) return std::nullopt;
+    if (!options.no_confirmation && !messages.ask_yes_no("Load data in Excel ?", "?"))
+        return std::nullopt;
 
     std::vector<exported_column> columns;
     for (std::size_t i = 0; i < grid.columns().size(); ++i)
@@ -162,7 +176,8 @@ bool load_in_excel(es_grid& grid, desktop_launcher& desktop, const es_export_opt
     std::filesystem::path folder = options.folder;
     if (folder.empty()) folder = ES_AppDataDir(grid.session().registry());
     if (folder.empty()) {
-        messages.warning("There is no working folder to write " + std::string(excel_export_file_name) + " into !",
+        messages.warning("There is no working folder to write " +
+                             std::string(excel_export_file_name) + " into !",
                          "Error !");
         return false;
     }

@@ -20,33 +20,43 @@ std::string upper_text(std::string_view s) {
     return out;
 }
 
-std::string text_of(const value& v) { return v.is_text() ? v.text : std::string(); }
+std::string text_of(const value& v) {
+    return v.is_text() ? v.text : std::string();
+}
 
-double number_of(const value& v) { return v.is_number() ? v.number : 0.0; }
+double number_of(const value& v) {
+    return v.is_number() ? v.number : 0.0;
+}
 
 bool same_value(const value& a, const value& b) {
     if (a.kind != b.kind) return false;
     switch (a.kind) {
-        case value_kind::text: return trim_right(a.text) == trim_right(b.text);
-        case value_kind::number: return a.number == b.number;
-        case value_kind::logical: return a.logical == b.logical;
-        case value_kind::date: return a.date == b.date;
-        case value_kind::empty: return true;
+        case value_kind::text:
+            return trim_right(a.text) == trim_right(b.text);
+        case value_kind::number:
+            return a.number == b.number;
+        case value_kind::logical:
+            return a.logical == b.logical;
+        case value_kind::date:
+            return a.date == b.date;
+        case value_kind::empty:
+            return true;
     }
     return false;
 }
 
 }  // namespace
 
-es_grid_search::es_grid_search(es_grid& grid, program_registry& registry, std::string_view field, char type,
-                               std::string_view key)
+es_grid_search::es_grid_search(es_grid& grid, program_registry& registry, std::string_view field,
+                               char type, std::string_view key)
     : grid_(grid),
       registry_(registry),
       field_(upper(trim_blanks(field))),
       type_(type == 'N' || type == 'n' ? 'N' : 'C'),
       key_(upper(trim_blanks(key))),
       alias_(grid.RecordSource) {
-    if (const value* v = registry_.find(mode_variable); v && v->is_number() && (v->number == 1 || v->number == 2))
+    if (const value* v = registry_.find(mode_variable);
+        v && v->is_number() && (v->number == 1 || v->number == 2))
         mode_ = static_cast<int>(v->number);
 }
 
@@ -113,8 +123,12 @@ bool es_grid_search::move_to(std::optional<std::size_t> found) {
     return true;
 }
 
-bool es_grid_search::search_text(std::string_view left_of_cursor) { return move_to(find_text(left_of_cursor)); }
+bool es_grid_search::search_text(std::string_view left_of_cursor) {
+    return move_to(find_text(left_of_cursor));
+}
 
-bool es_grid_search::search_number(double n) { return move_to(find_number(n)); }
+bool es_grid_search::search_number(double n) {
+    return move_to(find_number(n));
+}
 
 }  // namespace numora

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/office/xlsx_workbook.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <atomic>
 #include <map>
 #include <system_error>
 #include <tuple>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace numora::office {
 
@@ -27,7 +27,8 @@ const cell* worksheet::find(std::size_t row, std::size_t column) const {
 }
 
 void worksheet::insert_row(std::size_t row) {
-    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(row, rows.size())), std::vector<cell>{});
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(row, rows.size())),
+                std::vector<cell>{});
 }
 
 namespace {
@@ -47,9 +48,12 @@ class formats {
 public:
     explicit formats(lxw_workbook* wb) : wb_(wb) {}
     lxw_format* get(const cell& c) {
-        const auto key = std::make_tuple(c.font, c.kind == cell_kind::date || c.kind == cell_kind::datetime ? c.kind : cell_kind::blank,
-                                         c.right_aligned);
-        if (c.font == cell_font::normal && std::get<1>(key) == cell_kind::blank && !c.right_aligned) return nullptr;
+        const auto key = std::make_tuple(
+            c.font,
+            c.kind == cell_kind::date || c.kind == cell_kind::datetime ? c.kind : cell_kind::blank,
+            c.right_aligned);
+        if (c.font == cell_font::normal && std::get<1>(key) == cell_kind::blank && !c.right_aligned)
+            return nullptr;
         auto it = made_.find(key);
         if (it != made_.end()) return it->second;
         lxw_format* f = workbook_add_format(wb_);
@@ -70,28 +74,33 @@ private:
 lxw_error write_cell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t col, const cell& c, formats& f) {
     lxw_format* fmt = f.get(c);
     switch (c.kind) {
-        case cell_kind::blank: return fmt ? worksheet_write_blank(ws, r, col, fmt) : LXW_NO_ERROR;
+        case cell_kind::blank:
+            return fmt ? worksheet_write_blank(ws, r, col, fmt) : LXW_NO_ERROR;
         case cell_kind::text: {
             if (c.text.empty()) return fmt ? worksheet_write_blank(ws, r, col, fmt) : LXW_NO_ERROR;
             const std::string t = fitting_text(c.text);
             return worksheet_write_string(ws, r, col, t.c_str(), fmt);
         }
-        case cell_kind::number: return worksheet_write_number(ws, r, col, c.number, fmt);
-        case cell_kind::logical: return worksheet_write_boolean(ws, r, col, c.logical ? 1 : 0, fmt);
+        case cell_kind::number:
+            return worksheet_write_number(ws, r, col, c.number, fmt);
+        case cell_kind::logical:
+            return worksheet_write_boolean(ws, r, col, c.logical ? 1 : 0, fmt);
         case cell_kind::date:
         case cell_kind::datetime: {
             // The spreadsheet's calendar begins in 1900: earlier dates are written as texts.
             if (c.date.year < 1900) {
                 char buf[40];
                 if (c.kind == cell_kind::date)
-                    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", c.date.year, c.date.month, c.date.day);
+                    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", c.date.year, c.date.month,
+                                  c.date.day);
                 else
-                    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", c.date.year, c.date.month,
-                                  c.date.day, c.hour, c.minute, c.second);
+                    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", c.date.year,
+                                  c.date.month, c.date.day, c.hour, c.minute, c.second);
                 cell text = cell::of_text(buf, c.font);
                 return worksheet_write_string(ws, r, col, buf, f.get(text));
             }
-            lxw_datetime dt{c.date.year, c.date.month, c.date.day, c.hour, c.minute, static_cast<double>(c.second)};
+            lxw_datetime dt{c.date.year, c.date.month, c.date.day,
+                            c.hour,      c.minute,     static_cast<double>(c.second)};
             return worksheet_write_datetime(ws, r, col, &dt, fmt);
         }
     }
@@ -100,8 +109,8 @@ lxw_error write_cell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t col, const cell& 
 
 fs::path temporary_beside(const fs::path& file) {
     static std::atomic<unsigned> counter{0};
-    return file.parent_path() /
-           ("." + file.filename().string() + "." + std::to_string(::getpid()) + "." + std::to_string(++counter) + ".tmp");
+    return file.parent_path() / ("." + file.filename().string() + "." + std::to_string(::getpid()) +
+                                 "." + std::to_string(++counter) + ".tmp");
 }
 
 }  // namespace
@@ -120,7 +129,8 @@ std::string write_xlsx(const worksheet& sheet, const fs::path& file) {
                                           sheet.column_widths[i], nullptr);
     for (std::size_t r = 0; ws && !failed && r < sheet.rows.size(); ++r)
         for (std::size_t c = 0; !failed && c < sheet.rows[r].size() && c < LXW_COL_MAX; ++c)
-            failed = write_cell(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), sheet.rows[r][c], f);
+            failed = write_cell(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
+                                sheet.rows[r][c], f);
     const lxw_error closed = workbook_close(wb);
     std::error_code ec;
     if (failed || closed) {

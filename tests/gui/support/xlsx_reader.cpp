@@ -72,16 +72,22 @@ std::optional<xlsx_sheet> read_xlsx(const QString& file) {
             x.readNext();
             if (x.isStartElement()) {
                 const auto n = x.name();
-                if (n == u"fonts") in_fonts = true;
-                else if (n == u"cellXfs") in_xfs = true;
+                if (n == u"fonts")
+                    in_fonts = true;
+                else if (n == u"cellXfs")
+                    in_xfs = true;
                 else if (n == u"numFmt")
-                    formats[x.attributes().value(QStringLiteral("numFmtId")).toInt()] = x.attributes().value(QStringLiteral("formatCode")).toString();
-                else if (in_fonts && n == u"font") fonts.push_back({});
-                else if (in_fonts && n == u"b" && !fonts.isEmpty()) fonts.back().bold = true;
+                    formats[x.attributes().value(QStringLiteral("numFmtId")).toInt()] =
+                        x.attributes().value(QStringLiteral("formatCode")).toString();
+                else if (in_fonts && n == u"font")
+                    fonts.push_back({});
+                else if (in_fonts && n == u"b" && !fonts.isEmpty())
+                    fonts.back().bold = true;
                 else if (in_fonts && n == u"sz" && !fonts.isEmpty())
                     fonts.back().size = x.attributes().value(QStringLiteral("val")).toDouble();
                 else if (in_xfs && n == u"xf")
-                    styles.push_back({x.attributes().value(QStringLiteral("fontId")).toInt(), x.attributes().value(QStringLiteral("numFmtId")).toInt()});
+                    styles.push_back({x.attributes().value(QStringLiteral("fontId")).toInt(),
+                                      x.attributes().value(QStringLiteral("numFmtId")).toInt()});
             } else if (x.isEndElement()) {
                 if (x.name() == u"fonts") in_fonts = false;
                 if (x.name() == u"cellXfs") in_xfs = false;
@@ -100,7 +106,8 @@ std::optional<xlsx_sheet> read_xlsx(const QString& file) {
             if (n == u"col") {
                 const int min = x.attributes().value(QStringLiteral("min")).toInt();
                 const int max = x.attributes().value(QStringLiteral("max")).toInt();
-                for (int c = min; c <= max; ++c) out.widths[c] = x.attributes().value(QStringLiteral("width")).toDouble();
+                for (int c = min; c <= max; ++c)
+                    out.widths[c] = x.attributes().value(QStringLiteral("width")).toDouble();
             } else if (n == u"c") {
                 ref = x.attributes().value(QStringLiteral("r")).toString();
                 cell = {};

@@ -12,8 +12,8 @@
 namespace numora::testing {
 
 struct xlsx_cell {
-    QString type;     // the cell's t attribute: "s" shared text, "b" logical, "" number
-    QString value;    // the text itself for texts, else the stored value
+    QString type;   // the cell's t attribute: "s" shared text, "b" logical, "" number
+    QString value;  // the text itself for texts, else the stored value
     bool formula = false;
     bool bold = false;
     double font_size = 0;

@@ -35,13 +35,20 @@ TEST_P(LeftOutFields, EveryListedFieldIsLeftOut) {
     EXPECT_EQ(fields_of(grid), GetParam().fields);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, LeftOutFields,
-    ::testing::Values(
-        except_case{"none", "", {"IDENT", "CODE", "NAME", "GROUP", "AMOUNT", "DONE", "DAY", "STAMP", "NOTE"}},
-        except_case{"blanks_after_commas", "ident, code ,  note", {"NAME", "GROUP", "AMOUNT", "DONE", "DAY", "STAMP"}},
-        except_case{"empty_names_and_unknown_fields", ",,ident,,nothing", {"CODE", "NAME", "GROUP", "AMOUNT", "DONE", "DAY", "STAMP", "NOTE"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lists, LeftOutFields,
+                         ::testing::Values(except_case{"none",
+                                                       "",
+                                                       {"IDENT", "CODE", "NAME", "GROUP", "AMOUNT",
+                                                        "DONE", "DAY", "STAMP", "NOTE"}},
+                                           except_case{
+                                               "blanks_after_commas",
+                                               "ident, code ,  note",
+                                               {"NAME", "GROUP", "AMOUNT", "DONE", "DAY", "STAMP"}},
+                                           except_case{"empty_names_and_unknown_fields",
+                                                       ",,ident,,nothing",
+                                                       {"CODE", "NAME", "GROUP", "AMOUNT", "DONE",
+                                                        "DAY", "STAMP", "NOTE"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Names, widths, captions and tool tips of each kind of field.
 TEST_F(GridColumns, ColumnsTakeNamesWidthsAndTheDictionarysCaptions) {
@@ -62,7 +69,7 @@ TEST_F(GridColumns, ColumnsTakeNamesWidthsAndTheDictionarysCaptions) {
         {"DONE", "Column5", 30, "Done", "Done"},      // a check box
         {"DAY", "Column6", 64, "Day", "Day"},
         {"STAMP", "Column7", 64, "STAMP", ""},
-        {"NOTE", "Column8", 30, "NOTE", ""},          // a memo has no width
+        {"NOTE", "Column8", 30, "NOTE", ""},  // a memo has no width
     };
     ASSERT_EQ(grid.columns().size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -104,7 +111,8 @@ TEST_F(GridColumns, WithoutALinkOrWithNolinksTheFieldShowsAsItIs) {
         EXPECT_EQ(grid.cell_text(0, *grid.column_of("GROUP")), pears_);
     }
     // The links table names a lookup table that does not exist: skipped.
-    write_links("TABLE\tFIELD\tCHILD_TAB\tCHILD_FLD\tCHILD_NAME\nSAMPLE\tGROUP\tNO_SUCH_TABLE\t\t\n");
+    write_links(
+        "TABLE\tFIELD\tCHILD_TAB\tCHILD_FLD\tCHILD_NAME\nSAMPLE\tGROUP\tNO_SUCH_TABLE\t\t\n");
     session().set_error_handler([](const store_error&, std::string_view) {});
     es_grid grid(form_);
     ASSERT_TRUE(grid.set_columns("sample"));
@@ -113,10 +121,13 @@ TEST_F(GridColumns, WithoutALinkOrWithNolinksTheFieldShowsAsItIs) {
 }
 
 TEST_F(GridColumns, SystemLinksAnswerWhenTheLinksTableHasNoRow) {
-    write_links("TABLE\tFIELD\tCHILD_TAB\tCHILD_FLD\tCHILD_NAME\nNUMORA_HEADERS\tGROUP\tGROUPS\t\t\n");
+    write_links(
+        "TABLE\tFIELD\tCHILD_TAB\tCHILD_FLD\tCHILD_NAME\nNUMORA_HEADERS\tGROUP\tGROUPS\t\t\n");
     ASSERT_TRUE(ensure_table(db(), "sys_dlinks"));
-    add("sys_dlinks", {{"TABLE", value::of_text("SAMPLE")}, {"FIELD", value::of_text("GROUP")},
-                       {"CHILD_TAB", value::of_text("GROUPS")}, {"CHILD_FLD", value::of_text("IDENT")}});
+    add("sys_dlinks", {{"TABLE", value::of_text("SAMPLE")},
+                       {"FIELD", value::of_text("GROUP")},
+                       {"CHILD_TAB", value::of_text("GROUPS")},
+                       {"CHILD_FLD", value::of_text("IDENT")}});
     es_grid grid(form_);
     ASSERT_TRUE(grid.set_columns("sample"));
     EXPECT_TRUE(grid.columns()[*grid.column_of("GROUP")].linked);
@@ -162,7 +173,9 @@ TEST_F(GridColumns, AnAliasThatIsNotOpenBuildsNothing) {
 TEST_F(GridColumns, CellsShowTextsNumbersDatesAndLogicals) {
     es_grid grid(form_);
     ASSERT_TRUE(grid.set_columns("sample", "IDENT"));
-    auto text = [&](std::size_t row, const char* field) { return grid.cell_text(row, *grid.column_of(field)); };
+    auto text = [&](std::size_t row, const char* field) {
+        return grid.cell_text(row, *grid.column_of(field));
+    };
     EXPECT_EQ(text(0, "CODE"), "         1");
     EXPECT_EQ(text(0, "AMOUNT"), "12.5");
     EXPECT_EQ(text(0, "DONE"), ".T.");

@@ -33,7 +33,8 @@ protected:
         auto tx = db().begin_immediate();
         ASSERT_TRUE(tx);
         for (int i = static_cast<int>(grid_.row_count()); i < records; ++i)
-            add("sample", {{"IDENT", value::of_text("N" + std::to_string(i))}, {"NAME", value::of_text("More")}});
+            add("sample", {{"IDENT", value::of_text("N" + std::to_string(i))},
+                           {"NAME", value::of_text("More")}});
         ASSERT_TRUE(tx->commit());
         grid_.refresh();
     }
@@ -50,8 +51,9 @@ TEST_F(GridExport, TheHeaderRowHoldsTheCaptionsWithThreeColumnsForADate) {
     ASSERT_TRUE(sheet);
     ASSERT_EQ(sheet->rows.size(), 4u);
     EXPECT_EQ(texts(sheet->rows[0]),
-              (std::vector<std::string>{"Code", "Name of it", "Group", "AMOUNT", "Done", "Day", "Year. Day",
-                                        "Month. Day", "STAMP", "Year. STAMP", "Month. STAMP", "NOTE"}));
+              (std::vector<std::string>{"Code", "Name of it", "Group", "AMOUNT", "Done", "Day",
+                                        "Year. Day", "Month. Day", "STAMP", "Year. STAMP",
+                                        "Month. STAMP", "NOTE"}));
     for (const cell& c : sheet->rows[0]) {
         EXPECT_EQ(c.kind, cell_kind::text);
         EXPECT_EQ(c.font, cell_font::small_bold);
@@ -206,8 +208,10 @@ TEST_F(GridExport, TheWorkbookIsWrittenAndHandedToTheDesktop) {
 TEST_F(GridExport, ADesktopWithoutASpreadsheetProgramIsReported) {
     failing_launcher desktop;
     EXPECT_FALSE(load_in_excel(grid_, desktop, quiet()));
-    EXPECT_EQ(prompter().lines(), (std::vector<std::string>{"\tData loading",
-                                                            "Could not call Excel !\tExcel not installed or working with errors !"}));
+    EXPECT_EQ(prompter().lines(),
+              (std::vector<std::string>{
+                  "\tData loading",
+                  "Could not call Excel !\tExcel not installed or working with errors !"}));
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ protected:
     }
     es_data_session& session() { return *t_.session; }
     tablestore::database& db() { return t_.db(); }
-    std::int64_t add(const std::string& table, const tablestore::record& r) { return t_.add(table, r); }
+    std::int64_t add(const std::string& table, const tablestore::record& r) {
+        return t_.add(table, r);
+    }
     void write_links(const std::string& text) { t_.write_links(text); }
     scripted_prompter& prompter() { return t_.prompter; }
     program_registry& registry() { return t_.registry; }

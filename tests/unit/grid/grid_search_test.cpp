@@ -74,7 +74,8 @@ TEST_F(GridFind, FromTheLastColumnTheSearchGoesOnInTheNextRecord) {
     EXPECT_EQ(*found, (es_grid_cell{1, col("CODE")}));
 
     grid_.BeforeRowColChange(grid_.display_position(col("NAME")));
-    EXPECT_EQ(*es_find_next(grid_, "e"), (es_grid_cell{0, col("GROUP")}));  // "2 Pears", past "Beta"
+    EXPECT_EQ(*es_find_next(grid_, "e"),
+              (es_grid_cell{0, col("GROUP")}));  // "2 Pears", past "Beta"
 }
 
 TEST_F(GridFind, FindAgainSearchesOnAndNotFoundStaysOnTheStartingRecord) {
@@ -82,9 +83,9 @@ TEST_F(GridFind, FindAgainSearchesOnAndNotFoundStaysOnTheStartingRecord) {
     find.Look_for = "a";
     std::vector<es_grid_cell> seen;
     for (int i = 0; i < 4; ++i) seen.push_back(*find.Find());
-    EXPECT_EQ(seen, (std::vector<es_grid_cell>{{0, col("NAME")},    // Beta
-                                               {0, col("GROUP")},   // 2 Pears
-                                               {1, col("NAME")},    // gamma
+    EXPECT_EQ(seen, (std::vector<es_grid_cell>{{0, col("NAME")},     // Beta
+                                               {0, col("GROUP")},    // 2 Pears
+                                               {1, col("NAME")},     // gamma
                                                {2, col("NAME")}}));  // Alpha
     EXPECT_EQ(grid_.current_row(), 2u);
     EXPECT_EQ(grid_.Last_column, grid_.display_position(col("NAME")));
@@ -190,8 +191,10 @@ TEST_P(TypeAheadNumber, TheGreatestNotAboveElseTheSmallestNotBelow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypeAheadNumber,
-                         ::testing::Values(number_case{"exact", 7, 7}, number_case{"between", 10, 7},
-                                           number_case{"above_all", 100, 12.5}, number_case{"below_all", -3, 0}),
+                         ::testing::Values(number_case{"exact", 7, 7},
+                                           number_case{"between", 10, 7},
+                                           number_case{"above_all", 100, 12.5},
+                                           number_case{"below_all", -3, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The list moves to the first record that has the found record's key.

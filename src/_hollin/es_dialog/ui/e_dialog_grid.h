@@ -13,7 +13,8 @@ namespace numora::ui {
 class e_dialog_grid : public es_grid_view {
     Q_OBJECT
 public:
-    explicit e_dialog_grid(const app_context* context, QWidget* parent = nullptr) : es_grid_view(context, parent) {}
+    explicit e_dialog_grid(const app_context* context, QWidget* parent = nullptr)
+        : es_grid_view(context, parent) {}
     explicit e_dialog_grid(QWidget* parent = nullptr) : es_grid_view(nullptr, parent) {}
 };
 

@@ -63,7 +63,8 @@ void es_find_in_grid_view::find() {
     if (found && view_.grid_model()) {
         // The matching cell becomes the grid's current one; the next "Find"
         // starts after it.
-        const QModelIndex i = view_.grid_model()->index(static_cast<int>(found->row), static_cast<int>(found->column));
+        const QModelIndex i = view_.grid_model()->index(static_cast<int>(found->row),
+                                                        static_cast<int>(found->column));
         view_.setCurrentIndex(i);
         view_.scrollTo(i);
         core_.grid().BeforeRowColChange(core_.grid().display_position(found->column));

@@ -14,17 +14,24 @@ using tablestore::field_type;
 
 namespace {
 
-QColor colour(const rgb_colour& c) { return QColor(c.red, c.green, c.blue); }
+QColor colour(const rgb_colour& c) {
+    return QColor(c.red, c.green, c.blue);
+}
 
-bool is_number_field(field_type t) { return t == field_type::numeric || t == field_type::integer; }
+bool is_number_field(field_type t) {
+    return t == field_type::numeric || t == field_type::integer;
+}
 
 }  // namespace
 
-es_grid_model::es_grid_model(es_grid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
+es_grid_model::es_grid_model(es_grid& grid, QObject* parent)
+    : QAbstractTableModel(parent), grid_(grid) {
     grid_.add_observer(this);
 }
 
-es_grid_model::~es_grid_model() { grid_.remove_observer(this); }
+es_grid_model::~es_grid_model() {
+    grid_.remove_observer(this);
+}
 
 int es_grid_model::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(grid_.row_count());
@@ -44,7 +51,8 @@ QVariant es_grid_model::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             if (logical) return {};
-            if (c.right_aligned) return QString::fromStdString(grid_.cell_text(row, column)).trimmed();
+            if (c.right_aligned)
+                return QString::fromStdString(grid_.cell_text(row, column)).trimmed();
             return QString::fromStdString(grid_.cell_text(row, column));
         case Qt::EditRole:
             if (logical) return {};
@@ -52,7 +60,8 @@ QVariant es_grid_model::data(const QModelIndex& index, int role) const {
         case Qt::CheckStateRole:
             if (!logical) return {};
             return grid_.cell_value(row, column).logical ? Qt::Checked : Qt::Unchecked;
-        case Qt::ForegroundRole: return QBrush(colour(grid_.foreground(row, column)));
+        case Qt::ForegroundRole:
+            return QBrush(colour(grid_.foreground(row, column)));
         case Qt::BackgroundRole:
             if (auto b = grid_.background(row, column)) return QBrush(colour(*b));
             return {};
@@ -61,7 +70,8 @@ QVariant es_grid_model::data(const QModelIndex& index, int role) const {
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             if (logical) return QVariant::fromValue(Qt::AlignCenter);
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -91,7 +101,8 @@ Qt::ItemFlags es_grid_model::flags(const QModelIndex& index) const {
 std::optional<value> es_grid_model::value_from_text(const es_grid_column& c, const QString& text) {
     switch (c.type) {
         case field_type::character:
-        case field_type::memo: return value::of_text(text.toStdString());
+        case field_type::memo:
+            return value::of_text(text.toStdString());
         case field_type::numeric:
         case field_type::integer: {
             const QString t = text.trimmed();
@@ -99,7 +110,8 @@ std::optional<value> es_grid_model::value_from_text(const es_grid_column& c, con
             bool ok = false;
             const double n = QLocale::c().toDouble(t, &ok);
             if (!ok) return std::nullopt;
-            return value::of_number(c.type == field_type::integer ? static_cast<double>(static_cast<long long>(n)) : n);
+            return value::of_number(
+                c.type == field_type::integer ? static_cast<double>(static_cast<long long>(n)) : n);
         }
         case field_type::date:
         case field_type::datetime: {
@@ -109,7 +121,8 @@ std::optional<value> es_grid_model::value_from_text(const es_grid_column& c, con
             if (!d.isValid()) return std::nullopt;
             return value::of_date(julian_day({d.year(), d.month(), d.day()}));
         }
-        case field_type::logical: return value::of_logical(text.trimmed().toUpper().startsWith('T'));
+        case field_type::logical:
+            return value::of_logical(text.trimmed().toUpper().startsWith('T'));
     }
     return std::nullopt;
 }
@@ -129,9 +142,13 @@ bool es_grid_model::setData(const QModelIndex& index, const QVariant& v, int rol
     return grid_.set_cell(row, column, *typed);
 }
 
-void es_grid_model::grid_about_to_reset() { beginResetModel(); }
+void es_grid_model::grid_about_to_reset() {
+    beginResetModel();
+}
 
-void es_grid_model::grid_reset() { endResetModel(); }
+void es_grid_model::grid_reset() {
+    endResetModel();
+}
 
 void es_grid_model::row_changed(std::size_t row) {
     const int r = static_cast<int>(row);

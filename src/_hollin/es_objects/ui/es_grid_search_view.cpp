@@ -16,7 +16,9 @@ namespace numora::ui {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // The search box keeps its cursor after the typed character when the window
 // first gives it the focus (a dialog's first focus would select it all, and
@@ -40,8 +42,9 @@ private:
 
 }  // namespace
 
-es_grid_search_view::es_grid_search_view(const app_context& context, es_grid_view& view, std::string_view field,
-                                         char type, char typed, std::string_view key)
+es_grid_search_view::es_grid_search_view(const app_context& context, es_grid_view& view,
+                                         std::string_view field, char type, char typed,
+                                         std::string_view key)
     : es_form_dialog(context, view.grid()->form().session_ptr(), true, &view),
       view_(view),
       core_(*view.grid(), context.registry, field, type, key) {
@@ -64,7 +67,8 @@ es_grid_search_view::es_grid_search_view(const app_context& context, es_grid_vie
         text_->setMaxLength(std::max(core_.field_width(), 1));
         modes_ = new es_optiongroup(this);
         modes_->setObjectName(QStringLiteral("Search_Mode"));
-        modes_->set_options({q(es_grid_search::mode_captions[0]), q(es_grid_search::mode_captions[1])});
+        modes_->set_options(
+            {q(es_grid_search::mode_captions[0]), q(es_grid_search::mode_captions[1])});
         modes_->set_Value(core_.mode());
         layout->addWidget(modes_);
         connect(modes_, &es_optiongroup::interactive_change, this, [this](int mode) {
@@ -121,8 +125,8 @@ bool es_grid_search_view::eventFilter(QObject* watched, QEvent* e) {
     return es_form_dialog::eventFilter(watched, e);
 }
 
-void ES_Grid_Search(const app_context& context, es_grid_view& view, std::string_view field, char type, char typed,
-                    std::string_view key) {
+void ES_Grid_Search(const app_context& context, es_grid_view& view, std::string_view field,
+                    char type, char typed, std::string_view key) {
     if (!view.grid()) return;
     es_grid_search_view window(context, view, field, type, typed, key);
     window.exec();

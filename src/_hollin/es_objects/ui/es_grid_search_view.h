@@ -22,8 +22,8 @@ class es_grid_search_view : public es_form_dialog {
 public:
     // The field (also the tag the grid is ordered by), its type ("C" or
     // "N"), the first typed character and the grid's key field.
-    es_grid_search_view(const app_context& context, es_grid_view& view, std::string_view field, char type,
-                        char typed, std::string_view key = {});
+    es_grid_search_view(const app_context& context, es_grid_view& view, std::string_view field,
+                        char type, char typed, std::string_view key = {});
 
     es_grid_search& core() { return core_; }
     QLineEdit* search_box() const { return text_; }
@@ -43,7 +43,7 @@ private:
 };
 
 // Opens the type-ahead window over the grid and waits until it closes.
-void ES_Grid_Search(const app_context& context, es_grid_view& view, std::string_view field, char type, char typed,
-                    std::string_view key = {});
+void ES_Grid_Search(const app_context& context, es_grid_view& view, std::string_view field,
+                    char type, char typed, std::string_view key = {});
 
 }  // namespace numora::ui

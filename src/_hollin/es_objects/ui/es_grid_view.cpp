@@ -46,13 +46,15 @@ void DHeader::leaveEvent(QEvent* e) {
 }
 
 QLabel* make_header_hint(QWidget* parent) {
-    auto* l = new QLabel(QString::fromLatin1(es_grid_view::header_hint_text.data(),
-                                             static_cast<qsizetype>(es_grid_view::header_hint_text.size())),
-                         parent);
+    auto* l = new QLabel(
+        QString::fromLatin1(es_grid_view::header_hint_text.data(),
+                            static_cast<qsizetype>(es_grid_view::header_hint_text.size())),
+        parent);
     l->setObjectName(QStringLiteral("HeaderTT"));
     l->setAutoFillBackground(true);
     l->setFrameShape(QFrame::Box);
-    l->setStyleSheet(QStringLiteral("QLabel { background: #ffffe1; color: black; padding: 1px 3px; }"));
+    l->setStyleSheet(
+        QStringLiteral("QLabel { background: #ffffe1; color: black; padding: 1px 3px; }"));
     l->adjustSize();
     l->hide();
     return l;
@@ -102,7 +104,8 @@ void es_grid_view::set_grid(es_grid& grid, es_grid_model* model) {
         apply_columns();
         show_current();
     });
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &es_grid_view::current_moved);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &es_grid_view::current_moved);
     apply_columns();
     show_current();
 }
@@ -124,12 +127,14 @@ void es_grid_view::apply_columns() {
         if (wanted >= 0 && wanted < header_->count() && header_->visualIndex(logical) != wanted)
             header_->moveSection(header_->visualIndex(logical), wanted);
     }
-    if (!columns.empty()) emit model_->headerDataChanged(Qt::Horizontal, 0, static_cast<int>(columns.size()) - 1);
+    if (!columns.empty())
+        emit model_->headerDataChanged(Qt::Horizontal, 0, static_cast<int>(columns.size()) - 1);
 }
 
 void es_grid_view::take_columns() {
     if (!grid_) return;
-    for (std::size_t i = 0; i < grid_->columns().size() && static_cast<int>(i) < header_->count(); ++i) {
+    for (std::size_t i = 0; i < grid_->columns().size() && static_cast<int>(i) < header_->count();
+         ++i) {
         es_grid_column& c = grid_->column(i);
         c.width = columnWidth(static_cast<int>(i));
         c.ColumnOrder = header_->visualIndex(static_cast<int>(i)) + 1;
@@ -157,7 +162,8 @@ void es_grid_view::current_moved(const QModelIndex& now, const QModelIndex& befo
         if (before.isValid() && static_cast<std::size_t>(before.column()) < grid_->columns().size())
             grid_->BeforeRowColChange(header_->visualIndex(before.column()) + 1);
         const std::optional<std::size_t> row =
-            now.isValid() ? std::optional<std::size_t>(static_cast<std::size_t>(now.row())) : std::nullopt;
+            now.isValid() ? std::optional<std::size_t>(static_cast<std::size_t>(now.row()))
+                          : std::nullopt;
         syncing_ = true;
         grid_->cell_moved(row);
         syncing_ = false;
@@ -172,7 +178,8 @@ void es_grid_view::set_header_hint(QLabel* hint) {
 }
 
 void es_grid_view::show_hint(int column, QPoint global) {
-    const bool sortable = grid_ && sortable_header_ && column >= 0 && grid_->sortable(static_cast<std::size_t>(column));
+    const bool sortable = grid_ && sortable_header_ && column >= 0 &&
+                          grid_->sortable(static_cast<std::size_t>(column));
     if (!sortable) {
         if (hint_) hint_->hide();
         return;
@@ -203,8 +210,8 @@ void es_grid_view::find() {
     setFocus(Qt::OtherFocusReason);
 }
 
-bool es_grid_view::load_in_excel(std::string_view caption, std::string_view caption1, std::string_view caption2,
-                                 bool no_confirmation) {
+bool es_grid_view::load_in_excel(std::string_view caption, std::string_view caption1,
+                                 std::string_view caption2, bool no_confirmation) {
     if (!grid_ || !context_) return false;
     take_columns();
     es_export_options o;
