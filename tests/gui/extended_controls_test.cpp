@@ -24,14 +24,15 @@ namespace {
 
 void wheel(QWidget* over, int angle) {
     const QPoint local(over->width() / 2, over->height() / 2);
-    QWheelEvent e(local, over->mapToGlobal(local), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent e(local, over->mapToGlobal(local), QPoint(), QPoint(0, angle), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(over, &e);
 }
 
 void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  buttons, Qt::NoModifier);
+    QMouseEvent e(type, at, w->mapToGlobal(at),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                  Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
 }
 
@@ -63,7 +64,9 @@ struct stacked {
     std::vector<ui::es_textbox*> edits;
 };
 
-QWidget* modal_or_null() { return QApplication::activeModalWidget(); }
+QWidget* modal_or_null() {
+    return QApplication::activeModalWidget();
+}
 
 }  // namespace
 
@@ -150,7 +153,8 @@ private slots:
         QTRY_VERIFY(s.edits[5]->hasFocus());
         QWidget* box = s.where->controls()[5];
         const QRect r(box->mapTo(s.where, QPoint(0, 0)), box->size());
-        QVERIFY2(r.top() >= 2 && r.bottom() < s.where->height() - 2, "the focused condition shows whole");
+        QVERIFY2(r.top() >= 2 && r.bottom() < s.where->height() - 2,
+                 "the focused condition shows whole");
         QCOMPARE(s.where->SB_Vertical()->bar().Cur_Value, 2.0 - s.where->Scroll_area()->y());
     }
 
@@ -204,7 +208,8 @@ private slots:
             QVERIFY(list);
             for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
             w->grab().save(QStringLiteral("/tmp/e4-last-values.png"));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(1)).center());
         });
         QTest::mouseClick(sub->list_button(), Qt::LeftButton);
         QTRY_VERIFY(!modal_or_null());
@@ -233,7 +238,8 @@ private slots:
         QTimer::singleShot(0, [&] {
             auto* list = modal_or_null()->findChild<QListWidget*>("List");
             QCOMPARE(list->count(), 2);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(1)).center());
         });
         QTest::mouseClick(sub->list_button(), Qt::LeftButton);
         QTRY_VERIFY(!modal_or_null());
@@ -354,7 +360,8 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(hint->label()->text(),
-                 QStringLiteral("This is a first line of the calculation. Enter a mathematic expression."));
+                 QStringLiteral(
+                     "This is a first line of the calculation. Enter a mathematic expression."));
         hint->grab().save(QStringLiteral("/tmp/e4-balloon.png"));
         QSignalSpy hidden(hint, &ui::es_tooltip_container_view::hidden);
 

@@ -15,9 +15,9 @@
 #include "app/ui/e_calculator_form.h"
 #include "documents/e_calculator_object.h"
 #include "documents/ui/e_calc_explorer_view.h"
-#include "sheet/sheet_text.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
+#include "sheet/sheet_text.h"
 #include "support/document_fixture.h"
 #include "support/framework_tables.h"
 #include "support/gui_test.h"
@@ -27,7 +27,9 @@ using namespace numora;
 namespace {
 
 struct fixture {
-    fixture() : launcher(t.working_folder() / "desktop.log"), ctx{t.prompter, t.registry, clk, launcher, {}, nullptr} {
+    fixture()
+        : launcher(t.working_folder() / "desktop.log"), ctx{t.prompter, t.registry, clk,
+                                                            launcher,   {},         nullptr} {
         for (const char* name : {"Apples", "Pears", "Plums", "Quinces"})
             t.add_lookup("groups", "         " + std::to_string(++codes), name);
     }
@@ -51,14 +53,16 @@ public:
 };
 
 // The values stored under an object, read through a data session of their own.
-std::optional<named_values> stored(program_registry& r, testing::scripted_prompter& p, const std::string& object) {
+std::optional<named_values> stored(program_registry& r, testing::scripted_prompter& p,
+                                   const std::string& object) {
     es_data_session s(r, p);
     if (!ES_Prefs_Init(s)) return std::nullopt;
     return local_prefs_values(s, object, std::nullopt);
 }
 
 void drag(QWidget* w, QPoint from, QPoint to) {
-    auto send = [w](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    auto send = [w](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                    Qt::MouseButtons buttons) {
         QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &e);
     };
@@ -148,7 +152,8 @@ private slots:
         {
             es_data_session s(f.t.registry, f.t.prompter);
             QVERIFY(ES_Prefs_Init(s));
-            QVERIFY(ES_Local_Prefs_Save(s, "ESDL_GROUPS", std::nullopt, {{"ESPREFS_RecNo", value::of_number(9)}}));
+            QVERIFY(ES_Local_Prefs_Save(s, "ESDL_GROUPS", std::nullopt,
+                                        {{"ESPREFS_RecNo", value::of_number(9)}}));
         }
         auto list = ui::ES_Dialog_List_RO(f.ctx, f.t.session, nullptr, "Groups", "groups");
         QVERIFY(list);
@@ -218,7 +223,8 @@ private slots:
             const auto first = levels.find('|');
             const auto second = levels.find('|', first + 1);
             QVERIFY(first != std::string::npos && second != std::string::npos);
-            order = levels.substr(first + 1, second - first - 1) + "|" + levels.substr(0, first) + levels.substr(second);
+            order = levels.substr(first + 1, second - first - 1) + "|" + levels.substr(0, first) +
+                    levels.substr(second);
             QVERIFY(explorer.apply_level_order(order));
             QCOMPARE(explorer.level_order(), order);
             QVERIFY(window.close());

@@ -8,14 +8,17 @@
 
 namespace numora {
 
-void e_get_substr::left() { Text = trim_blanks(Text); }
+void e_get_substr::left() {
+    Text = trim_blanks(Text);
+}
 
 void e_get_substr::Add_Value_To_Item() {
     if (trim_blanks(Text).empty()) return;
     // Texts are equal when they differ only in trailing blanks.
     const std::string_view text = tablestore::trim_right(Text);
-    const bool known = std::any_of(Item_List.begin(), Item_List.end(),
-                                   [&](const std::string& v) { return tablestore::trim_right(v) == text; });
+    const bool known = std::any_of(Item_List.begin(), Item_List.end(), [&](const std::string& v) {
+        return tablestore::trim_right(v) == text;
+    });
     if (known) return;
     Item_List.insert(Item_List.begin(), Text);
     if (Item_List.size() > max_values) Item_List.resize(max_values);
@@ -26,7 +29,8 @@ void e_get_substr::choose(std::string_view value) {
     Choice_Event();
 }
 
-sc_rect e_get_substr::list_window_rect(int box_screen_left, int box_screen_top, int box_width, int height) {
+sc_rect e_get_substr::list_window_rect(int box_screen_left, int box_screen_top, int box_width,
+                                       int height) {
     return {box_screen_left, box_screen_top + list_drop, box_width, height};
 }
 

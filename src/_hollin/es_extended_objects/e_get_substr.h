@@ -56,7 +56,8 @@ public:
     // Where "Last values" opens, on the screen: at the box's position (its
     // place within the form plus the form's own), 50 further down, as wide as
     // the box; its list is one wider.
-    static sc_rect list_window_rect(int box_screen_left, int box_screen_top, int box_width, int height);
+    static sc_rect list_window_rect(int box_screen_left, int box_screen_top, int box_width,
+                                    int height);
     static int list_width(int box_width) { return box_width + 1; }
 };
 

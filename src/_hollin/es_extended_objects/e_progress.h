@@ -30,7 +30,7 @@ public:
 
     // --- properties ------------------------------------------------------------
     long StepCount = 10;
-    long CurrentStep = 0;  // steps begun so far
+    long CurrentStep = 0;   // steps begun so far
     double Start_Time = 0;  // seconds since midnight when the operation started
 
     // The width of EmptyBar, which FillBar fills; set by the widget.

@@ -8,7 +8,9 @@ namespace numora {
 
 namespace {
 
-int rounded(double v) { return static_cast<int>(std::round(v)); }
+int rounded(double v) {
+    return static_cast<int>(std::round(v));
+}
 
 }  // namespace
 
@@ -59,16 +61,19 @@ void e_scroll_bar::Drag_Thumb(int mouse) {
     const int wanted = mouse - thumb_length / 2 - left_top_length;
     const int offset = std::clamp(wanted, 0, std::max(track, 0));
     thumb_start = left_top_length + offset;
-    Cur_Value = track > 0 && offset > 0 ? std::round(static_cast<double>(offset) / track * (Max_Value - Min_Value))
-                                        : 0;
+    Cur_Value = track > 0 && offset > 0
+                    ? std::round(static_cast<double>(offset) / track * (Max_Value - Min_Value))
+                    : 0;
     Scroll_Event();
 }
 
 void e_scroll_bar::Wheel(int notches_towards_user) {
     const int steps = wheel_steps * std::abs(notches_towards_user);
     for (int i = 0; i < steps; ++i) {
-        if (notches_towards_user > 0) Right_Bott_Pressed();
-        else Left_Top_Pressed();
+        if (notches_towards_user > 0)
+            Right_Bott_Pressed();
+        else
+            Left_Top_Pressed();
     }
 }
 

@@ -43,13 +43,13 @@ public:
     bool Vert_Or_Hor = false;  // true for a vertical bar
 
     // --- geometry along the bar (set by the widget) -----------------------------
-    int length = 0;             // the bar's height (vertical) or width
-    int left_top_length = 17;   // length of CM_Left_Top
-    int right_bott_length = 17; // length of CM_Right_Bott
+    int length = 0;              // the bar's height (vertical) or width
+    int left_top_length = 17;    // length of CM_Left_Top
+    int right_bott_length = 17;  // length of CM_Right_Bott
     // What Init_Check_Sizes and Set_Center_Position compute.
-    int thumb_length = 7;       // length of CM_Center
-    int thumb_start = 17;       // where CM_Center begins
-    int right_bott_start = 0;   // where CM_Right_Bott begins (the far end)
+    int thumb_length = 7;      // length of CM_Center
+    int thumb_start = 17;      // where CM_Center begins
+    int right_bott_start = 0;  // where CM_Right_Bott begins (the far end)
 
     static constexpr int min_thumb_length = 7;
 
@@ -91,7 +91,9 @@ public:
     // A held arrow repeats its step after half the double-click time, then
     // waits Delay_Time and shortens each wait to 95 per cent of the one
     // before.
-    static double first_repeat_wait(double double_click_seconds) { return double_click_seconds / 2; }
+    static double first_repeat_wait(double double_click_seconds) {
+        return double_click_seconds / 2;
+    }
     static double next_repeat_wait(double wait) { return wait * 0.95; }
 
 private:

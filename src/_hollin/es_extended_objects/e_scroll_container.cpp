@@ -13,13 +13,19 @@ namespace ts = tablestore;
 
 char field_type_letter(ts::field_type type) {
     switch (type) {
-        case ts::field_type::character: return 'C';
+        case ts::field_type::character:
+            return 'C';
         case ts::field_type::numeric:
-        case ts::field_type::integer: return 'N';
-        case ts::field_type::logical: return 'L';
-        case ts::field_type::date: return 'D';
-        case ts::field_type::datetime: return 'T';
-        case ts::field_type::memo: return 'M';
+        case ts::field_type::integer:
+            return 'N';
+        case ts::field_type::logical:
+            return 'L';
+        case ts::field_type::date:
+            return 'D';
+        case ts::field_type::datetime:
+            return 'T';
+        case ts::field_type::memo:
+            return 'M';
     }
     return 'C';
 }
@@ -138,8 +144,9 @@ std::vector<border_line> e_scroll_container::border_lines(int width, int height,
 namespace {
 
 bool listed(const std::vector<std::string>& names, std::string_view field) {
-    return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& n) { return ts::same_name(ts::trim_right(n), field); });
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+        return ts::same_name(ts::trim_right(n), field);
+    });
 }
 
 }  // namespace
@@ -149,8 +156,9 @@ std::optional<std::vector<field_control_spec>> e_scroll_container::Get_Fields_Fr
     const std::string alias = request.alias.empty() ? Alias : request.alias;
     es_data_session& session = form.session();
     if (alias.empty() || !session.is_open(alias)) return std::nullopt;
-    const std::string table =
-        !request.table.empty() ? request.table : !Table.empty() ? Table : ts::upper(alias);
+    const std::string table = !request.table.empty() ? request.table
+                              : !Table.empty()       ? Table
+                                                     : ts::upper(alias);
     ts::database* db = session.database_of(alias);
     if (!db) return std::nullopt;
     auto info = db->table(session.table_of(alias));
@@ -160,7 +168,8 @@ std::optional<std::vector<field_control_spec>> e_scroll_container::Get_Fields_Fr
     }
 
     // The links for the hook, for as long as the walk lasts.
-    if (auto file = find_program_table(links_file_name, session.registry())) links_ = load_links(*file);
+    if (auto file = find_program_table(links_file_name, session.registry()))
+        links_ = load_links(*file);
     const bool had_system_links = session.is_open("sys_dlinks");
     system_links_ = read_system_links(form);
 

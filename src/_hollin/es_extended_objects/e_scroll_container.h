@@ -44,7 +44,7 @@ struct sc_size {
 
 // What Arrange starts from.
 struct scroll_layout_input {
-    int width = 0;   // the container
+    int width = 0;  // the container
     int height = 0;
     std::vector<sc_size> controls;  // in stacking order
     int vertical_bar_width = 17;
@@ -185,21 +185,23 @@ public:
         std::string name;
         std::optional<link_row> link;
     };
-    virtual control_class Get_Control_Class(char type, std::string_view field, std::string_view alias,
-                                            std::string_view table) {
+    virtual control_class Get_Control_Class(char type, std::string_view field,
+                                            std::string_view alias, std::string_view table) {
         return {};
     }
     // The library that holds the class; the classes of this program are
     // all built in, so it only names them.
-    virtual std::string Get_Control_ClassLib(char type, std::string_view field, std::string_view alias,
-                                             std::string_view table) {
+    virtual std::string Get_Control_ClassLib(char type, std::string_view field,
+                                             std::string_view alias, std::string_view table) {
         return {};
     }
 
     // The links table and sys_dlinks while the field walk runs; nothing
     // outside it or when they cannot be read.
     const std::vector<link_row>* links() const { return links_ ? &*links_ : nullptr; }
-    const std::vector<link_row>* system_links() const { return system_links_ ? &*system_links_ : nullptr; }
+    const std::vector<link_row>* system_links() const {
+        return system_links_ ? &*system_links_ : nullptr;
+    }
 
 private:
     std::optional<std::vector<link_row>> links_;

@@ -65,7 +65,9 @@ TEST(SubstringHistory, LastValuesOpensFiftyBelowTheBoxAsWideAsIt) {
     EXPECT_EQ(e_get_substr::list_width(180), 181);
 }
 
-date_time at(int h, int m, int s) { return {{2026, 3, 1}, h, m, s}; }
+date_time at(int h, int m, int s) {
+    return {{2026, 3, 1}, h, m, s};
+}
 
 class Progress : public ::testing::Test {
 protected:
@@ -93,7 +95,8 @@ TEST_F(Progress, NextStepShowsTheStepsThatEndedBeforeIt) {
         const char* percent;
     };
     // Bar: 1 on the first step; the whole part of 200 * ended / 4, less 1.
-    const expect steps[] = {{1, 1, "0 %"}, {2, 49, "25 %"}, {3, 99, "50 %"}, {4, 149, "75 %"}, {4, 199, "100 %"}};
+    const expect steps[] = {
+        {1, 1, "0 %"}, {2, 49, "25 %"}, {3, 99, "50 %"}, {4, 149, "75 %"}, {4, 199, "100 %"}};
     for (const auto& e : steps) {
         p_.NextStep("  Table packing: themes  ");
         EXPECT_EQ(p_.CurrentStep, e.current);
@@ -151,10 +154,11 @@ TEST_F(Progress, AnOperationPastMidnightStillCountsFromItsStart) {
 
 TEST(ProgressTimes, SecondsMinutesAndHoursWithWholeMinutesBesideTheHours) {
     const std::pair<long, const char*> cases[] = {
-        {0, "0s"},        {59, "59s"},     {60, "1m 0s"},   {61, "1m 1s"},   {3599, "59m 59s"},
+        {0, "0s"},       {59, "59s"},     {60, "1m 0s"},   {61, "1m 1s"},    {3599, "59m 59s"},
         {3600, "1h 0m"}, {3700, "1h 1m"}, {3719, "1h 1m"}, {7199, "1h 59m"}, {90061, "25h 1m"},
     };
-    for (const auto& [seconds, text] : cases) EXPECT_EQ(e_progress::time_text(seconds), text) << seconds;
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(e_progress::time_text(seconds), text) << seconds;
 }
 
 TEST(BalloonHint, HidesForAPointOutsideItsRectangleAndForATouchOnce) {

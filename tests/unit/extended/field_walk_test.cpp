@@ -26,12 +26,14 @@ public:
                                     std::string_view table) override {
         asked.push_back(std::string(field) + "@" + std::string(table));
         if (type == 'C' && links() && system_links())
-            if (auto l = find_link(*links(), *system_links(), table, field)) return {"e_filter_link", l};
+            if (auto l = find_link(*links(), *system_links(), table, field))
+                return {"e_filter_link", l};
         if (type == 'C') return {"e_filter_char", std::nullopt};
         if (type == 'N') return {"e_filter_numeric", std::nullopt};
         return {};
     }
-    std::string Get_Control_ClassLib(char, std::string_view, std::string_view, std::string_view) override {
+    std::string Get_Control_ClassLib(char, std::string_view, std::string_view,
+                                     std::string_view) override {
         return "es_filter";
     }
 };
@@ -44,8 +46,10 @@ protected:
               << "NUMORA_HEADERS\tTHEME\tTHEMES\t\tSelect a theme\n";
         links.close();
         ASSERT_TRUE(ensure_table(t_.db(), "sys_dlinks"));
-        t_.add("sys_dlinks", {{"TABLE", value::of_text("H")}, {"FIELD", value::of_text("GROUP")},
-                              {"CHILD_TAB", value::of_text("GROUPS")}, {"CHILD_FLD", value::of_text("CODE")},
+        t_.add("sys_dlinks", {{"TABLE", value::of_text("H")},
+                              {"FIELD", value::of_text("GROUP")},
+                              {"CHILD_TAB", value::of_text("GROUPS")},
+                              {"CHILD_FLD", value::of_text("CODE")},
                               {"CHILD_NAME", value::of_text("Select a group")}});
         ASSERT_TRUE(form_.Use("numora_headers", "H"));
     }
@@ -62,8 +66,8 @@ TEST_F(FieldWalk, EachFieldInOrderGetsTheControlItsClassNamesWithMaskCaptionAndL
     std::vector<std::string> names;
     for (const auto& s : *specs) names.push_back(s.name);
     // DATE has no class; IDENT is left out.
-    EXPECT_EQ(names, (std::vector<std::string>{"HNAME", "HTHEME", "HGROUP", "HCODE", "HPLAN", "HINCOME", "HSTYLE",
-                                               "HPARENT_ID"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"HNAME", "HTHEME", "HGROUP", "HCODE", "HPLAN",
+                                               "HINCOME", "HSTYLE", "HPARENT_ID"}));
     EXPECT_EQ(c.asked.front(), "NAME@NUMORA_HEADERS");
 
     const field_control_spec& name = (*specs)[0];
@@ -98,7 +102,8 @@ TEST_F(FieldWalk, EachFieldInOrderGetsTheControlItsClassNamesWithMaskCaptionAndL
 
 TEST_F(FieldWalk, TheDynamicLinksAnswerWhenTheTableNameIsTheirs) {
     conditions c;
-    auto specs = c.Get_Fields_From_Table_Structure(form_, {.alias = "H", .only = std::vector<std::string>{"group"}});
+    auto specs = c.Get_Fields_From_Table_Structure(
+        form_, {.alias = "H", .only = std::vector<std::string>{"group"}});
     ASSERT_TRUE(specs);
     ASSERT_EQ(specs->size(), 1u);
     // Without a Table the alias in capitals names the table.
@@ -129,7 +134,8 @@ public:
     }
     void Preferences_load_from_memvar(program_registry& r, std::string_view mask) override {
         calls.push_back("load");
-        if (const value* v = r.find(es_form_prefs::memvar(mask, suffix_)); v && v->is_number()) number = v->number;
+        if (const value* v = r.find(es_form_prefs::memvar(mask, suffix_)); v && v->is_number())
+            number = v->number;
     }
 
 private:

@@ -29,7 +29,7 @@ TEST(ScrollBar, TheThumbIsTheRoomPerStepTimes50HalfTheRoomAtMostOnceItReachesItA
     const thumb_case cases[] = {
         {"many steps: below 7", 200, 32000, 1, 7},
         {"100 steps of a room of 166", 200, 100, 1, 83},
-        {"150 steps", 200, 150, 1, 55},              // 166 / 150 * 50 = 55.3
+        {"150 steps", 200, 150, 1, 55},  // 166 / 150 * 50 = 55.3
         {"exactly the room becomes half", 200, 50, 1, 83},
         {"above the room becomes half", 200, 10, 1, 83},
         {"the step counts: 300 / 3 = 100 steps", 200, 300, 3, 83},
@@ -59,7 +59,8 @@ TEST(ScrollBar, TheThumbStandsForThePositionBetweenTheArrows) {
     e_scroll_bar b = bar_of(200);
     b.Init_Check_Sizes(0, 100, 1);  // thumb 83, track 166 - 83 = 83
     ASSERT_EQ(b.track_length(), 83);
-    const std::pair<double, int> cases[] = {{0, 17}, {50, 17 + 42}, {100, 17 + 83}, {130, 17 + 83}, {-5, 17}};
+    const std::pair<double, int> cases[] = {
+        {0, 17}, {50, 17 + 42}, {100, 17 + 83}, {130, 17 + 83}, {-5, 17}};
     for (const auto& [cur, start] : cases) {
         b.Cur_Value = cur;
         b.Set_Center_Position();
@@ -87,7 +88,7 @@ TEST(ScrollBar, ADraggedThumbFollowsTheMouseStopsAtTheEndsAndStaysWhereItWasDrop
     int events = 0;
     b.on_scroll = [&] { ++events; };
     b.Init_Check_Sizes(0, 100, 1);  // thumb 83 long, its start travels 17 .. 100
-    b.Drag_Thumb(5);                 // into the first arrow
+    b.Drag_Thumb(5);                // into the first arrow
     EXPECT_EQ(b.thumb_start, 17);
     EXPECT_EQ(b.Cur_Value, 0);
     b.Drag_Thumb(199);  // into the second arrow
@@ -120,7 +121,8 @@ TEST(ScrollBar, AHeldArrowWaitsHalfTheDoubleClickTimeThenEverShorter) {
     EXPECT_DOUBLE_EQ(e_scroll_bar::next_repeat_wait(0.03), 0.0285);
 }
 
-scroll_layout arrange(int w, int h, std::vector<sc_size> controls, int area_left = 2, int area_top = 2) {
+scroll_layout arrange(int w, int h, std::vector<sc_size> controls, int area_left = 2,
+                      int area_top = 2) {
     scroll_layout_input in;
     in.width = w;
     in.height = h;
@@ -185,10 +187,12 @@ TEST(ScrollContainer, AnEmptyContainerShowsNoBar) {
 
 TEST(ScrollContainer, BordersDigitsChooseTheEdges) {
     const std::pair<int, border_edges> cases[] = {
-        {0, {true, true, true, true}},   {1111, {true, true, true, true}}, {2, {false, false, false, false}},
-        {2001, {false, false, false, true}}, {1010, {true, false, true, false}}, {110, {false, true, true, false}},
+        {0, {true, true, true, true}},      {1111, {true, true, true, true}},
+        {2, {false, false, false, false}},  {2001, {false, false, false, true}},
+        {1010, {true, false, true, false}}, {110, {false, true, true, false}},
     };
-    for (const auto& [borders, edges] : cases) EXPECT_EQ(e_scroll_container::edges_of(borders), edges) << borders;
+    for (const auto& [borders, edges] : cases)
+        EXPECT_EQ(e_scroll_container::edges_of(borders), edges) << borders;
 }
 
 TEST(ScrollContainer, TheInnerLineOfTheRightAndBottomEdgesIsGreyOnWhite) {

@@ -44,7 +44,8 @@ e_get_substr_view::e_get_substr_view(QWidget* parent)
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     text_->installEventFilter(this);
-    connect(text_, &QPlainTextEdit::textChanged, this, [this] { core_->Text = text_->toPlainText().toStdString(); });
+    connect(text_, &QPlainTextEdit::textChanged, this,
+            [this] { core_->Text = text_->toPlainText().toStdString(); });
     connect(list_, &QPushButton::clicked, this, &e_get_substr_view::Choice_From_List);
     const int h = text_->fontMetrics().height() + 10;
     resize(200, h);
@@ -66,7 +67,9 @@ void e_get_substr_view::attach_editor(e_get_substr& editor) {
     set_text(QString::fromStdString(core_->Text));
 }
 
-QString e_get_substr_view::text() const { return text_->toPlainText(); }
+QString e_get_substr_view::text() const {
+    return text_->toPlainText();
+}
 
 void e_get_substr_view::set_text(const QString& text) {
     if (text_->toPlainText() != text) text_->setPlainText(text);
@@ -117,8 +120,9 @@ void e_get_substr_view::Choice_From_List() {
     const QPoint form_at = form->mapToGlobal(QPoint(0, 0));
     const int rows = static_cast<int>(std::min<std::size_t>(core_->Item_List.size(), 10));
     const int height = rows * (fontMetrics().height() + 4) + 8;
-    const sc_rect r = e_get_substr::list_window_rect(form_at.x() + get_form_left(text_),
-                                                     form_at.y() + get_form_top(text_), text_->width(), height);
+    const sc_rect r =
+        e_get_substr::list_window_rect(form_at.x() + get_form_left(text_),
+                                       form_at.y() + get_form_top(text_), text_->width(), height);
     const auto picked = pick(QRect(r.left, r.top, r.width, r.height));
     if (!picked) return;
     set_text(QString::fromStdString(*picked));

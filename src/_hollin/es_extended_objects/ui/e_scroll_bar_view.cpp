@@ -25,10 +25,26 @@ QIcon arrow_picture(Qt::ArrowType direction, const QColor& colour) {
     p.setBrush(colour);
     QPainterPath t;
     switch (direction) {
-        case Qt::UpArrow: t.moveTo(0.5, 7); t.lineTo(8.5, 7); t.lineTo(4.5, 2); break;
-        case Qt::DownArrow: t.moveTo(0.5, 2); t.lineTo(8.5, 2); t.lineTo(4.5, 7); break;
-        case Qt::LeftArrow: t.moveTo(7, 0.5); t.lineTo(7, 8.5); t.lineTo(2, 4.5); break;
-        default: t.moveTo(2, 0.5); t.lineTo(2, 8.5); t.lineTo(7, 4.5); break;
+        case Qt::UpArrow:
+            t.moveTo(0.5, 7);
+            t.lineTo(8.5, 7);
+            t.lineTo(4.5, 2);
+            break;
+        case Qt::DownArrow:
+            t.moveTo(0.5, 2);
+            t.lineTo(8.5, 2);
+            t.lineTo(4.5, 7);
+            break;
+        case Qt::LeftArrow:
+            t.moveTo(7, 0.5);
+            t.lineTo(7, 8.5);
+            t.lineTo(2, 4.5);
+            break;
+        default:
+            t.moveTo(2, 0.5);
+            t.lineTo(2, 8.5);
+            t.lineTo(7, 4.5);
+            break;
     }
     t.closeSubpath();
     p.drawPath(t);
@@ -52,7 +68,8 @@ e_scroll_bar_view::e_scroll_bar_view(bool vertical, QWidget* parent)
       center_(bar_button(this, "CM_Center")),
       right_bott_(bar_button(this, "CM_Right_Bott")),
       repeat_timer_(new QTimer(this)) {
-    setObjectName(vertical ? QStringLiteral("e_vertical_scroll_bar") : QStringLiteral("e_horisontal_scroll_bar"));
+    setObjectName(vertical ? QStringLiteral("e_vertical_scroll_bar")
+                           : QStringLiteral("e_horisontal_scroll_bar"));
     const QColor ink = palette().color(QPalette::ButtonText);
     left_top_->setIcon(arrow_picture(vertical ? Qt::UpArrow : Qt::LeftArrow, ink));
     right_bott_->setIcon(arrow_picture(vertical ? Qt::DownArrow : Qt::RightArrow, ink));
@@ -64,8 +81,10 @@ e_scroll_bar_view::e_scroll_bar_view(bool vertical, QWidget* parent)
     repeat_timer_->setSingleShot(true);
     connect(repeat_timer_, &QTimer::timeout, this, &e_scroll_bar_view::repeat);
     for (es_commandbutton* b : {left_top_, center_, right_bott_}) b->installEventFilter(this);
-    if (vertical) resize(thickness, 100);
-    else resize(100, thickness);
+    if (vertical)
+        resize(thickness, 100);
+    else
+        resize(100, thickness);
     setFrameStyle(QFrame::NoFrame);
 }
 
@@ -74,15 +93,18 @@ e_scroll_bar_view::~e_scroll_bar_view() = default;
 void e_scroll_bar_view::place_buttons() {
     const int t = bar_.Vert_Or_Hor ? width() : height();
     auto put = [&](QWidget* w, int start, int length) {
-        if (bar_.Vert_Or_Hor) w->setGeometry(0, start, t, length);
-        else w->setGeometry(start, 0, length, t);
+        if (bar_.Vert_Or_Hor)
+            w->setGeometry(0, start, t, length);
+        else
+            w->setGeometry(start, 0, length, t);
     };
     put(left_top_, 0, bar_.left_top_length);
     put(right_bott_, bar_.right_bott_start, bar_.right_bott_length);
     put(center_, bar_.thumb_start, bar_.thumb_length);
 }
 
-void e_scroll_bar_view::Init_Check_Sizes(std::optional<double> minimum, std::optional<double> maximum,
+void e_scroll_bar_view::Init_Check_Sizes(std::optional<double> minimum,
+                                         std::optional<double> maximum,
                                          std::optional<double> step) {
     bar_.length = bar_.Vert_Or_Hor ? height() : width();
     bar_.Init_Check_Sizes(minimum, maximum, step);
@@ -137,32 +159,42 @@ void e_scroll_bar_view::wheelEvent(QWheelEvent* e) {
 
 void e_scroll_bar_view::arrow_down(bool forward) {
     repeat_forward_ = forward;
-    if (forward) Right_Bott_Pressed();
-    else Left_Top_Pressed();
+    if (forward)
+        Right_Bott_Pressed();
+    else
+        Left_Top_Pressed();
     repeat_wait_ = bar_.Delay_Time;
-    const double first = e_scroll_bar::first_repeat_wait(QApplication::styleHints()->mouseDoubleClickInterval() / 1000.0);
+    const double first = e_scroll_bar::first_repeat_wait(
+        QApplication::styleHints()->mouseDoubleClickInterval() / 1000.0);
     repeat_timer_->start(static_cast<int>(std::lround(first * 1000)));
 }
 
 void e_scroll_bar_view::repeat() {
     QPushButton* held = repeat_forward_ ? right_bott_ : left_top_;
     if (!held->isDown()) return;
-    if (repeat_forward_) Right_Bott_Pressed();
-    else Left_Top_Pressed();
+    if (repeat_forward_)
+        Right_Bott_Pressed();
+    else
+        Left_Top_Pressed();
     repeat_timer_->start(std::max(1, static_cast<int>(std::lround(repeat_wait_ * 1000))));
     repeat_wait_ = e_scroll_bar::next_repeat_wait(repeat_wait_);
 }
 
-void e_scroll_bar_view::stop_repeat() { repeat_timer_->stop(); }
+void e_scroll_bar_view::stop_repeat() {
+    repeat_timer_->stop();
+}
 
 bool e_scroll_bar_view::eventFilter(QObject* watched, QEvent* e) {
     const auto type = e->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->button() == Qt::LeftButton) {
-            if (watched == left_top_) arrow_down(false);
-            else if (watched == right_bott_) arrow_down(true);
-            else if (watched == center_) dragging_ = true;
+            if (watched == left_top_)
+                arrow_down(false);
+            else if (watched == right_bott_)
+                arrow_down(true);
+            else if (watched == center_)
+                dragging_ = true;
         }
     } else if (type == QEvent::MouseButtonRelease) {
         if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {

@@ -76,13 +76,15 @@ private:
 class e_vertical_scroll_bar_view : public e_scroll_bar_view {
     Q_OBJECT
 public:
-    explicit e_vertical_scroll_bar_view(QWidget* parent = nullptr) : e_scroll_bar_view(true, parent) {}
+    explicit e_vertical_scroll_bar_view(QWidget* parent = nullptr)
+        : e_scroll_bar_view(true, parent) {}
 };
 
 class e_horisontal_scroll_bar_view : public e_scroll_bar_view {
     Q_OBJECT
 public:
-    explicit e_horisontal_scroll_bar_view(QWidget* parent = nullptr) : e_scroll_bar_view(false, parent) {}
+    explicit e_horisontal_scroll_bar_view(QWidget* parent = nullptr)
+        : e_scroll_bar_view(false, parent) {}
 };
 
 }  // namespace numora::ui

@@ -26,7 +26,8 @@ e_scroll_container_view::e_scroll_container_view(QWidget* parent)
             [this](double v) { area_->move(area_->x(), static_cast<int>(2 - v)); });
     connect(horizontal_, &e_scroll_bar_view::scrolled, this,
             [this](double v) { area_->move(static_cast<int>(2 - v), area_->y()); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focus_changed(now); });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { focus_changed(now); });
     setMinimumSize(40, 40);
 }
 
@@ -37,12 +38,14 @@ void e_scroll_container_view::set_container(std::unique_ptr<e_scroll_container> 
 }
 
 void e_scroll_container_view::add_control(QWidget* control) {
-    if (!control || std::find(controls_.begin(), controls_.end(), control) != controls_.end()) return;
+    if (!control || std::find(controls_.begin(), controls_.end(), control) != controls_.end())
+        return;
     if (control->parentWidget() != area_) control->setParent(area_);
     controls_.push_back(control);
     connect(control, &QObject::destroyed, this, [this](QObject* gone) {
-        controls_.erase(std::remove(controls_.begin(), controls_.end(), static_cast<QWidget*>(gone)),
-                        controls_.end());
+        controls_.erase(
+            std::remove(controls_.begin(), controls_.end(), static_cast<QWidget*>(gone)),
+            controls_.end());
     });
 }
 
@@ -93,8 +96,8 @@ void e_scroll_container_view::Arrange() {
     Show_Borders();
 }
 
-bool e_scroll_container_view::Get_Fields_From_Table_Structure(es_form_data& form,
-                                                              const e_scroll_container::fields_request& request) {
+bool e_scroll_container_view::Get_Fields_From_Table_Structure(
+    es_form_data& form, const e_scroll_container::fields_request& request) {
     auto specs = core_->Get_Fields_From_Table_Structure(form, request);
     if (!specs) return false;
     if (!request.additive) clear_controls();
@@ -111,25 +114,33 @@ QWidget* e_scroll_container_view::create_control(const field_control_spec& spec)
     return control_factory ? control_factory(spec, area_) : nullptr;
 }
 
-void e_scroll_container_view::Preferences_declare_memvars(program_registry& registry, std::string_view mask) {
+void e_scroll_container_view::Preferences_declare_memvars(program_registry& registry,
+                                                          std::string_view mask) {
     for (QWidget* c : controls_)
-        if (auto* p = dynamic_cast<es_prefs_control*>(c)) p->Preferences_declare_memvars(registry, mask);
+        if (auto* p = dynamic_cast<es_prefs_control*>(c))
+            p->Preferences_declare_memvars(registry, mask);
 }
 
-void e_scroll_container_view::Preferences_store_to_memvar(program_registry& registry, std::string_view mask) {
+void e_scroll_container_view::Preferences_store_to_memvar(program_registry& registry,
+                                                          std::string_view mask) {
     for (QWidget* c : controls_)
-        if (auto* p = dynamic_cast<es_prefs_control*>(c)) p->Preferences_store_to_memvar(registry, mask);
+        if (auto* p = dynamic_cast<es_prefs_control*>(c))
+            p->Preferences_store_to_memvar(registry, mask);
 }
 
-void e_scroll_container_view::Preferences_load_from_memvar(program_registry& registry, std::string_view mask) {
+void e_scroll_container_view::Preferences_load_from_memvar(program_registry& registry,
+                                                           std::string_view mask) {
     for (QWidget* c : controls_)
-        if (auto* p = dynamic_cast<es_prefs_control*>(c)) p->Preferences_load_from_memvar(registry, mask);
+        if (auto* p = dynamic_cast<es_prefs_control*>(c))
+            p->Preferences_load_from_memvar(registry, mask);
 }
 
 void e_scroll_container_view::Show_status() {
     for (QWidget* c : controls_) {
-        if (auto* item = dynamic_cast<e_scroll_item*>(c)) item->Show_Status();
-        else if (auto* box = dynamic_cast<es_container*>(c)) box->Show_status();
+        if (auto* item = dynamic_cast<e_scroll_item*>(c))
+            item->Show_Status();
+        else if (auto* box = dynamic_cast<es_container*>(c))
+            box->Show_status();
     }
 }
 
@@ -145,8 +156,10 @@ void e_scroll_container_view::ensure_visible(QWidget* control) {
     const int visible_bottom = (horizontal_->isVisible() ? horizontal_->y() : height() - 2);
     e_scroll_bar& bar = vertical_->bar();
     double wanted = bar.Cur_Value;
-    if (r.top() < visible_top) wanted -= visible_top - r.top();
-    else if (r.bottom() >= visible_bottom) wanted += std::min(r.bottom() + 1 - visible_bottom, r.top() - visible_top);
+    if (r.top() < visible_top)
+        wanted -= visible_top - r.top();
+    else if (r.bottom() >= visible_bottom)
+        wanted += std::min(r.bottom() + 1 - visible_bottom, r.top() - visible_top);
     wanted = std::clamp(wanted, bar.Min_Value, bar.Max_Value);
     if (wanted == bar.Cur_Value) return;
     bar.Cur_Value = wanted;
@@ -174,11 +187,18 @@ void e_scroll_container_view::paintEvent(QPaintEvent* e) {
     es_container::paintEvent(e);
     QPainter p(this);
     const bool white = palette().color(backgroundRole()) == QColor(Qt::white);
-    for (const border_line& l : e_scroll_container::border_lines(width(), height(), core_->edges(), white)) {
+    for (const border_line& l :
+         e_scroll_container::border_lines(width(), height(), core_->edges(), white)) {
         switch (l.shade) {
-            case border_line::colour::shadow: p.setPen(QColor(128, 128, 128)); break;
-            case border_line::colour::grey: p.setPen(QColor(128, 128, 128)); break;
-            case border_line::colour::white: p.setPen(Qt::white); break;
+            case border_line::colour::shadow:
+                p.setPen(QColor(128, 128, 128));
+                break;
+            case border_line::colour::grey:
+                p.setPen(QColor(128, 128, 128));
+                break;
+            case border_line::colour::white:
+                p.setPen(Qt::white);
+                break;
         }
         p.drawLine(l.x1, l.y1, l.x2, l.y2);
     }

@@ -77,7 +77,8 @@ public:
     // Adds one control per field of the alias that Get_Control_Class gives a
     // class for, made by create_control; unless additive, the controls the
     // area held go first. False when the fields cannot be read.
-    bool Get_Fields_From_Table_Structure(es_form_data& form, const e_scroll_container::fields_request& request);
+    bool Get_Fields_From_Table_Structure(es_form_data& form,
+                                         const e_scroll_container::fields_request& request);
     // Makes the control of one field, inside the area; nullptr for none. The
     // base asks the factory, when one is set.
     virtual QWidget* create_control(const field_control_spec& spec);

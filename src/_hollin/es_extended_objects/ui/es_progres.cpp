@@ -22,12 +22,14 @@ es_progres::es_progres(const clock& time, long steps, std::string_view caption, 
     caption_->setFont(bold);
     setAutoFillBackground(true);
     const int cw = caption_->fontMetrics().horizontalAdvance(caption_->text()) + 24;
-    resize(std::max(progress_->sizeHint().width(), cw) + 4, progress_->sizeHint().height() + caption_->fontMetrics().height() + 14);
+    resize(std::max(progress_->sizeHint().width(), cw) + 4,
+           progress_->sizeHint().height() + caption_->fontMetrics().height() + 14);
 
     const QWidget* over = owner ? owner->window() : QApplication::activeWindow();
-    const QRect area = over ? over->frameGeometry()
-                            : (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                             : QRect(0, 0, 800, 600));
+    const QRect area =
+        over ? over->frameGeometry()
+             : (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                              : QRect(0, 0, 800, 600));
     move(area.center() - rect().center());
     Check_sizes();
     progress_->Init_Progress(steps);
@@ -57,7 +59,9 @@ void es_progres::paintEvent(QPaintEvent* e) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void es_progres::let_events_through() { QApplication::processEvents(); }
+void es_progres::let_events_through() {
+    QApplication::processEvents();
+}
 
 void es_progres::NextStep(std::optional<std::string_view> name) {
     progress_->NextStep(name);

@@ -49,7 +49,9 @@ void es_tooltip_container_view::Hide(QPoint in_form) {
     hint_.Hide(in_form.x(), in_form.y(), {at.x(), at.y(), width(), height()});
 }
 
-void es_tooltip_container_view::touched() { hint_.touched(); }
+void es_tooltip_container_view::touched() {
+    hint_.touched();
+}
 
 void es_tooltip_container_view::resizeEvent(QResizeEvent* e) {
     es_container::resizeEvent(e);
@@ -87,7 +89,8 @@ void es_tooltip_container_view::enterEvent(QEnterEvent* e) {
 }
 
 bool es_tooltip_container_view::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == label_ && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Enter)) touched();
+    if (watched == label_ && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Enter))
+        touched();
     return es_container::eventFilter(watched, e);
 }
 
