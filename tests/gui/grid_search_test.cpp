@@ -74,6 +74,7 @@ private slots:
         auto* grid = list->grid();
         const int name = static_cast<int>(*list->List().column_of("NAME"));
         grid->setCurrentIndex(grid->model()->index(0, name));
+        list->grab().save(QStringLiteral("/tmp/grid_list.png"));
 
         struct seen_t {
             QString title, box, after_g, after_ga, after_mode, after_ph;
@@ -184,6 +185,25 @@ private slots:
         QCOMPARE(cells, (std::vector<QPoint>{{name, 1}, {name, 2}, {group, 2}, {group, 2}}));
         QCOMPARE(f.t.prompter.lines(), std::vector<std::string>{"!\tValue not found !"});
         QCOMPARE(*grid.current_row(), 2u);
+    }
+
+    // A widget that outlives its grid shows nothing and reaches nothing.
+    void a_view_that_outlives_its_grid_shows_nothing() {
+        fixture f;
+        es_form_data form(f.t.session);
+        QVERIFY(form.Use("sample"));
+        auto grid = std::make_unique<es_grid>(form);
+        QVERIFY(grid->set_columns("sample"));
+        ui::es_grid_view view(&f.ctx);
+        view.set_grid(*grid);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.model()->rowCount(), 3);
+        grid.reset();
+        QCOMPARE(view.model()->rowCount(), 0);
+        QVERIFY(!view.grid());
+        QTest::keyClick(&view, Qt::Key_F, Qt::ControlModifier);  // no Find without a grid
+        QVERIFY(!view.load_in_excel());
     }
 
     // The hint over the header shows only over columns that sort.

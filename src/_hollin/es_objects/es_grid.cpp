@@ -45,7 +45,9 @@ std::string es_grid_column::source(std::string_view alias) const {
 
 es_grid::es_grid(es_form_data& form) : form_(form) {}
 
-es_grid::~es_grid() = default;
+es_grid::~es_grid() {
+    for (auto* o : std::vector<es_grid_observer*>(observers_)) o->grid_destroyed();
+}
 
 es_data_session& es_grid::session() {
     return form_.session();

@@ -86,6 +86,8 @@ public:
     virtual void row_changed(std::size_t row) {}
     virtual void current_changed(std::optional<std::size_t> row) {}
     virtual void edit_mode_changed(bool editing) {}
+    // The grid goes: an observer that outlives it must not reach it again.
+    virtual void grid_destroyed() {}
 };
 
 class es_grid {

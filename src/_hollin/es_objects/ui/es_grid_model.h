@@ -35,6 +35,8 @@ signals:
     // The grid moved to another record (or to none: -1).
     void current_row_changed(int row);
     void editing_changed(bool editing);
+    // The grid went before the model did.
+    void grid_gone();
 
 private:
     void grid_about_to_reset() override;
@@ -42,8 +44,10 @@ private:
     void row_changed(std::size_t row) override;
     void current_changed(std::optional<std::size_t> row) override;
     void edit_mode_changed(bool editing) override;
+    void grid_destroyed() override;
 
     es_grid& grid_;
+    bool gone_ = false;  // the grid went first: the model shows nothing
 };
 
 }  // namespace numora::ui

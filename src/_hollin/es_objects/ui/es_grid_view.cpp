@@ -100,6 +100,7 @@ void es_grid_view::set_grid(es_grid& grid, es_grid_model* model) {
     model_ = model ? model : new es_grid_model(grid, this);
     setModel(model_);
     connect(model_, &es_grid_model::current_row_changed, this, [this](int) { show_current(); });
+    connect(model_, &es_grid_model::grid_gone, this, [this] { grid_ = nullptr; });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         apply_columns();
         show_current();
