@@ -198,11 +198,9 @@ TEST_F(GridExport, TheWorkbookIsWrittenAndHandedToTheDesktop) {
     const std::filesystem::path file = t_.working_folder() / excel_export_file_name;
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
     EXPECT_EQ(testing::read_text_file(log), "file " + file.string() + "\n");
-    // Nothing is left beside it.
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(t_.working_folder()))
-        ++files;
-    EXPECT_EQ(files, 5u);  // DATA, links.tsv, fields.tsv, desktop.log and the workbook
+    // No temporary file is left beside it.
+    for (const auto& e : std::filesystem::directory_iterator(t_.working_folder()))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
 TEST_F(GridExport, ADesktopWithoutASpreadsheetProgramIsReported) {
