@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(d.link->code_box()->text(), QStringLiteral("        10"));
         QCOMPARE(d.link->link().Value, f.car);
         QCOMPARE(d.changes, 1);
-        QVERIFY(!d.link->find_button()->isVisible());  // no query window in this build
+        QVERIFY(d.link->find_button()->isVisible());  // the query window over the lookup table
     }
 };
 

@@ -29,8 +29,20 @@ form_rect centred_where_smaller(const form_rect& form, const form_rect& window,
     return r;
 }
 
+namespace {
+
+// A new identifier that can name an alias (the result of the find query):
+// an alias begins with a letter, so a leading digit d becomes "A" + d.
+std::string new_view_name() {
+    std::string id = new_identifier();
+    if (!id.empty() && id[0] >= '0' && id[0] <= '9') id[0] = static_cast<char>('A' + (id[0] - '0'));
+    return id;
+}
+
+}  // namespace
+
 es_doc_main_container::es_doc_main_container(prompter& messages, desktop_launcher& desktop)
-    : View(new_identifier()), messages_(messages), desktop_(desktop) {}
+    : View(new_view_name()), messages_(messages), desktop_(desktop) {}
 
 es_doc_main_container::~es_doc_main_container() { Destroy(); }
 

@@ -14,6 +14,8 @@
 #include <QTableView>
 
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
+#include "_hollin/es_dialog/ui/e_query_form_view.h"
+#include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_ole/ui/es_tree_control_probe.h"
 #include "app/app_context.h"
 #include "app/calculator_window.h"
@@ -113,6 +115,11 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
         if (!list) return;
         list->core().PForm = &doc;
         list->Show_List();
+    };
+    // Find: the query window over the headers, kept hidden between uses.
+    windows.make_find_form = [this](es_doc_main_container& doc) {
+        return make_document_find_form(this->context(), form_data().session_ptr(), this, doc,
+                                       windowTitle().toStdString());
     };
     document_->set_windows(windows);
     // The rules are asked again whenever a menu opens; between times the

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
+#include "_hollin/es_dialog/ui/e_query_form_view.h"
 #include "_hollin/es_objects/es_control_rules.h"
 #include "_hollin/es_objects/ui/es_form.h"
 #include "platform/desktop/ui/icons.h"
@@ -88,6 +89,10 @@ es_link_view::es_link_view(es_form& form, QWidget* parent)
     link_->container_change_event = [this] { change_event(); };
     link_->choose_match = [this](const std::vector<es_link::match>& m) { return choose_match(m); };
     link_->open_list = [this](es_link&, const es_link::list_request& r) { open_list(r); };
+    // "Find" searches the lookup table in the query window.
+    set_find_handler([this](es_link& l) {
+        open_lookup_query(form_.context(), form_.form_data().session_ptr(), window(), l);
+    });
 }
 
 es_link_view::~es_link_view() {

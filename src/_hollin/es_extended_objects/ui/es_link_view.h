@@ -45,7 +45,8 @@ public:
     // The list of matching names while it is shown.
     QListWidget* match_list() const { return popup_.data(); }
 
-    // The query window for "Find"; without one the button is hidden.
+    // The query window for "Find" (by default the query window over the
+    // lookup table); without one the button is hidden.
     void set_find_handler(std::function<void(es_link& link)> handler);
 
     // Shows Code, Name and the buttons as the control's state has them.
