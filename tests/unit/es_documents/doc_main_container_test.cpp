@@ -75,6 +75,10 @@ TEST(DocContainerViews, EveryContainerHasAViewNameOfItsOwn) {
     document_fixture fx;
     scripted_document a(fx.prompter(), fx.launcher()), b(fx.prompter(), fx.launcher());
     EXPECT_NE(a.View, b.View);
+    // The find query's result is opened under this name: it must be one an
+    // alias can have, beginning with a letter.
+    EXPECT_TRUE(tablestore::is_plain_name(a.View)) << a.View;
+    EXPECT_TRUE(tablestore::is_plain_name(b.View)) << b.View;
 }
 
 struct unload_case {
