@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <fstream>
 
 #include "_hollin/es_dialog/es_current_record.h"
 #include "_hollin/es_dialog/es_pform.h"
@@ -303,6 +304,82 @@ private slots:
         v->set_separator_top(10);
         QCOMPARE(v->separator_top(), 50);
         QVERIFY(!e_query::separator_drag(300, v->height() - 149, v->height()));
+    }
+
+    // "Excel" hands the records found to the spreadsheet program, after its
+    // question; without a result it is not offered.
+    void excel_loads_the_result_into_a_workbook() {
+        fixture f;
+        auto q = ui::ES_Query(f.ctx, f.t.session, nullptr, "numora_headers");
+        QVERIFY(q);
+        show_and_activate(q.get());
+        QVERIFY(!q->view()->button("CM_Excel")->isEnabled());
+        QCOMPARE(q->view()->button("CM_Excel")->toolTip(), QStringLiteral("Load data in Excel"));
+        tick(*q, "PLAN");
+        auto* plan = static_cast<ui::e_filter_numeric_view*>(condition(*q, "PLAN"));
+        type_into(plan->From_Value(), QStringLiteral("1"));
+        QTest::mouseClick(q->view()->button("CM_Select"), Qt::LeftButton);
+        QVERIFY(q->view()->button("CM_Excel")->isEnabled());
+        f.t.prompter.clear();
+        f.t.prompter.answer_yes();
+        QTest::mouseClick(q->view()->button("CM_Excel"), Qt::LeftButton);
+        QCOMPARE(f.t.prompter.messages().front().text, std::string("Load data in Excel ?"));
+        std::ifstream in(f.t.working_folder() / "desktop.log");
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        QVERIFY2(log.find("excel_export.xlsx") != std::string::npos, log.c_str());
+    }
+
+    // Closed and opened again, the window shows the conditions as they were.
+    void the_conditions_come_back_when_the_window_opens_again() {
+        fixture f;
+        {
+            auto q = ui::ES_Query(f.ctx, f.t.session, nullptr, "numora_headers");
+            QVERIFY(q);
+            show_and_activate(q.get());
+            tick(*q, "NAME");
+            type_into(static_cast<ui::e_filter_substr_view*>(condition(*q, "NAME"))->Control()->text_box(),
+                      QStringLiteral("garage"));
+            auto* code = static_cast<ui::e_filter_char_view*>(condition(*q, "CODE"));
+            auto* op = code->CMP_Operation();
+            op->setCurrentIndex(1);
+            emit op->activated(1);
+            QTest::mouseClick(q->view()->button("CM_Close"), Qt::LeftButton);
+            QTRY_VERIFY(!q->isVisible());
+        }
+        auto q = ui::ES_Query(f.ctx, f.t.session, nullptr, "numora_headers");
+        QVERIFY(q);
+        show_and_activate(q.get());
+        auto* name = static_cast<ui::e_filter_substr_view*>(condition(*q, "NAME"));
+        QVERIFY(name->Code_Label()->isChecked());
+        QVERIFY(name->Control()->isVisible());
+        QCOMPARE(name->Control()->text(), QStringLiteral("garage"));
+        auto* code = condition(*q, "CODE");
+        QVERIFY(!code->Code_Label()->isChecked());
+        QCOMPARE(code->CMP_Operation()->currentText(), QStringLiteral("<>"));
+        QVERIFY(!code->CMP_Operation()->isVisible());  // off in the collapsed area
+    }
+
+    void looks_right_at_its_smallest_and_larger() {
+        fixture f;
+        auto q = ui::ES_Query(f.ctx, f.t.session, nullptr, "numora_headers");
+        QVERIFY(q);
+        show_and_activate(q.get());
+        for (const char* field : {"NAME", "THEME", "DATE", "CODE", "PLAN"}) tick(*q, field);
+        q->resize(q->minimumSize());
+        QTRY_COMPARE(q->size(), q->minimumSize());
+        // Every button keeps its caption whole at the smallest size.
+        for (const char* b : {"CM_Select", "CM_Ok", "CM_Condition", "CM_Close", "CM_Excel"}) {
+            auto* button = q->view()->button(b);
+            QVERIFY2(button->width() >= button->sizeHint().width(), b);
+            QVERIFY2(q->view()->rect().contains(button->geometry()), b);
+        }
+        q->grab().save(QStringLiteral("/tmp/query_smallest.png"));
+        const int smallest_top = q->view()->separator_top();
+        q->resize(1000, 700);
+        QTRY_COMPARE(q->size(), QSize(1000, 700));
+        // The separator goes back to where it was before the window shrank.
+        QVERIFY(q->view()->separator_top() > smallest_top);
+        q->grab().save(QStringLiteral("/tmp/query_larger.png"));
     }
 
     void the_lookup_controls_find_searches_its_table() {

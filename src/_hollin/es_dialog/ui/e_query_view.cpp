@@ -146,11 +146,13 @@ void e_query_view::check_sizes() {
         widths.push_back(hint.width());
         button_height = std::max(button_height, hint.height());
     }
-    separator_top_ = e_query::separator_top(separator_top_, h);
-    where_->setGeometry(margin, margin, std::max(w - 2 * margin, 10), std::max(separator_top_ - margin, 10));
-    separator_->setGeometry(margin, separator_top_, std::max(w - 2 * margin, 10), separator_height);
+    // The place the user gave stays wanted when the window is too low for
+    // it for a while.
+    const int top = e_query::separator_top(separator_top_, h);
+    where_->setGeometry(margin, margin, std::max(w - 2 * margin, 10), std::max(top - margin, 10));
+    separator_->setGeometry(margin, top, std::max(w - 2 * margin, 10), separator_height);
     const int buttons_top = h - margin - button_height;
-    const int grid_top = separator_top_ + separator_height;
+    const int grid_top = top + separator_height;
     grid_view_->setGeometry(margin, grid_top, std::max(w - 2 * margin, 10), std::max(buttons_top - margin - grid_top, 20));
     const std::vector<int> lefts = bottom_row_lefts(w - 2 * margin, widths);
     for (std::size_t i = 0; i < buttons_.size(); ++i)
@@ -172,7 +174,7 @@ bool e_query_view::eventFilter(QObject* watched, QEvent* e) {
             case QEvent::MouseMove:
                 if (dragging_) {
                     const int mouse_top = mapFromGlobal(m->globalPosition().toPoint()).y();
-                    if (auto top = e_query::separator_drag(separator_top_, mouse_top, height())) set_separator_top(*top);
+                    if (auto top = e_query::separator_drag(separator_top(), mouse_top, height())) set_separator_top(*top);
                 }
                 return true;
             case QEvent::MouseButtonRelease:

@@ -50,7 +50,8 @@ public:
     void showstatus();
     void check_sizes();
 
-    int separator_top() const { return separator_top_; }
+    // Where the separator stands now: where it was put, within its limits.
+    int separator_top() const { return e_query::separator_top(separator_top_, height()); }
     void set_separator_top(int top);
 
     // The window hides or closes after "Ok" or "Close".
@@ -76,7 +77,7 @@ private:
     es_grid_view* grid_view_;
     std::vector<es_commandbutton*> buttons_;
     QMenu* menu_ = nullptr;
-    int separator_top_ = 220;
+    int separator_top_ = 220;  // where it was put last
     bool dragging_ = false;
 };
 
