@@ -39,8 +39,9 @@ constexpr int calculation_count = 100000;
 constexpr int theme_count = 20;
 constexpr int group_count = 50;
 
-const char* const words[] = {"Rent", "Food", "Car", "Holiday", "Taxes", "Salary", "Garden", "Loan",
-                             "Insurance", "Gifts", "School", "Repairs", "Energy", "Phone", "Books"};
+const char* const words[] = {"Rent",   "Food",    "Car",    "Holiday",   "Taxes",
+                             "Salary", "Garden",  "Loan",   "Insurance", "Gifts",
+                             "School", "Repairs", "Energy", "Phone",     "Books"};
 
 // A data folder with every table in a temporary folder, 100,000 headers,
 // their themes and groups, and a query over the headers.
@@ -62,7 +63,8 @@ public:
         tablestore::open_options o;
         o.create = true;
         auto db = tablestore::database::open(data / "numora.db", o);
-        if (!db || !create_missing_tables(*db, database_kind::data)) throw std::runtime_error("no tables");
+        if (!db || !create_missing_tables(*db, database_kind::data))
+            throw std::runtime_error("no tables");
         fill(*db);
         registry_.set_text("HOLLINSET_Path", data.string() + "/");
         session_ = std::make_shared<es_data_session>(registry_, quiet_);
@@ -102,26 +104,31 @@ private:
                 idents.push_back(new_identifier());
                 std::string code = std::to_string(i);
                 code.insert(0, 10 - code.size(), ' ');
-                if (!db.insert(table, {{"IDENT", value::of_text(idents.back())}, {"CODE", value::of_text(code)},
-                                       {"NAME", value::of_text(std::string(table) + " " + std::to_string(i))}}))
+                if (!db.insert(table, {{"IDENT", value::of_text(idents.back())},
+                                       {"CODE", value::of_text(code)},
+                                       {"NAME", value::of_text(std::string(table) + " " +
+                                                               std::to_string(i))}}))
                     throw std::runtime_error("no lookup record");
             }
         };
         lookup("themes", theme_count, themes_);
         lookup("groups", group_count, groups_);
-        auto w = db.writer("numora_headers",
-                           {"IDENT", "NAME", "THEME", "GROUP", "DATE", "CODE", "PLAN", "INCOME", "STYLE"});
+        auto w = db.writer("numora_headers", {"IDENT", "NAME", "THEME", "GROUP", "DATE", "CODE",
+                                              "PLAN", "INCOME", "STYLE"});
         if (!w) throw std::runtime_error("no writer");
         const int32_t first_day = julian_day({2016, 1, 1});
         for (int i = 0; i < calculation_count; ++i) {
             std::string code = std::to_string(i + 1);
             code.insert(0, 10 - code.size(), ' ');
-            const std::string name = std::string(words[i % 15]) + " " + words[(i / 15) % 15] + " " + std::to_string(i);
-            if (!w->insert({value::of_text(new_identifier()), value::of_text(name),
-                            value::of_text(themes_[static_cast<std::size_t>(i % theme_count)]),
-                            value::of_text(groups_[static_cast<std::size_t>((i / 7) % group_count)]),
-                            value::of_date(first_day + (i * 37) % 3650), value::of_text(code),
-                            value::of_number(1 + i % 3), value::of_number(1 + i % 2), value::of_text("NUMORA")}))
+            const std::string name =
+                std::string(words[i % 15]) + " " + words[(i / 15) % 15] + " " + std::to_string(i);
+            if (!w->insert(
+                    {value::of_text(new_identifier()), value::of_text(name),
+                     value::of_text(themes_[static_cast<std::size_t>(i % theme_count)]),
+                     value::of_text(groups_[static_cast<std::size_t>((i / 7) % group_count)]),
+                     value::of_date(first_day + (i * 37) % 3650), value::of_text(code),
+                     value::of_number(1 + i % 3), value::of_number(1 + i % 2),
+                     value::of_text("NUMORA")}))
                 throw std::runtime_error("no header");
         }
         if (!t->commit()) throw std::runtime_error("no commit");

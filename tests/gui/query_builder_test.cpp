@@ -36,7 +36,8 @@ namespace {
 struct recording_pform : es_pform {
     void set_found(std::string_view alias) override {
         aliases.emplace_back(alias);
-        if (auto r = current_record(*session, alias)) names.emplace_back(tablestore::trim_right(r->text("NAME")));
+        if (auto r = current_record(*session, alias))
+            names.emplace_back(tablestore::trim_right(r->text("NAME")));
     }
     es_data_session* session = nullptr;
     std::vector<std::string> aliases;
@@ -58,7 +59,9 @@ struct recording_document final : es_doc_main_container {
 
 // Saved calculations: three of the theme Household, two of them plans.
 struct fixture {
-    fixture() : launcher(t.working_folder() / "desktop.log"), ctx{t.prompter, t.registry, clk, launcher, {}, nullptr} {
+    fixture()
+        : launcher(t.working_folder() / "desktop.log"), ctx{t.prompter, t.registry, clk,
+                                                            launcher,   {},         nullptr} {
         household = t.add_lookup("themes", "         7", "Household");
         car = t.add_lookup("themes", "         8", "Car");
         add("Rent March", household, 1, "         1");
@@ -69,8 +72,10 @@ struct fixture {
     }
     std::string add(const char* name, const std::string& theme, double plan, const char* code) {
         const std::string ident = new_identifier();
-        t.add("numora_headers", {{"IDENT", value::of_text(ident)}, {"NAME", value::of_text(name)},
-                                 {"THEME", value::of_text(theme)}, {"PLAN", value::of_number(plan)},
+        t.add("numora_headers", {{"IDENT", value::of_text(ident)},
+                                 {"NAME", value::of_text(name)},
+                                 {"THEME", value::of_text(theme)},
+                                 {"PLAN", value::of_number(plan)},
                                  {"CODE", value::of_text(code)}});
         idents[name] = ident;
         return ident;
@@ -92,7 +97,8 @@ ui::e_filter_condition_view* condition(ui::e_query_form_view& q, const char* fie
 void tick(ui::e_query_form_view& q, const char* field, bool on = true) {
     auto* c = condition(q, field);
     QVERIFY(c);
-    QTest::mouseClick(c->Code_Label(), Qt::LeftButton, {}, QPoint(6, c->Code_Label()->height() / 2));
+    QTest::mouseClick(c->Code_Label(), Qt::LeftButton, {},
+                      QPoint(6, c->Code_Label()->height() / 2));
     QTRY_COMPARE(c->Code_Label()->isChecked(), on);
 }
 
@@ -155,7 +161,8 @@ private slots:
         QTest::mouseClick(q->view()->button("CM_Select"), Qt::LeftButton);
         QVERIFY(q->Query().result_open());
         auto* grid = q->view()->grid_view();
-        QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(grid->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(column_texts(grid, "NAME"), (QStringList{"Rent March", "Garage rent"}));
         QVERIFY(!grid->grid()->column_of("IDENT"));
         // The theme shows its code and name through the links.
@@ -223,8 +230,9 @@ private slots:
         QVERIFY(q);
         show_and_activate(q.get());
         tick(*q, "NAME");
-        type_into(static_cast<ui::e_filter_substr_view*>(condition(*q, "NAME"))->Control()->text_box(),
-                  QStringLiteral("O'Brien"));
+        type_into(
+            static_cast<ui::e_filter_substr_view*>(condition(*q, "NAME"))->Control()->text_box(),
+            QStringLiteral("O'Brien"));
         tick(*q, "PLAN");
         // The menu's entries are picked with the keyboard, as a person may.
         auto pick = [&](int entry, const char* expected) {
@@ -240,7 +248,8 @@ private slots:
         };
         pick(0, "Show condition in words");
         QCOMPARE(f.t.prompter.lines(),
-                 std::vector<std::string>{"Condition\tSubstring \"O'BRIEN\" in NAME***and***PLAN between 0 and 0"});
+                 std::vector<std::string>{
+                     "Condition\tSubstring \"O'BRIEN\" in NAME***and***PLAN between 0 and 0"});
         f.t.prompter.clear();
 
         f.t.prompter.answer_yes();
@@ -292,8 +301,9 @@ private slots:
         QWidget* sep = v->Separator();
         const QPoint grip(sep->width() / 2, 2);
         QTest::mousePress(sep, Qt::LeftButton, {}, grip);
-        QMouseEvent move(QEvent::MouseMove, QPointF(grip), sep->mapToGlobal(QPointF(grip)) + QPointF(0, 60),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip),
+                         sep->mapToGlobal(QPointF(grip)) + QPointF(0, 60), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(sep, &move);
         QTest::mouseRelease(sep, Qt::LeftButton, {}, grip);
         const int moved = v->separator_top();
@@ -325,7 +335,8 @@ private slots:
         QTest::mouseClick(q->view()->button("CM_Excel"), Qt::LeftButton);
         QCOMPARE(f.t.prompter.messages().front().text, std::string("Load data in Excel ?"));
         std::ifstream in(f.t.working_folder() / "desktop.log");
-        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string log((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
         QVERIFY2(log.find("excel_export.xlsx") != std::string::npos, log.c_str());
     }
 
@@ -337,7 +348,9 @@ private slots:
             QVERIFY(q);
             show_and_activate(q.get());
             tick(*q, "NAME");
-            type_into(static_cast<ui::e_filter_substr_view*>(condition(*q, "NAME"))->Control()->text_box(),
+            type_into(static_cast<ui::e_filter_substr_view*>(condition(*q, "NAME"))
+                          ->Control()
+                          ->text_box(),
                       QStringLiteral("garage"));
             auto* code = static_cast<ui::e_filter_char_view*>(condition(*q, "CODE"));
             auto* op = code->CMP_Operation();
@@ -397,7 +410,9 @@ private slots:
             QVERIFY(q);
             QCOMPARE(q->windowTitle(), QStringLiteral("Select a theme"));
             tick(*q, "NAME");
-            type_into(static_cast<ui::e_filter_substr_view*>(condition(*q, "NAME"))->Control()->text_box(),
+            type_into(static_cast<ui::e_filter_substr_view*>(condition(*q, "NAME"))
+                          ->Control()
+                          ->text_box(),
                       QStringLiteral("car"));
             QTest::mouseClick(q->view()->button("CM_Select"), Qt::LeftButton);
             QTest::mouseClick(q->view()->button("CM_Ok"), Qt::LeftButton);

@@ -29,7 +29,8 @@ using namespace numora;
 namespace {
 
 // Runs `act` on the query window as soon as it is shown: it is modal.
-std::shared_ptr<bool> when_query_shown(QObject* owner, std::function<void(ui::e_query_form_view&)> act) {
+std::shared_ptr<bool> when_query_shown(QObject* owner,
+                                       std::function<void(ui::e_query_form_view&)> act) {
     auto seen = std::make_shared<bool>(false);
     auto* timer = new QTimer(owner);
     timer->setInterval(5);
@@ -48,7 +49,8 @@ std::shared_ptr<bool> when_query_shown(QObject* owner, std::function<void(ui::e_
 void search_name(ui::e_query_form_view& q, const QString& part) {
     auto* name = static_cast<ui::e_filter_substr_view*>(q.view()->Where()->condition("NAME"));
     QVERIFY(name);
-    if (!name->Code_Label()->isChecked()) QTest::mouseClick(name->Code_Label(), Qt::LeftButton, {}, QPoint(6, 8));
+    if (!name->Code_Label()->isChecked())
+        QTest::mouseClick(name->Code_Label(), Qt::LeftButton, {}, QPoint(6, 8));
     QTRY_VERIFY(name->Code_Label()->isChecked());
     auto* box = name->Control()->text_box();
     box->setFocus(Qt::MouseFocusReason);

@@ -28,7 +28,9 @@ void e_filter_char::add_part(filter_expression& into) {
     }
 }
 
-std::vector<std::string> e_filter_char::bound_settings() const { return {From_Value, To_Value}; }
+std::vector<std::string> e_filter_char::bound_settings() const {
+    return {From_Value, To_Value};
+}
 
 bool e_filter_char::take_bound_settings(const std::vector<std::string>& pieces) {
     if (pieces.size() != 2) return false;

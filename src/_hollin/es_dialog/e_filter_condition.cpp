@@ -29,7 +29,8 @@ void e_filter_condition::make_filter_expression(filter_expression& into) {
 }
 
 const std::string& e_filter_condition::operation_text() const {
-    static const std::string texts[] = {std::string(operation_texts[0]), std::string(operation_texts[1])};
+    static const std::string texts[] = {std::string(operation_texts[0]),
+                                        std::string(operation_texts[1])};
     return texts[inside() ? 0 : 1];
 }
 
@@ -48,23 +49,29 @@ bool e_filter_condition::take_settings_text(std::string_view text) {
     if (!pieces || pieces->size() < 2) return false;
     const std::string& on = (*pieces)[0];
     const std::string& op = (*pieces)[1];
-    if ((on != "0" && on != "1") || (op != operation_texts[0] && op != operation_texts[1])) return false;
-    if (!take_bound_settings(std::vector<std::string>(pieces->begin() + 2, pieces->end()))) return false;
+    if ((on != "0" && on != "1") || (op != operation_texts[0] && op != operation_texts[1]))
+        return false;
+    if (!take_bound_settings(std::vector<std::string>(pieces->begin() + 2, pieces->end())))
+        return false;
     On = on == "1";
     CMP_Operation = op == operation_texts[0] ? operation::equal : operation::not_equal;
     return true;
 }
 
-void e_filter_condition::Preferences_declare_memvars(program_registry& registry, std::string_view mask) const {
+void e_filter_condition::Preferences_declare_memvars(program_registry& registry,
+                                                     std::string_view mask) const {
     registry.set_text(memvar(mask), settings_text());
 }
 
-void e_filter_condition::Preferences_store_to_memvar(program_registry& registry, std::string_view mask) const {
+void e_filter_condition::Preferences_store_to_memvar(program_registry& registry,
+                                                     std::string_view mask) const {
     registry.set_text(memvar(mask), settings_text());
 }
 
-void e_filter_condition::Preferences_load_from_memvar(const program_registry& registry, std::string_view mask) {
-    if (const value* v = registry.find(memvar(mask)); v && v->is_text()) take_settings_text(v->text);
+void e_filter_condition::Preferences_load_from_memvar(const program_registry& registry,
+                                                      std::string_view mask) {
+    if (const value* v = registry.find(memvar(mask)); v && v->is_text())
+        take_settings_text(v->text);
 }
 
 std::string number_words(double n, int decimals) {
@@ -119,7 +126,9 @@ std::optional<value> date_from_words(std::string_view text) {
 
 namespace {
 
-bool settings_escape(unsigned char c) { return c == '|'; }
+bool settings_escape(unsigned char c) {
+    return c == '|';
+}
 
 }  // namespace
 
@@ -137,7 +146,8 @@ std::optional<std::vector<std::string>> split_settings(std::string_view text) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t bar = text.find('|', start);
-        auto piece = percent_unescape(text.substr(start, bar == std::string_view::npos ? bar : bar - start));
+        auto piece =
+            percent_unescape(text.substr(start, bar == std::string_view::npos ? bar : bar - start));
         if (!piece) return std::nullopt;
         out.push_back(std::move(*piece));
         if (bar == std::string_view::npos) break;

@@ -23,7 +23,9 @@ condition part_of(const std::string& field, field_part part, compare op, int n) 
     return c;
 }
 
-std::string date_piece(const value& v) { return v.is_date() ? value_payload(v) : std::string(); }
+std::string date_piece(const value& v) {
+    return v.is_date() ? value_payload(v) : std::string();
+}
 
 std::optional<value> date_from_piece(const std::string& piece) {
     if (piece.empty()) return value{};
@@ -57,13 +59,16 @@ void e_filter_date::add_part(filter_expression& into) {
         into.all_of(bound(Field, compare::less_equal, To_Value));
         into.add_words(Caption + " between " + from_words + " and " + to_words);
     } else {
-        into.any_of({bound(Field, compare::less, From_Value), bound(Field, compare::greater, To_Value)});
+        into.any_of(
+            {bound(Field, compare::less, From_Value), bound(Field, compare::greater, To_Value)});
         into.add_words("(" + Caption + " less " + from_words + " or greater " + to_words + ")");
     }
-    auto narrow = [&](bool on, bool negated, int first, int last, field_part part, const char* name) {
+    auto narrow = [&](bool on, bool negated, int first, int last, field_part part,
+                      const char* name) {
         if (!on) return;
         if (negated)
-            into.any_of({part_of(Field, part, compare::less, first), part_of(Field, part, compare::greater, last)});
+            into.any_of({part_of(Field, part, compare::less, first),
+                         part_of(Field, part, compare::greater, last)});
         else {
             into.all_of(part_of(Field, part, compare::greater_equal, first));
             into.all_of(part_of(Field, part, compare::less_equal, last));
@@ -77,9 +82,10 @@ void e_filter_date::add_part(filter_expression& into) {
 
 std::vector<std::string> e_filter_date::bound_settings() const {
     auto flag = [](bool b) { return std::string(b ? "T" : "F"); };
-    return {date_piece(From_Value), date_piece(To_Value),   flag(Months_On),        std::to_string(Month_From),
-            std::to_string(Month_To), flag(Months_Not),     flag(Days_On),          std::to_string(Day_From),
-            std::to_string(Day_To),   flag(Days_Not)};
+    return {
+        date_piece(From_Value),   date_piece(To_Value), flag(Months_On), std::to_string(Month_From),
+        std::to_string(Month_To), flag(Months_Not),     flag(Days_On),   std::to_string(Day_From),
+        std::to_string(Day_To),   flag(Days_Not)};
 }
 
 bool e_filter_date::take_bound_settings(const std::vector<std::string>& p) {
@@ -99,8 +105,8 @@ bool e_filter_date::take_bound_settings(const std::vector<std::string>& p) {
     const auto day_from = int_from_piece(p[7], 1, 31);
     const auto day_to = int_from_piece(p[8], 1, 31);
     const auto days_not = flag(p[9]);
-    if (!from || !to || !months_on || !month_from || !month_to || !months_not || !days_on || !day_from ||
-        !day_to || !days_not)
+    if (!from || !to || !months_on || !month_from || !month_to || !months_not || !days_on ||
+        !day_from || !day_to || !days_not)
         return false;
     From_Value = *from;
     To_Value = *to;

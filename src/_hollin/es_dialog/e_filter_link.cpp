@@ -12,10 +12,13 @@ void e_filter_link::add_part(filter_expression& into) {
     condition c{Field, compare::equal, value::of_text(std::string(trim_right(Value)))};
     c.negate = !inside();
     into.all_of(std::move(c));
-    into.add_words(Caption + " " + operation_text() + " " + trim_blanks(Code) + " " + trim_blanks(Name));
+    into.add_words(Caption + " " + operation_text() + " " + trim_blanks(Code) + " " +
+                   trim_blanks(Name));
 }
 
-std::vector<std::string> e_filter_link::bound_settings() const { return {Value, Code, Name}; }
+std::vector<std::string> e_filter_link::bound_settings() const {
+    return {Value, Code, Name};
+}
 
 bool e_filter_link::take_bound_settings(const std::vector<std::string>& pieces) {
     if (pieces.size() != 3) return false;

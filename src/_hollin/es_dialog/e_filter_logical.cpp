@@ -10,7 +10,9 @@ void e_filter_logical::add_part(filter_expression& into) {
     into.add_words(Caption + operation_text() + (Value ? "Yes" : "No"));
 }
 
-std::vector<std::string> e_filter_logical::bound_settings() const { return {Value ? "T" : "F"}; }
+std::vector<std::string> e_filter_logical::bound_settings() const {
+    return {Value ? "T" : "F"};
+}
 
 bool e_filter_logical::take_bound_settings(const std::vector<std::string>& pieces) {
     if (pieces.size() != 1 || (pieces[0] != "T" && pieces[0] != "F")) return false;

@@ -19,9 +19,8 @@ using namespace tablestore;
 e_filter_scroll_container::e_filter_scroll_container() = default;
 e_filter_scroll_container::~e_filter_scroll_container() = default;
 
-e_scroll_container::control_class e_filter_scroll_container::Get_Control_Class(char type, std::string_view field,
-                                                                               std::string_view,
-                                                                               std::string_view table) {
+e_scroll_container::control_class e_filter_scroll_container::Get_Control_Class(
+    char type, std::string_view field, std::string_view, std::string_view table) {
     // The hook is not told the width: it comes from the structure that
     // build_conditions read before the walk.
     const auto width_it = widths_.find(upper(field));
@@ -33,29 +32,37 @@ e_scroll_container::control_class e_filter_scroll_container::Get_Control_Class(c
     }
     switch (type) {
         case 'C':
-            if (width < short_text_width) return {same_name(field, "CODE") ? "e_filter_code" : "e_filter_char", {}};
+            if (width < short_text_width)
+                return {same_name(field, "CODE") ? "e_filter_code" : "e_filter_char", {}};
             return {"e_filter_substr", {}};
-        case 'M': return {"e_filter_substr", {}};
-        case 'L': return {"e_filter_logical", {}};
-        case 'N': return {"e_filter_numeric", {}};
-        case 'D': return {"e_filter_date", {}};
-        default: return {};
+        case 'M':
+            return {"e_filter_substr", {}};
+        case 'L':
+            return {"e_filter_logical", {}};
+        case 'N':
+            return {"e_filter_numeric", {}};
+        case 'D':
+            return {"e_filter_date", {}};
+        default:
+            return {};
     }
 }
 
-std::string e_filter_scroll_container::Get_Control_ClassLib(char, std::string_view, std::string_view,
-                                                            std::string_view) {
+std::string e_filter_scroll_container::Get_Control_ClassLib(char, std::string_view,
+                                                            std::string_view, std::string_view) {
     return "es_dialog";
 }
 
-std::unique_ptr<e_filter_condition> e_filter_scroll_container::make_condition(const field_control_spec& spec) {
+std::unique_ptr<e_filter_condition> e_filter_scroll_container::make_condition(
+    const field_control_spec& spec) {
     std::unique_ptr<e_filter_condition> c;
     const std::string& k = spec.class_name;
     if (k == "e_filter_link") {
         auto l = std::make_unique<e_filter_link>();
         if (spec.link) {
             l->Child_Table = spec.link->child_table;
-            l->Child_Key_Field = spec.link->child_key_field.empty() ? std::string("IDENT") : spec.link->child_key_field;
+            l->Child_Key_Field = spec.link->child_key_field.empty() ? std::string("IDENT")
+                                                                    : spec.link->child_key_field;
             l->Select_Caption = spec.link->select_caption;
         }
         c = std::move(l);
@@ -84,7 +91,8 @@ std::unique_ptr<e_filter_condition> e_filter_scroll_container::make_condition(co
     return c;
 }
 
-bool e_filter_scroll_container::build_conditions(es_form_data& form, std::string_view alias, std::string_view table) {
+bool e_filter_scroll_container::build_conditions(es_form_data& form, std::string_view alias,
+                                                 std::string_view table) {
     es_data_session& session = form.session();
     if (!session.is_open(alias)) return false;
     database* db = session.database_of(alias);
@@ -128,15 +136,18 @@ void e_filter_scroll_container::clear_condition() {
     for (const auto& c : conditions_) c->clear_condition();
 }
 
-void e_filter_scroll_container::Preferences_declare_memvars(program_registry& registry, std::string_view mask) const {
+void e_filter_scroll_container::Preferences_declare_memvars(program_registry& registry,
+                                                            std::string_view mask) const {
     for (const auto& c : conditions_) c->Preferences_declare_memvars(registry, mask);
 }
 
-void e_filter_scroll_container::Preferences_store_to_memvar(program_registry& registry, std::string_view mask) const {
+void e_filter_scroll_container::Preferences_store_to_memvar(program_registry& registry,
+                                                            std::string_view mask) const {
     for (const auto& c : conditions_) c->Preferences_store_to_memvar(registry, mask);
 }
 
-void e_filter_scroll_container::Preferences_load_from_memvar(const program_registry& registry, std::string_view mask) {
+void e_filter_scroll_container::Preferences_load_from_memvar(const program_registry& registry,
+                                                             std::string_view mask) {
     for (const auto& c : conditions_) c->Preferences_load_from_memvar(registry, mask);
 }
 

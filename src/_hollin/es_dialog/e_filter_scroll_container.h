@@ -40,7 +40,9 @@ public:
     // cannot be read.
     bool build_conditions(es_form_data& form, std::string_view alias, std::string_view table = {});
 
-    const std::vector<std::unique_ptr<e_filter_condition>>& conditions() const { return conditions_; }
+    const std::vector<std::unique_ptr<e_filter_condition>>& conditions() const {
+        return conditions_;
+    }
     // The condition of a field; nullptr when the field has none.
     e_filter_condition* condition(std::string_view field) const;
 

@@ -27,14 +27,23 @@ std::string new_result_name() {
 
 }  // namespace
 
-e_query::e_query(es_form_data& form) : form_(form) { where_.Expanded = false; }
+e_query::e_query(es_form_data& form) : form_(form) {
+    where_.Expanded = false;
+}
 
-e_query::~e_query() { release(); }
+e_query::~e_query() {
+    release();
+}
 
-es_data_session& e_query::session() { return form_.session(); }
-const es_data_session& e_query::session() const { return const_cast<es_form_data&>(form_).session(); }
+es_data_session& e_query::session() {
+    return form_.session();
+}
+const es_data_session& e_query::session() const {
+    return const_cast<es_form_data&>(form_).session();
+}
 
-bool e_query::initquery(std::string_view table, std::string_view result_name, filter_groups extra_filter) {
+bool e_query::initquery(std::string_view table, std::string_view result_name,
+                        filter_groups extra_filter) {
     const std::string name = trim_blanks(result_name);
     Used = !name.empty();
     Alias = Used ? name : new_result_name();
@@ -67,7 +76,8 @@ bool e_query::select() {
     }
     std::optional<std::int64_t> first;
     if (database* db = session().database_of(Alias))
-        if (auto r = db->first(query(session().table_of(Alias)).with_rowid().order_by_rowid()); r && *r)
+        if (auto r = db->first(query(session().table_of(Alias)).with_rowid().order_by_rowid());
+            r && *r)
             first = (*r)->rowid();
     set_result_current(first);
     messages.hide_passing();
@@ -105,7 +115,9 @@ std::string e_query::condition_words() {
     return where_.Filter_Name;
 }
 
-void e_query::show_condition_words() { session().messages().information(condition_words(), words_title); }
+void e_query::show_condition_words() {
+    session().messages().information(condition_words(), words_title);
+}
 
 bool e_query::clear_conditions() {
     if (!session().messages().ask_yes_no(clear_question, clear_title)) return false;

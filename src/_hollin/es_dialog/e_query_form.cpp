@@ -17,8 +17,8 @@ e_query_form::e_query_form(es_form_data& form)
 
 e_query_form::~e_query_form() = default;
 
-bool e_query_form::Init(std::string_view table, std::string_view result_name, std::string_view caption,
-                        filter_groups extra_filter) {
+bool e_query_form::Init(std::string_view table, std::string_view result_name,
+                        std::string_view caption, filter_groups extra_filter) {
     if (!trim_blanks(caption).empty()) Caption = std::string(caption);
     if (!query_.initquery(table, result_name, std::move(extra_filter))) return false;
     if (Preferences) {

@@ -35,8 +35,8 @@ public:
     // condition. Builds the conditions, then opens the preference store and
     // loads the remembered settings. False when the table cannot be opened
     // or its conditions cannot be built: the window is not to be shown.
-    bool Init(std::string_view table, std::string_view result_name = {}, std::string_view caption = {},
-              filter_groups extra_filter = {});
+    bool Init(std::string_view table, std::string_view result_name = {},
+              std::string_view caption = {}, filter_groups extra_filter = {});
 
     // Each searched table keeps its own conditions: ES_Query_{TABLE}.
     std::string Get_prefs_object() const override;

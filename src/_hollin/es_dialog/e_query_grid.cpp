@@ -9,7 +9,8 @@ namespace numora {
 
 bool e_query_grid::show_result(const e_query& query) {
     if (!query.result_open()) return false;
-    return set_columns(query.Alias, "IDENT", tablestore::upper(query.session().table_of(query.Table)));
+    return set_columns(query.Alias, "IDENT",
+                       tablestore::upper(query.session().table_of(query.Table)));
 }
 
 }  // namespace numora

@@ -23,7 +23,8 @@ public:
     bool Init_Groups() override {
         return Add_Level("Year", "DATE", "N", "", "YEAR(DATE)", false, "", "", "", "", true) &&
                Add_Level("Month", "DATE", "N", "", "month(DATE)", false, "", "", "", "", true) &&
-               Add_Level("Named", "DATE", "N", "", "MONTH(DATE) AS MONTH", false, "", "", "", "", true);
+               Add_Level("Named", "DATE", "N", "", "MONTH(DATE) AS MONTH", false, "", "", "", "",
+                         true);
     }
 };
 
@@ -67,7 +68,8 @@ TEST(ExpressionAlias, AnExpressionWithoutAliasGetsANewUniqueOneWrittenBack) {
 
     // Built again, the levels keep the names they were given.
     ASSERT_TRUE(explorer.Tree_Select());
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(explorer.column_of(explorer.structure_[i])->name, aliases[i]);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(explorer.column_of(explorer.structure_[i])->name, aliases[i]);
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ namespace {
 using testing::groups_text;
 using op = e_filter_condition::operation;
 
-value date(int y, int m, int d) { return value::of_date(julian_day({y, m, d})); }
+value date(int y, int m, int d) {
+    return value::of_date(julian_day({y, m, d}));
+}
 
 template <class Kind>
 std::unique_ptr<Kind> on(const char* field, op o, int width = 10, int decimals = 0) {
@@ -111,7 +113,8 @@ const part_case part_cases[] = {
          return c;
      },
      "DONE=.T.", "DONE=Yes"},
-    {"LogicalOutside", [] { return on<e_filter_logical>("DONE", op::not_equal); }, "DONE<>.F.", "DONE<>No"},
+    {"LogicalOutside", [] { return on<e_filter_logical>("DONE", op::not_equal); }, "DONE<>.F.",
+     "DONE<>No"},
     {"DateInside",
      [] {
          auto c = on<e_filter_date>("DATE", op::equal);
@@ -130,8 +133,8 @@ const part_case part_cases[] = {
          return c;
      },
      "(DATE<2026-03-01 OR DATE>2026-05-31)", "(DATE less 03/01/2026 or greater 05/31/2026)"},
-    {"DateOutsideFromTheEmptyDate", [] { return on<e_filter_date>("DATE", op::not_equal); }, "(DATE<{} OR DATE>7777-12-31)",
-     "(DATE less  or greater 12/31/7777)"},
+    {"DateOutsideFromTheEmptyDate", [] { return on<e_filter_date>("DATE", op::not_equal); },
+     "(DATE<{} OR DATE>7777-12-31)", "(DATE less  or greater 12/31/7777)"},
     {"DateWithMonths",
      [] {
          auto c = on<e_filter_date>("DATE", op::equal);
@@ -157,7 +160,8 @@ const part_case part_cases[] = {
      },
      "(DATE<2025-01-01 OR DATE>2025-12-31) AND (MONTH(DATE)<6 OR MONTH(DATE)>8) AND "
      "(DAY(DATE)<10 OR DAY(DATE)>20)",
-     "(DATE less 01/01/2025 or greater 12/31/2025)***and***NOT Months of: DATE between 6 and 8***and***NOT Days "
+     "(DATE less 01/01/2025 or greater 12/31/2025)***and***NOT Months of: DATE between 6 and "
+     "8***and***NOT Days "
      "of: DATE between 10 and 20"},
     {"DateWithDays",
      [] {
@@ -299,11 +303,12 @@ TEST(ConditionPart, DatesAreWrittenAndReadAsMonthDayYear) {
         std::optional<civil_date> date;  // none: no date at all
         bool valid;
     };
-    for (const typed& t : {typed{"03/01/2026", civil_date{2026, 3, 1}, true}, typed{"  /  /    ", {}, true},
-                           typed{"", {}, true}, typed{"3/1/2026", civil_date{2026, 3, 1}, true},
-                           typed{"02/29/2025", {}, false}, typed{"13/01/2026", {}, false},
-                           typed{"03/01/26", {}, false}, typed{"03-01-2026", {}, false},
-                           typed{"03/01/2026/1", {}, false}, typed{"03/  /2026", {}, false}}) {
+    for (const typed& t :
+         {typed{"03/01/2026", civil_date{2026, 3, 1}, true}, typed{"  /  /    ", {}, true},
+          typed{"", {}, true}, typed{"3/1/2026", civil_date{2026, 3, 1}, true},
+          typed{"02/29/2025", {}, false}, typed{"13/01/2026", {}, false},
+          typed{"03/01/26", {}, false}, typed{"03-01-2026", {}, false},
+          typed{"03/01/2026/1", {}, false}, typed{"03/  /2026", {}, false}}) {
         const auto v = date_from_words(t.text);
         ASSERT_EQ(v.has_value(), t.valid) << t.text;
         if (!v) continue;

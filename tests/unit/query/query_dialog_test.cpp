@@ -27,7 +27,8 @@ using op = e_filter_condition::operation;
 struct recording_pform : es_pform {
     void set_found(std::string_view alias) override {
         aliases.emplace_back(alias);
-        if (auto r = current_record(*session, alias)) names.push_back(std::string(trim_right(r->text("NAME"))));
+        if (auto r = current_record(*session, alias))
+            names.push_back(std::string(trim_right(r->text("NAME"))));
     }
     es_data_session* session = nullptr;
     std::vector<std::string> aliases;
@@ -66,9 +67,11 @@ TEST_F(QueryDialog, EveryFieldButIdentGetsTheConditionOfItsKind) {
     std::vector<std::pair<std::string, filter_kind>> kinds;
     for (const auto& c : q.Where().conditions()) kinds.emplace_back(c->Field, c->kind());
     const std::vector<std::pair<std::string, filter_kind>> expected{
-        {"NAME", filter_kind::substring}, {"THEME", filter_kind::link},    {"GROUP", filter_kind::link},
-        {"DATE", filter_kind::date},      {"CODE", filter_kind::code},     {"PLAN", filter_kind::numeric},
-        {"INCOME", filter_kind::numeric}, {"STYLE", filter_kind::text},    {"PARENT_ID", filter_kind::text}};
+        {"NAME", filter_kind::substring}, {"THEME", filter_kind::link},
+        {"GROUP", filter_kind::link},     {"DATE", filter_kind::date},
+        {"CODE", filter_kind::code},      {"PLAN", filter_kind::numeric},
+        {"INCOME", filter_kind::numeric}, {"STYLE", filter_kind::text},
+        {"PARENT_ID", filter_kind::text}};
     EXPECT_EQ(kinds, expected);
     for (const auto& c : q.Where().conditions()) {
         EXPECT_FALSE(c->On) << c->Field;
@@ -87,28 +90,34 @@ TEST_F(QueryDialog, EveryFieldButIdentGetsTheConditionOfItsKind) {
 // The kinds by type and width, with the link test made first: a linked
 // text field narrower than 16 is a link, one of 50 or more never.
 TEST_F(QueryDialog, TheKindFollowsTypeWidthAndLink) {
-    ASSERT_TRUE(t_.db().create_table({"kinds",
-                                      {char_field("IDENT", 10), char_field("SHORT", 15), char_field("LONGER", 16),
-                                       char_field("CODE", 15), char_field("WIDE", 50), logical_field("DONE"),
-                                       memo_field("NOTE"), numeric_field("SUM", 9, 2), integer_field("COUNT"),
-                                       date_field("DAY"), datetime_field("STAMP")},
-                                      {}}));
-    ASSERT_TRUE(t_.db().create_table({"sys_dlinks",
-                                      {char_field("TABLE", 30), char_field("FIELD", 30), char_field("CHILD_TAB", 30),
-                                       char_field("CHILD_FLD", 30), char_field("CHILD_NAME", 60)},
-                                      {}}));
+    ASSERT_TRUE(t_.db().create_table(
+        {"kinds",
+         {char_field("IDENT", 10), char_field("SHORT", 15), char_field("LONGER", 16),
+          char_field("CODE", 15), char_field("WIDE", 50), logical_field("DONE"), memo_field("NOTE"),
+          numeric_field("SUM", 9, 2), integer_field("COUNT"), date_field("DAY"),
+          datetime_field("STAMP")},
+         {}}));
+    ASSERT_TRUE(t_.db().create_table(
+        {"sys_dlinks",
+         {char_field("TABLE", 30), char_field("FIELD", 30), char_field("CHILD_TAB", 30),
+          char_field("CHILD_FLD", 30), char_field("CHILD_NAME", 60)},
+         {}}));
     for (const char* field : {"SHORT", "WIDE", "DONE"})
-        t_.add("sys_dlinks", {{"TABLE", value::of_text("KINDS")}, {"FIELD", value::of_text(field)},
-                              {"CHILD_TAB", value::of_text("GROUPS")}, {"CHILD_NAME", value::of_text("Pick")}});
+        t_.add("sys_dlinks", {{"TABLE", value::of_text("KINDS")},
+                              {"FIELD", value::of_text(field)},
+                              {"CHILD_TAB", value::of_text("GROUPS")},
+                              {"CHILD_NAME", value::of_text("Pick")}});
     es_form_data form(t_.session, true);
     e_query q(form);
     ASSERT_TRUE(q.initquery("kinds"));
     std::vector<std::pair<std::string, filter_kind>> kinds;
     for (const auto& c : q.Where().conditions()) kinds.emplace_back(c->Field, c->kind());
     const std::vector<std::pair<std::string, filter_kind>> expected{
-        {"SHORT", filter_kind::link},      {"LONGER", filter_kind::substring}, {"CODE", filter_kind::code},
-        {"WIDE", filter_kind::substring},  {"DONE", filter_kind::logical},     {"NOTE", filter_kind::substring},
-        {"SUM", filter_kind::numeric},     {"COUNT", filter_kind::numeric},    {"DAY", filter_kind::date}};
+        {"SHORT", filter_kind::link},   {"LONGER", filter_kind::substring},
+        {"CODE", filter_kind::code},    {"WIDE", filter_kind::substring},
+        {"DONE", filter_kind::logical}, {"NOTE", filter_kind::substring},
+        {"SUM", filter_kind::numeric},  {"COUNT", filter_kind::numeric},
+        {"DAY", filter_kind::date}};
     EXPECT_EQ(kinds, expected);
     EXPECT_EQ(q.Where().condition("SUM")->InputMask, "999999.99");
 }
@@ -161,7 +170,8 @@ TEST_F(QueryDialog, OkHandsTheCurrentResultRecordToThePFormOnce) {
     name(q).Editor.Text = "rent";
     ASSERT_TRUE(q.select());
     // The second record of the result is the one chosen.
-    auto rows = t_.session->database_of("FOUND")->fetch(query("FOUND").with_rowid().order_by_rowid());
+    auto rows =
+        t_.session->database_of("FOUND")->fetch(query("FOUND").with_rowid().order_by_rowid());
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 2u);
     q.set_result_current((*rows)[1].rowid());
@@ -230,8 +240,10 @@ TEST_F(QueryDialog, TheConditionInWordsAndItsClearing) {
     name(q).On = true;
     name(q).Editor.Text = "rent";
     q.show_condition_words();
-    EXPECT_EQ(t_.prompter.lines(), (std::vector<std::string>{
-                                       "Condition\t", "Condition\tSubstring \"RENT\" in NAME***and***PLAN between 1 and 2"}));
+    EXPECT_EQ(
+        t_.prompter.lines(),
+        (std::vector<std::string>{
+            "Condition\t", "Condition\tSubstring \"RENT\" in NAME***and***PLAN between 1 and 2"}));
     t_.prompter.clear();
 
     t_.prompter.answer_no();
@@ -240,8 +252,8 @@ TEST_F(QueryDialog, TheConditionInWordsAndItsClearing) {
     t_.prompter.answer_yes();
     EXPECT_TRUE(q.clear_conditions());
     for (const auto& c : q.Where().conditions()) EXPECT_FALSE(c->On) << c->Field;
-    EXPECT_EQ(t_.prompter.lines(),
-              (std::vector<std::string>{"Confirm !\tClear conditions ?", "Confirm !\tClear conditions ?"}));
+    EXPECT_EQ(t_.prompter.lines(), (std::vector<std::string>{"Confirm !\tClear conditions ?",
+                                                             "Confirm !\tClear conditions ?"}));
     // What was typed stays for the next time a condition is ticked.
     EXPECT_EQ(plan.To_Value, 2);
 }
@@ -310,8 +322,8 @@ TEST_F(QueryDialog, ADamagedRememberedConditionIsPassedOver) {
     e_filter_date d;
     d.Field = "DATE";
     d.Table = "numora_headers";
-    for (const char* text : {"", "1", "2|=", "1|=|x|||||||||", "1|<|||F|1|12|F|F|1|31|F", "1|=||2|T|0|12|F|F|1|31|F",
-                             "1|=||%zz|T|1|12|F|F|1|31|F"})
+    for (const char* text : {"", "1", "2|=", "1|=|x|||||||||", "1|<|||F|1|12|F|F|1|31|F",
+                             "1|=||2|T|0|12|F|F|1|31|F", "1|=||%zz|T|1|12|F|F|1|31|F"})
         EXPECT_FALSE(d.take_settings_text(text)) << text;
     EXPECT_FALSE(d.On);
     EXPECT_TRUE(d.take_settings_text(d.settings_text()));

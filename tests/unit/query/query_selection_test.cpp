@@ -21,16 +21,19 @@ namespace {
 using namespace tablestore;
 using op = e_filter_condition::operation;
 
-value date(int y, int m, int d) { return value::of_date(julian_day({y, m, d})); }
+value date(int y, int m, int d) {
+    return value::of_date(julian_day({y, m, d}));
+}
 
 class QuerySelection : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(t_.db().create_table({"samples",
-                                          {char_field("IDENT", 10), char_field("NAME", 40), char_field("CODE", 3),
-                                           char_field("WORD", 10), numeric_field("AMOUNT", 10, 2),
-                                           logical_field("DONE"), date_field("DAY"), memo_field("NOTE")},
-                                          {{"IDENT", "IDENT"}}}));
+        ASSERT_TRUE(t_.db().create_table(
+            {"samples",
+             {char_field("IDENT", 10), char_field("NAME", 40), char_field("CODE", 3),
+              char_field("WORD", 10), numeric_field("AMOUNT", 10, 2), logical_field("DONE"),
+              date_field("DAY"), memo_field("NOTE")},
+             {{"IDENT", "IDENT"}}}));
     }
 
     // Adds a record; the fields not given stay empty.
@@ -71,7 +74,8 @@ protected:
 using names = std::vector<std::string>;
 
 TEST_F(QuerySelection, ANumericRangeKeepsItsBoundsAndItsOutsideTheRest) {
-    for (double a : {9.0, 10.0, 15.0, 20.0, 21.0}) add("A" + std::to_string(static_cast<int>(a)), {{"AMOUNT", value::of_number(a)}});
+    for (double a : {9.0, 10.0, 15.0, 20.0, 21.0})
+        add("A" + std::to_string(static_cast<int>(a)), {{"AMOUNT", value::of_number(a)}});
     init();
     auto& amount = condition<e_filter_numeric>("AMOUNT");
     amount.From_Value = 10;
@@ -150,11 +154,16 @@ TEST_P(QueryMonths, KeepTheMonthsWithinTheDateRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QueryMonths,
-    ::testing::Values(months_case{"MarchToMay", 3, 5, false, {"M3", "M4", "M5"}},
-                      months_case{"FirstAfterLastKeepsNothing", 5, 3, false, {}},
-                      months_case{"NotMarchToMay", 3, 5, true, {"M1", "M2", "M6", "M7", "M8", "M9", "M10", "M11", "M12"}},
-                      months_case{"NotFirstAfterLastKeepsTheWholeRange", 5, 3, true,
-                                  {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9", "M10", "M11", "M12"}}),
+    ::testing::Values(
+        months_case{"MarchToMay", 3, 5, false, {"M3", "M4", "M5"}},
+        months_case{"FirstAfterLastKeepsNothing", 5, 3, false, {}},
+        months_case{
+            "NotMarchToMay", 3, 5, true, {"M1", "M2", "M6", "M7", "M8", "M9", "M10", "M11", "M12"}},
+        months_case{"NotFirstAfterLastKeepsTheWholeRange",
+                    5,
+                    3,
+                    true,
+                    {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9", "M10", "M11", "M12"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuerySelection, TheEmptyDateSortsBeforeEveryDate) {
@@ -225,15 +234,19 @@ struct hostile_case {
     std::vector<std::string> word_found;  // by WORD equal to it
 };
 
-class QueryHostileInput : public QuerySelection, public ::testing::WithParamInterface<hostile_case> {
+class QueryHostileInput : public QuerySelection,
+                          public ::testing::WithParamInterface<hostile_case> {
 protected:
     void SetUp() override {
         QuerySelection::SetUp();
-        add("QUOTE", {{"NAME", value::of_text("O'Brien's bill")}, {"WORD", value::of_text("O'Brien")}});
-        add("DQUOTE", {{"NAME", value::of_text("the \"x\" offer")}, {"WORD", value::of_text("\"x\"")}});
+        add("QUOTE",
+            {{"NAME", value::of_text("O'Brien's bill")}, {"WORD", value::of_text("O'Brien")}});
+        add("DQUOTE",
+            {{"NAME", value::of_text("the \"x\" offer")}, {"WORD", value::of_text("\"x\"")}});
         add("PERCENT", {{"NAME", value::of_text("100% paid")}, {"WORD", value::of_text("100%")}});
         add("UNDER", {{"NAME", value::of_text("a_b")}, {"WORD", value::of_text("a_b")}});
-        add("SQL", {{"NAME", value::of_text("x'); DROP TABLE samples; --")}, {"WORD", value::of_text("' OR 1=1")}});
+        add("SQL", {{"NAME", value::of_text("x'); DROP TABLE samples; --")},
+                    {"WORD", value::of_text("' OR 1=1")}});
         add("PLAIN", {{"NAME", value::of_text("ab plain")}, {"WORD", value::of_text("ab")}});
         add("BSLASH", {{"NAME", value::of_text("C:\\temp\\x")}, {"WORD", value::of_text("a\\b")}});
         init();
@@ -268,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
                       hostile_case{"PercentInAWord", "100%", {"PERCENT"}, {"PERCENT"}},
                       hostile_case{"Underscore", "_", {"UNDER"}, {}},
                       hostile_case{"SqlFragment", "'); DROP TABLE samples; --", {"SQL"}, {}},
-                      hostile_case{"OrTrue", "' OR 1=1", {}, {"SQL"}}, hostile_case{"Wildcards", "%_%", {}, {}},
+                      hostile_case{"OrTrue", "' OR 1=1", {}, {"SQL"}},
+                      hostile_case{"Wildcards", "%_%", {}, {}},
                       hostile_case{"Backslash", "\\", {"BSLASH"}, {}},
                       hostile_case{"BackslashInAWord", "a\\b", {}, {"BSLASH"}},
                       hostile_case{"EscapedPercent", "\\%", {}, {}}),
@@ -281,7 +295,8 @@ TEST_F(QuerySelection, ALinkKeepsTheRecordsOfTheChosenKey) {
     const std::string car = t_.add_lookup("themes", "         8", "Car");
     for (const auto& [ident, theme] : std::vector<std::pair<std::string, std::string>>{
              {"H1", household}, {"C1", car}, {"H2", household}, {"Q1", "x'OR'1'='1"}})
-        t_.add("numora_headers", {{"IDENT", value::of_text(ident)}, {"THEME", value::of_text(theme)}});
+        t_.add("numora_headers",
+               {{"IDENT", value::of_text(ident)}, {"THEME", value::of_text(theme)}});
     ASSERT_TRUE(q_.initquery("numora_headers"));
     auto& theme = condition<e_filter_link>("THEME");
     EXPECT_EQ(theme.Child_Table, "THEMES");

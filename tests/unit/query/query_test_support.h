@@ -17,20 +17,23 @@ namespace numora::testing {
 
 inline std::string operand_text(const value& v) {
     switch (v.kind) {
-        case value_kind::text: return "\"" + v.text + "\"";
+        case value_kind::text:
+            return "\"" + v.text + "\"";
         case value_kind::number: {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%g", v.number);
             return buf;
         }
-        case value_kind::logical: return v.logical ? ".T." : ".F.";
+        case value_kind::logical:
+            return v.logical ? ".T." : ".F.";
         case value_kind::date: {
             const civil_date d = from_julian_day(v.date);
             char buf[32];
             std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
             return buf;
         }
-        case value_kind::empty: return "{}";
+        case value_kind::empty:
+            return "{}";
     }
     return {};
 }
@@ -43,15 +46,33 @@ inline std::string condition_text(const tablestore::condition& c) {
     if (c.ignore_case) subject = "UPPER(" + subject + ")";
     std::string out;
     switch (c.op) {
-        case compare::equal: out = subject + "=" + operand_text(c.operand); break;
-        case compare::not_equal: out = subject + "<>" + operand_text(c.operand); break;
-        case compare::less: out = subject + "<" + operand_text(c.operand); break;
-        case compare::less_equal: out = subject + "<=" + operand_text(c.operand); break;
-        case compare::greater: out = subject + ">" + operand_text(c.operand); break;
-        case compare::greater_equal: out = subject + ">=" + operand_text(c.operand); break;
-        case compare::begins_with: out = subject + " BEGINS " + operand_text(c.operand); break;
-        case compare::contains: out = subject + " CONTAINS " + operand_text(c.operand); break;
-        case compare::is_empty: out = subject + " IS EMPTY"; break;
+        case compare::equal:
+            out = subject + "=" + operand_text(c.operand);
+            break;
+        case compare::not_equal:
+            out = subject + "<>" + operand_text(c.operand);
+            break;
+        case compare::less:
+            out = subject + "<" + operand_text(c.operand);
+            break;
+        case compare::less_equal:
+            out = subject + "<=" + operand_text(c.operand);
+            break;
+        case compare::greater:
+            out = subject + ">" + operand_text(c.operand);
+            break;
+        case compare::greater_equal:
+            out = subject + ">=" + operand_text(c.operand);
+            break;
+        case compare::begins_with:
+            out = subject + " BEGINS " + operand_text(c.operand);
+            break;
+        case compare::contains:
+            out = subject + " CONTAINS " + operand_text(c.operand);
+            break;
+        case compare::is_empty:
+            out = subject + " IS EMPTY";
+            break;
     }
     return c.negate ? "NOT " + out : out;
 }

@@ -20,7 +20,9 @@ namespace numora::ui {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 constexpr int spacing = 4;
 constexpr int row_margin = 3;
@@ -34,7 +36,8 @@ int box_width(const QWidget* box, int characters) {
 // value it had when the user came in.
 class leave_watch final : public QObject {
 public:
-    leave_watch(es_textbox* box, std::function<void(bool)> left) : QObject(box), box_(box), left_(std::move(left)) {
+    leave_watch(es_textbox* box, std::function<void(bool)> left)
+        : QObject(box), box_(box), left_(std::move(left)) {
         box->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
@@ -61,7 +64,9 @@ private:
     QString entry_;
 };
 
-QString number_text(double n, int decimals) { return q(E_TruncZero(number_words(n, decimals), 0)); }
+QString number_text(double n, int decimals) {
+    return q(E_TruncZero(number_words(n, decimals), 0));
+}
 
 }  // namespace
 
@@ -102,7 +107,8 @@ e_filter_condition_view::e_filter_condition_view(e_filter_condition& condition, 
         emit size_changed();
     });
     connect(operation_, &QComboBox::activated, this, [this](int i) {
-        condition_.CMP_Operation = i == 0 ? e_filter_condition::operation::equal : e_filter_condition::operation::not_equal;
+        condition_.CMP_Operation = i == 0 ? e_filter_condition::operation::equal
+                                          : e_filter_condition::operation::not_equal;
     });
 }
 
@@ -120,7 +126,8 @@ es_label* e_filter_condition_view::add_label(const QString& text) {
     return l;
 }
 
-es_textbox* e_filter_condition_view::add_box(const char* name, int characters, std::function<void(bool)> left) {
+es_textbox* e_filter_condition_view::add_box(const char* name, int characters,
+                                             std::function<void(bool)> left) {
     auto* box = new es_textbox(this);
     box->setObjectName(QString::fromLatin1(name));
     box->setFixedWidth(box_width(box, characters));
@@ -139,7 +146,9 @@ QHBoxLayout* e_filter_condition_view::add_row() {
     return row;
 }
 
-int e_filter_condition_view::label_width_hint() const { return check_->sizeHint().width(); }
+int e_filter_condition_view::label_width_hint() const {
+    return check_->sizeHint().width();
+}
 
 void e_filter_condition_view::set_label_width(int width) {
     check_->setFixedWidth(width);
@@ -155,7 +164,8 @@ void e_filter_condition_view::refresh() {
     const QSignalBlocker b1(check_);
     const QSignalBlocker b2(operation_);
     check_->setChecked(condition_.On);
-    operation_->setCurrentIndex(condition_.CMP_Operation == e_filter_condition::operation::equal ? 0 : 1);
+    operation_->setCurrentIndex(
+        condition_.CMP_Operation == e_filter_condition::operation::equal ? 0 : 1);
     Show_Status();
 }
 
@@ -216,7 +226,8 @@ e_filter_numeric_view::e_filter_numeric_view(e_filter_numeric& condition, QWidge
         const double n = box->text().toDouble(&ok);
         into = ok ? n : 0;
     };
-    connect(from_, &QLineEdit::textEdited, this, [this, take] { take(from_, numeric_.From_Value); });
+    connect(from_, &QLineEdit::textEdited, this,
+            [this, take] { take(from_, numeric_.From_Value); });
     connect(to_, &QLineEdit::textEdited, this, [this, take] { take(to_, numeric_.To_Value); });
     refresh();
 }
@@ -251,8 +262,10 @@ e_filter_char_view::e_filter_char_view(e_filter_char& condition, QWidget* parent
             box->setFixedWidth(box_width(box, characters));
         }
     }
-    connect(from_, &QLineEdit::textEdited, this, [this](const QString& t) { text_.From_Value = t.toStdString(); });
-    connect(to_, &QLineEdit::textEdited, this, [this](const QString& t) { text_.To_Value = t.toStdString(); });
+    connect(from_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { text_.From_Value = t.toStdString(); });
+    connect(to_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { text_.To_Value = t.toStdString(); });
     refresh();
 }
 
@@ -262,7 +275,8 @@ void e_filter_char_view::refresh() {
     e_filter_condition_view::refresh();
 }
 
-// --- logical values ---------------------------------------------------------------------------------
+// --- logical values
+// ---------------------------------------------------------------------------------
 
 e_filter_logical_view::e_filter_logical_view(e_filter_logical& condition, QWidget* parent)
     : e_filter_condition_view(condition, parent), logical_(condition) {
@@ -280,7 +294,8 @@ void e_filter_logical_view::refresh() {
     e_filter_condition_view::refresh();
 }
 
-// --- dates -------------------------------------------------------------------------------------------
+// --- dates
+// -------------------------------------------------------------------------------------------
 
 e_filter_date_view::e_filter_date_view(e_filter_date& condition, QWidget* parent)
     : e_filter_condition_view(condition, parent), date_(condition) {
@@ -318,7 +333,8 @@ e_filter_date_view::e_filter_date_view(e_filter_date& condition, QWidget* parent
     month_to_ = month_list("Month_To");
     months_not_ = new es_checkbox(tr("NOT"), this);
     months_not_->setObjectName(QStringLiteral("CK_Months_Not"));
-    for (QWidget* w : std::initializer_list<QWidget*>{months_, month_from_, new es_label(tr("to"), this), month_to_, months_not_})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             months_, month_from_, new es_label(tr("to"), this), month_to_, months_not_})
         months_row->addWidget(w);
     months_row->addStretch();
 
@@ -329,7 +345,8 @@ e_filter_date_view::e_filter_date_view(e_filter_date& condition, QWidget* parent
     day_to_ = day_spinner("Day_To");
     days_not_ = new es_checkbox(tr("NOT"), this);
     days_not_->setObjectName(QStringLiteral("CK_Days_Not"));
-    for (QWidget* w : std::initializer_list<QWidget*>{days_, day_from_, new es_label(tr("to"), this), day_to_, days_not_})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             days_, day_from_, new es_label(tr("to"), this), day_to_, days_not_})
         days_row->addWidget(w);
     days_row->addStretch();
     // Both check boxes of the narrowing rows are as wide as the wider one,
@@ -362,7 +379,8 @@ void e_filter_date_view::take_date(es_textbox* box, value& into) {
 void e_filter_date_view::refresh() {
     from_->setText(q(date_words(date_.From_Value)));
     to_->setText(q(date_words(date_.To_Value)));
-    const QSignalBlocker b1(months_), b2(months_not_), b3(days_), b4(days_not_), b5(day_from_), b6(day_to_);
+    const QSignalBlocker b1(months_), b2(months_not_), b3(days_), b4(days_not_), b5(day_from_),
+        b6(day_to_);
     months_->setChecked(date_.Months_On);
     months_not_->setChecked(date_.Months_Not);
     month_from_->setCurrentIndex(std::clamp(date_.Month_From, 1, 12) - 1);
@@ -374,7 +392,8 @@ void e_filter_date_view::refresh() {
     e_filter_condition_view::refresh();
 }
 
-// --- links ----------------------------------------------------------------------------------------------
+// --- links
+// ----------------------------------------------------------------------------------------------
 
 e_filter_link_view::e_filter_link_view(e_filter_link& condition, es_form& form, QWidget* parent)
     : e_filter_condition_view(condition, parent), condition_link_(condition) {
@@ -383,7 +402,8 @@ e_filter_link_view::e_filter_link_view(e_filter_link& condition, es_form& form, 
     link_->set_label({});
     es_link& l = link_->link();
     l.Child_Table = condition.Child_Table;
-    l.Child_Key_Field = condition.Child_Key_Field.empty() ? std::string("IDENT") : condition.Child_Key_Field;
+    l.Child_Key_Field =
+        condition.Child_Key_Field.empty() ? std::string("IDENT") : condition.Child_Key_Field;
     if (!condition.Select_Caption.empty()) l.Select_caption = condition.Select_Caption;
     // A query picks a record; the lookup table is edited where it belongs.
     l.ReadOnly = true;
@@ -414,7 +434,8 @@ void e_filter_link_view::refresh() {
     e_filter_condition_view::refresh();
 }
 
-// --- substrings --------------------------------------------------------------------------------------------
+// --- substrings
+// --------------------------------------------------------------------------------------------
 
 e_filter_substr_view::e_filter_substr_view(e_filter_substr& condition, QWidget* parent)
     : e_filter_condition_view(condition, parent), substr_(condition) {
@@ -430,7 +451,8 @@ e_filter_substr_view::e_filter_substr_view(e_filter_substr& condition, QWidget* 
     connect(editor_->text_box(), &QPlainTextEdit::textChanged, this,
             [this] { substr_.Editor.Text = editor_->text().toStdString(); });
     connect(choice_, &QComboBox::activated, this, [this](int i) {
-        substr_.Choice = i == 0 ? e_filter_substr::choice::substring : e_filter_substr::choice::not_empty;
+        substr_.Choice =
+            i == 0 ? e_filter_substr::choice::substring : e_filter_substr::choice::not_empty;
     });
     refresh();
 }
@@ -444,15 +466,22 @@ void e_filter_substr_view::refresh() {
     e_filter_condition_view::refresh();
 }
 
-e_filter_condition_view* make_condition_view(e_filter_condition& condition, es_form& form, QWidget* parent) {
+e_filter_condition_view* make_condition_view(e_filter_condition& condition, es_form& form,
+                                             QWidget* parent) {
     switch (condition.kind()) {
-        case filter_kind::numeric: return new e_filter_numeric_view(static_cast<e_filter_numeric&>(condition), parent);
+        case filter_kind::numeric:
+            return new e_filter_numeric_view(static_cast<e_filter_numeric&>(condition), parent);
         case filter_kind::text:
-        case filter_kind::code: return new e_filter_char_view(static_cast<e_filter_char&>(condition), parent);
-        case filter_kind::logical: return new e_filter_logical_view(static_cast<e_filter_logical&>(condition), parent);
-        case filter_kind::date: return new e_filter_date_view(static_cast<e_filter_date&>(condition), parent);
-        case filter_kind::link: return new e_filter_link_view(static_cast<e_filter_link&>(condition), form, parent);
-        case filter_kind::substring: return new e_filter_substr_view(static_cast<e_filter_substr&>(condition), parent);
+        case filter_kind::code:
+            return new e_filter_char_view(static_cast<e_filter_char&>(condition), parent);
+        case filter_kind::logical:
+            return new e_filter_logical_view(static_cast<e_filter_logical&>(condition), parent);
+        case filter_kind::date:
+            return new e_filter_date_view(static_cast<e_filter_date&>(condition), parent);
+        case filter_kind::link:
+            return new e_filter_link_view(static_cast<e_filter_link&>(condition), form, parent);
+        case filter_kind::substring:
+            return new e_filter_substr_view(static_cast<e_filter_substr&>(condition), parent);
     }
     return nullptr;
 }

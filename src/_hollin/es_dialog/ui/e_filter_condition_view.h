@@ -183,6 +183,7 @@ private:
 
 // The widget of a condition, by its kind; the link's lookup control works
 // in the form's data session.
-e_filter_condition_view* make_condition_view(e_filter_condition& condition, es_form& form, QWidget* parent);
+e_filter_condition_view* make_condition_view(e_filter_condition& condition, es_form& form,
+                                             QWidget* parent);
 
 }  // namespace numora::ui

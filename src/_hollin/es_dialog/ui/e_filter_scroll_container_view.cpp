@@ -8,8 +8,8 @@
 
 namespace numora::ui {
 
-e_filter_scroll_container_view::e_filter_scroll_container_view(e_filter_scroll_container& area, es_form& form,
-                                                               QWidget* parent)
+e_filter_scroll_container_view::e_filter_scroll_container_view(e_filter_scroll_container& area,
+                                                               es_form& form, QWidget* parent)
     : e_scroll_container_view(parent), area_(area), form_(form) {
     setObjectName(QStringLiteral("Where"));
 }

@@ -18,7 +18,8 @@ class es_form;
 class e_filter_scroll_container_view : public e_scroll_container_view {
     Q_OBJECT
 public:
-    e_filter_scroll_container_view(e_filter_scroll_container& area, es_form& form, QWidget* parent = nullptr);
+    e_filter_scroll_container_view(e_filter_scroll_container& area, es_form& form,
+                                   QWidget* parent = nullptr);
     ~e_filter_scroll_container_view() override;
 
     e_filter_scroll_container& area() const { return area_; }

@@ -14,11 +14,14 @@ namespace numora::ui {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 }  // namespace
 
-e_query_form_view::e_query_form_view(const app_context& context, std::shared_ptr<es_data_session> caller_session,
+e_query_form_view::e_query_form_view(const app_context& context,
+                                     std::shared_ptr<es_data_session> caller_session,
                                      QWidget* parent)
     : e_dialog_form(context, std::move(caller_session), parent) {
     setObjectName(q(e_query_form::form_name_text));
@@ -26,17 +29,20 @@ e_query_form_view::e_query_form_view(const app_context& context, std::shared_ptr
     set_prefs(core_.get());
     Help_Item = std::string(e_query_form::help_topic);
     setWindowTitle(q(e_query_form::default_caption));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
     view_ = new e_query_view(Query(), *this, this);
     view_->finished = [this](e_query::finish f) {
         follow_save();
-        done(f == e_query::finish::hide || Query().RetValue ? QDialog::Accepted : QDialog::Rejected);
+        done(f == e_query::finish::hide || Query().RetValue ? QDialog::Accepted
+                                                            : QDialog::Rejected);
     };
     // At least 200 by 200, and wide enough for the buttons and their captions.
     int buttons = 8;
     for (const char* name : {"CM_Select", "CM_Ok", "CM_Condition", "CM_Close", "CM_Excel"})
-        if (auto* b = view_->button(name)) buttons += b->sizeHint().expandedTo(b->minimumSize()).width() + 4;
+        if (auto* b = view_->button(name))
+            buttons += b->sizeHint().expandedTo(b->minimumSize()).width() + 4;
     setMinimumSize(std::max(200, buttons), 200);
     resize(std::max(720, buttons), 560);
 }
@@ -48,8 +54,8 @@ e_query_form_view::~e_query_form_view() {
     view_ = nullptr;
 }
 
-bool e_query_form_view::Init(std::string_view table, std::string_view result_name, std::string_view caption,
-                             filter_groups extra_filter) {
+bool e_query_form_view::Init(std::string_view table, std::string_view result_name,
+                             std::string_view caption, filter_groups extra_filter) {
     if (!core_->Init(table, result_name, caption, std::move(extra_filter))) {
         // A query that never opened remembers nothing.
         core_->Preferences = false;
@@ -74,7 +80,9 @@ void e_query_form_view::Check_sizes() {
     if (view_) view_->setGeometry(0, 0, width(), height());
 }
 
-void e_query_form_view::follow_save() { release_on_close_ = !Query().Save; }
+void e_query_form_view::follow_save() {
+    release_on_close_ = !Query().Save;
+}
 
 void e_query_form_view::closeEvent(QCloseEvent* e) {
     follow_save();
@@ -95,9 +103,11 @@ void e_query_form_view::showEvent(QShowEvent* e) {
     view_->showstatus();
 }
 
-std::unique_ptr<e_query_form_view> ES_Query(const app_context& context, std::shared_ptr<es_data_session> caller_session,
-                                            QWidget* parent, std::string_view table, std::string_view result_name,
-                                            std::string_view caption, filter_groups extra_filter) {
+std::unique_ptr<e_query_form_view> ES_Query(const app_context& context,
+                                            std::shared_ptr<es_data_session> caller_session,
+                                            QWidget* parent, std::string_view table,
+                                            std::string_view result_name, std::string_view caption,
+                                            filter_groups extra_filter) {
     auto form = std::make_unique<e_query_form_view>(context, std::move(caller_session), parent);
     if (!form->Init(table, result_name, caption, std::move(extra_filter))) return nullptr;
     return form;
@@ -117,9 +127,9 @@ public:
         if (window_) {
             const QRect f = form_->frameGeometry();
             const QRect w = window_->frameGeometry();
-            const form_rect at = centred_where_smaller({f.x(), f.y(), f.width(), f.height()},
-                                                       {w.x(), w.y(), w.width(), w.height()},
-                                                       !(form_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)));
+            const form_rect at = centred_where_smaller(
+                {f.x(), f.y(), f.width(), f.height()}, {w.x(), w.y(), w.width(), w.height()},
+                !(form_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)));
             form_->move(at.left, at.top);
         }
         form_->raise();
@@ -134,18 +144,21 @@ private:
 }  // namespace
 
 std::unique_ptr<find_form> make_document_find_form(const app_context& context,
-                                                   std::shared_ptr<es_data_session> session, QWidget* window,
-                                                   es_doc_main_container& document, std::string_view caption) {
-    auto form = ES_Query(context, std::move(session), window, document.Main_Table, document.View, caption);
+                                                   std::shared_ptr<es_data_session> session,
+                                                   QWidget* window, es_doc_main_container& document,
+                                                   std::string_view caption) {
+    auto form =
+        ES_Query(context, std::move(session), window, document.Main_Table, document.View, caption);
     if (!form) return nullptr;
     form->Query().PForm = &document;
     form->Query().Save = true;
     return std::make_unique<document_find>(std::move(form), window);
 }
 
-void open_lookup_query(const app_context& context, std::shared_ptr<es_data_session> session, QWidget* parent,
-                       es_link& link) {
-    auto form = ES_Query(context, std::move(session), parent, link.Child_Table, link.View, link.Select_caption);
+void open_lookup_query(const app_context& context, std::shared_ptr<es_data_session> session,
+                       QWidget* parent, es_link& link) {
+    auto form = ES_Query(context, std::move(session), parent, link.Child_Table, link.View,
+                         link.Select_caption);
     if (!form) return;
     form->Query().PForm = &link;
     form->Show_Query();

@@ -5,8 +5,8 @@
 //
 // How a caller uses one:
 //
-//   auto query = ui::ES_Query(context, form.session_ptr(), window, "numora_headers", view, caption);
-//   if (!query) return;                 // the table could not be opened
+//   auto query = ui::ES_Query(context, form.session_ptr(), window, "numora_headers", view,
+//   caption); if (!query) return;                 // the table could not be opened
 //   query->Query().PForm = &receiver;   // receiver.set_found(view) on "Ok"
 //   query->Query().Save = true;         // only hidden between uses
 //   query->Show_Query();                // modal; true after a choice
@@ -41,8 +41,8 @@ public:
     // The table to search, the result's name (a new one when empty), the
     // caption (empty keeps "Query") and an extra condition; false when the
     // table cannot be opened or its conditions cannot be built.
-    bool Init(std::string_view table, std::string_view result_name = {}, std::string_view caption = {},
-              filter_groups extra_filter = {});
+    bool Init(std::string_view table, std::string_view result_name = {},
+              std::string_view caption = {}, filter_groups extra_filter = {});
 
     e_query_form& core() { return *core_; }
     e_query& Query() { return core_->Query(); }
@@ -68,21 +68,25 @@ private:
 
 // The query window over the table, set up and still hidden; nothing when
 // the table cannot be opened (the reason has been shown).
-std::unique_ptr<e_query_form_view> ES_Query(const app_context& context, std::shared_ptr<es_data_session> caller_session,
-                                            QWidget* parent, std::string_view table, std::string_view result_name = {},
-                                            std::string_view caption = {}, filter_groups extra_filter = {});
+std::unique_ptr<e_query_form_view> ES_Query(const app_context& context,
+                                            std::shared_ptr<es_data_session> caller_session,
+                                            QWidget* parent, std::string_view table,
+                                            std::string_view result_name = {},
+                                            std::string_view caption = {},
+                                            filter_groups extra_filter = {});
 
 // "Find..." of a document: the query window over the document's Main_Table
 // with its View as the result and the window's caption, kept hidden between
 // uses; a choice loads the document through its Set_Found. Nothing when the
 // table cannot be opened.
 std::unique_ptr<find_form> make_document_find_form(const app_context& context,
-                                                   std::shared_ptr<es_data_session> session, QWidget* window,
-                                                   es_doc_main_container& document, std::string_view caption);
+                                                   std::shared_ptr<es_data_session> session,
+                                                   QWidget* window, es_doc_main_container& document,
+                                                   std::string_view caption);
 
 // "Find" of a lookup control: the query window over its lookup table, with
 // its View as the result and its select caption; a choice fills the control.
-void open_lookup_query(const app_context& context, std::shared_ptr<es_data_session> session, QWidget* parent,
-                       es_link& link);
+void open_lookup_query(const app_context& context, std::shared_ptr<es_data_session> session,
+                       QWidget* parent, es_link& link);
 
 }  // namespace numora::ui

@@ -21,7 +21,10 @@ constexpr int separator_height = 5;
 }  // namespace
 
 e_query_view::e_query_view(e_query& query, es_form& form, QWidget* parent)
-    : es_container(parent), query_(query), form_(form), grid_(std::make_unique<e_query_grid>(form.form_data())) {
+    : es_container(parent),
+      query_(query),
+      form_(form),
+      grid_(std::make_unique<e_query_grid>(form.form_data())) {
     setObjectName(QStringLiteral("Query"));
     where_ = new e_filter_scroll_container_view(query.Where(), form, this);
 
@@ -30,25 +33,30 @@ e_query_view::e_query_view(e_query& query, es_form& form, QWidget* parent)
     separator_->setFrameShape(QFrame::HLine);
     separator_->setFrameShadow(QFrame::Raised);
     separator_->setCursor(Qt::SizeVerCursor);
-    separator_->setToolTip(tr("Drag to share the room between the conditions and the records found"));
+    separator_->setToolTip(
+        tr("Drag to share the room between the conditions and the records found"));
     separator_->installEventFilter(this);
 
     grid_view_ = new es_grid_view(&form.context(), this);
     grid_view_->setObjectName(QStringLiteral("Grid"));
     grid_view_->set_grid(*grid_);
-    connect(grid_view_, &es_grid_view::current_cell_changed, this, [this](const QModelIndex&) { showstatus(); });
-    connect(grid_view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { choice(); });
+    connect(grid_view_, &es_grid_view::current_cell_changed, this,
+            [this](const QModelIndex&) { showstatus(); });
+    connect(grid_view_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex&) { choice(); });
 
-    connect(add_button("CM_Select", tr("&Select"), "refresh", tr("Select the records that meet the conditions")),
+    connect(add_button("CM_Select", tr("&Select"), "refresh",
+                       tr("Select the records that meet the conditions")),
             &QPushButton::clicked, this, &e_query_view::select);
     es_commandbutton* ok = add_button("CM_Ok", tr("&Ok"), "ok", tr("Take the record"));
     connect(ok, &QPushButton::clicked, this, &e_query_view::choice);
-    connect(add_button("CM_Condition", tr("Co&ndition"), "condition", tr("The condition in words; clear it")),
+    connect(add_button("CM_Condition", tr("Co&ndition"), "condition",
+                       tr("The condition in words; clear it")),
             &QPushButton::clicked, this, &e_query_view::condition_tools);
     connect(add_button("CM_Close", tr("&Close"), "close", tr("Close")), &QPushButton::clicked, this,
             &e_query_view::cancel);
-    connect(add_button("CM_Excel", tr("E&xcel"), "excel18", tr("Load data in Excel")), &QPushButton::clicked, this,
-            &e_query_view::load_in_excel);
+    connect(add_button("CM_Excel", tr("E&xcel"), "excel18", tr("Load data in Excel")),
+            &QPushButton::clicked, this, &e_query_view::load_in_excel);
     showstatus();
 }
 
@@ -58,8 +66,8 @@ e_query_view::~e_query_view() {
     grid_view_ = nullptr;
 }
 
-es_commandbutton* e_query_view::add_button(const char* name, const QString& caption, std::string_view icon,
-                                           const QString& tool_tip) {
+es_commandbutton* e_query_view::add_button(const char* name, const QString& caption,
+                                           std::string_view icon, const QString& tool_tip) {
     auto* b = new es_commandbutton(caption, this);
     b->setObjectName(QString::fromLatin1(name));
     b->setIcon(command_icon(icon));
@@ -94,9 +102,13 @@ void e_query_view::select() {
     showstatus();
 }
 
-void e_query_view::choice() { finish(query_.choice()); }
+void e_query_view::choice() {
+    finish(query_.choice());
+}
 
-void e_query_view::cancel() { finish(query_.cancel()); }
+void e_query_view::cancel() {
+    finish(query_.cancel());
+}
 
 void e_query_view::finish(e_query::finish f) {
     if (f == e_query::finish::stay) return;
@@ -153,7 +165,8 @@ void e_query_view::check_sizes() {
     separator_->setGeometry(margin, top, std::max(w - 2 * margin, 10), separator_height);
     const int buttons_top = h - margin - button_height;
     const int grid_top = top + separator_height;
-    grid_view_->setGeometry(margin, grid_top, std::max(w - 2 * margin, 10), std::max(buttons_top - margin - grid_top, 20));
+    grid_view_->setGeometry(margin, grid_top, std::max(w - 2 * margin, 10),
+                            std::max(buttons_top - margin - grid_top, 20));
     const std::vector<int> lefts = bottom_row_lefts(w - 2 * margin, widths);
     for (std::size_t i = 0; i < buttons_.size(); ++i)
         buttons_[i]->setGeometry(margin + lefts[i], buttons_top, widths[i], button_height);
@@ -174,13 +187,15 @@ bool e_query_view::eventFilter(QObject* watched, QEvent* e) {
             case QEvent::MouseMove:
                 if (dragging_) {
                     const int mouse_top = mapFromGlobal(m->globalPosition().toPoint()).y();
-                    if (auto top = e_query::separator_drag(separator_top(), mouse_top, height())) set_separator_top(*top);
+                    if (auto top = e_query::separator_drag(separator_top(), mouse_top, height()))
+                        set_separator_top(*top);
                 }
                 return true;
             case QEvent::MouseButtonRelease:
                 dragging_ = false;
                 return true;
-            default: break;
+            default:
+                break;
         }
     }
     return es_container::eventFilter(watched, e);
