@@ -388,7 +388,8 @@ result<database> database::open(const fs::path& file, const open_options& option
         return own_error(error_kind::cannot_open,
                          "The data file " + file.string() + " does not exist.", file,
                          SQLITE_CANTOPEN);
-    int flags = options.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // Each connection is used by one thread at a time: no locking inside SQLite.
+    int flags = (options.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (options.create && !options.read_only) flags |= SQLITE_OPEN_CREATE;
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &handle, flags, nullptr);
