@@ -54,16 +54,16 @@ std::string e_filter_scroll_container::Get_Control_ClassLib(char, std::string_vi
 }
 
 std::unique_ptr<e_filter_condition> e_filter_scroll_container::make_condition(
-    const field_control_spec& spec) {
+    const field_control_spec& field_spec) {
     std::unique_ptr<e_filter_condition> c;
-    const std::string& k = spec.class_name;
+    const std::string& k = field_spec.class_name;
     if (k == "e_filter_link") {
         auto l = std::make_unique<e_filter_link>();
-        if (spec.link) {
-            l->Child_Table = spec.link->child_table;
-            l->Child_Key_Field = spec.link->child_key_field.empty() ? std::string("IDENT")
-                                                                    : spec.link->child_key_field;
-            l->Select_Caption = spec.link->select_caption;
+        if (field_spec.link) {
+            l->Child_Table = field_spec.link->child_table;
+            l->Child_Key_Field = field_spec.link->child_key_field.empty() ? std::string("IDENT")
+                                                                    : field_spec.link->child_key_field;
+            l->Select_Caption = field_spec.link->select_caption;
         }
         c = std::move(l);
     } else if (k == "e_filter_code") {
@@ -81,13 +81,13 @@ std::unique_ptr<e_filter_condition> e_filter_scroll_container::make_condition(
     } else {
         return nullptr;
     }
-    c->Field = upper(spec.field);
-    c->Table = spec.table;
-    c->Type = spec.type;
-    c->Lenght = spec.width;
-    c->Decimal = spec.decimals;
-    c->Caption = spec.caption;
-    c->InputMask = spec.input_mask;
+    c->Field = upper(field_spec.field);
+    c->Table = field_spec.table;
+    c->Type = field_spec.type;
+    c->Lenght = field_spec.width;
+    c->Decimal = field_spec.decimals;
+    c->Caption = field_spec.caption;
+    c->InputMask = field_spec.input_mask;
     return c;
 }
 

@@ -63,7 +63,7 @@ public:
                                      std::string_view table) override;
     // The condition of a class that Get_Control_Class names; nullptr for
     // any other name.
-    static std::unique_ptr<e_filter_condition> make_condition(const field_control_spec& spec);
+    static std::unique_ptr<e_filter_condition> make_condition(const field_control_spec& field_spec);
 
     // The remembered settings of every condition.
     void Preferences_declare_memvars(program_registry& registry, std::string_view mask) const;

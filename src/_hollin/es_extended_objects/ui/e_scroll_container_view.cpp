@@ -110,8 +110,8 @@ bool e_scroll_container_view::Get_Fields_From_Table_Structure(
     return true;
 }
 
-QWidget* e_scroll_container_view::create_control(const field_control_spec& spec) {
-    return control_factory ? control_factory(spec, area_) : nullptr;
+QWidget* e_scroll_container_view::create_control(const field_control_spec& field_spec) {
+    return control_factory ? control_factory(field_spec, area_) : nullptr;
 }
 
 void e_scroll_container_view::Preferences_declare_memvars(program_registry& registry,

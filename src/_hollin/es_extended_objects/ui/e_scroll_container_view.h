@@ -81,8 +81,8 @@ public:
                                          const e_scroll_container::fields_request& request);
     // Makes the control of one field, inside the area; nullptr for none. The
     // base asks the factory, when one is set.
-    virtual QWidget* create_control(const field_control_spec& spec);
-    std::function<QWidget*(const field_control_spec& spec, QWidget* area)> control_factory;
+    virtual QWidget* create_control(const field_control_spec& field_spec);
+    std::function<QWidget*(const field_control_spec& field_spec, QWidget* area)> control_factory;
 
     // Passed on to the controls of the area.
     void Preferences_declare_memvars(program_registry& registry, std::string_view mask) override;
