@@ -30,32 +30,6 @@ using numora::ui::e_calculator_form;
 
 namespace {
 
-// Runs `act` on the properties dialog as soon as it is shown (it is modal:
-// the code that opened it waits for it). Returns a flag that tells whether
-// it was shown. The wait ends with the window.
-std::shared_ptr<bool> when_properties_shown(QObject* window, std::function<void(e_calc_properties_view&)> act) {
-    auto seen = std::make_shared<bool>(false);
-    auto* timer = new QTimer(window);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, seen] {
-        auto* dialog = qobject_cast<e_calc_properties_view*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        *seen = true;
-        act(*dialog);
-    });
-    timer->start();
-    return seen;
-}
-
-void click(QWidget* parent, const char* name) {
-    auto* b = parent->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    QVERIFY2(b, name);
-    QVERIFY2(b->isVisible(), name);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 }  // namespace
 
 class calculation_window_test : public QObject {
@@ -141,7 +115,7 @@ private slots:
         QCOMPARE(opened_states(), std::make_pair(false, false));
         write(QStringLiteral("Plan"));
         QCOMPARE(opened_states(), std::make_pair(true, false));
-        when_properties_shown(window.get(), [](e_calc_properties_view& d) { click(&d, "CM_Save"); });
+        testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Save"); });
         action("SAVE")->trigger();
         QCOMPARE(opened_states(), std::make_pair(false, true));
         QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("CM_Save"))->isEnabled());
@@ -150,27 +124,27 @@ private slots:
     void save_in_the_default_layout_goes_through_the_properties_dialog() {
         start();
         write(QStringLiteral("Holiday"));
-        auto cancelled = when_properties_shown(window.get(), [](e_calc_properties_view& d) {
+        auto cancelled = testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) {
             QVERIFY(d.findChild<QPushButton*>(QStringLiteral("CM_Save"))->isVisible());
             QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("CM_Close"))->isVisible());
             QCOMPARE(d.windowTitle(), QStringLiteral("Calculation properties"));
-            click(&d, "CM_Cancel");
+            testing::click(&d, "CM_Cancel");
         });
-        click(window.get(), "CM_Save");
+        testing::click(window.get(), "CM_Save");
         QVERIFY(*cancelled);
         QCOMPARE(stored(), 0);
         QVERIFY(doc().Modified);
         QCOMPARE(doc().Name_.Value, std::string("Holiday"));  // the click handed the name over
 
-        auto saved = when_properties_shown(window.get(), [](e_calc_properties_view& d) {
+        auto saved = testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) {
             auto* code = d.findChild<QLineEdit*>(QStringLiteral("Code"));
             code->setFocus();
             QTest::keyClicks(code, QStringLiteral("12"));
             auto* plan = d.findChild<QRadioButton*>(QStringLiteral("Plan_Report1"));
             QTest::mouseClick(plan, Qt::LeftButton, {}, QPoint(5, plan->height() / 2));
-            click(&d, "CM_Save");
+            testing::click(&d, "CM_Save");
         });
-        click(window.get(), "CM_Save");
+        testing::click(window.get(), "CM_Save");
         QVERIFY(*saved);
         QCOMPARE(stored(), 1);
         auto db = fx->open_data();
@@ -201,8 +175,8 @@ private slots:
         QVERIFY(grid.isColumnHidden(int(sheet_column::expression)));
         QVERIFY(!window->sheet_view()->buttons().isVisible());
         write(QStringLiteral("lunch"), "DISH_1 = 0\n");
-        auto shown = when_properties_shown(window.get(), [](e_calc_properties_view& d) { click(&d, "CM_Cancel"); });
-        click(window.get(), "CM_Save");
+        auto shown = testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Cancel"); });
+        testing::click(window.get(), "CM_Save");
         QCOMPARE(stored(), 1);
         QVERIFY(!*shown);
         auto db = fx->open_data();
@@ -245,7 +219,7 @@ private slots:
         write(QStringLiteral("Kept"));
         const std::string ident = doc().Calculation.Ident;
         fx->prompter().answer_next(static_cast<answer>(reply));
-        auto shown = when_properties_shown(window.get(), [](e_calc_properties_view& d) { click(&d, "CM_Save"); });
+        auto shown = testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Save"); });
         action("NEW")->trigger();
         QCOMPARE(fx->prompter().lines(), std::vector<std::string>{"Document was modified !\tSave changes ?"});
         const bool renewed = doc().Calculation.Ident != ident;
@@ -284,7 +258,7 @@ private slots:
         QSignalSpy ended(window.get(), &e_calculator_form::ended);
         write(QStringLiteral("Unsaved"));
         fx->prompter().answer_next(static_cast<answer>(reply));
-        auto shown = when_properties_shown(window.get(), [](e_calc_properties_view& d) { click(&d, "CM_Cancel"); });
+        auto shown = testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Cancel"); });
         window->close();
         QCOMPARE(window->isVisible(), !closes);
         QCOMPARE(ended.count(), closes ? 1 : 0);
@@ -307,7 +281,7 @@ private slots:
         QVERIFY(fx->prompter().messages().empty());
         QVERIFY(doc().Modified);
 
-        when_properties_shown(window.get(), [](e_calc_properties_view& d) { click(&d, "CM_Save"); });
+        testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Save"); });
         action("SAVE")->trigger();
         QCOMPARE(stored(), 1);
         const std::string ident = doc().Calculation.Ident;
@@ -325,8 +299,8 @@ private slots:
     void the_name_labels_open_the_name_of_a_stored_calculation() {
         start();
         write(QStringLiteral("First name"));
-        when_properties_shown(window.get(), [](e_calc_properties_view& d) { click(&d, "CM_Save"); });
-        click(window.get(), "CM_Save");
+        testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Save"); });
+        testing::click(window.get(), "CM_Save");
         QVERIFY(!name_box()->isEnabled());
         activate();
         QTest::mouseDClick(window->findChild<QLabel*>(QStringLiteral("Es_label1")), Qt::LeftButton);

@@ -32,32 +32,6 @@ using numora::ui::e_calculator_form;
 
 namespace {
 
-// Runs `act` on the first modal dialog of the type as soon as it is shown.
-template <class Dialog, class F>
-std::shared_ptr<bool> when_shown(QObject* owner, F act) {
-    auto seen = std::make_shared<bool>(false);
-    auto* timer = new QTimer(owner);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, seen] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        *seen = true;
-        act(*dialog);
-    });
-    timer->start();
-    return seen;
-}
-
-void click(QWidget* parent, const char* name) {
-    auto* b = parent->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    QVERIFY2(b, name);
-    QVERIFY2(b->isVisible(), name);
-    QVERIFY2(b->isEnabled(), name);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 }  // namespace
 
 class explorer_window_test : public QObject {
@@ -160,7 +134,7 @@ private slots:
         QCOMPARE(open_explorer(), e);
         QVERIFY(e->isVisible());
         QCOMPARE(folder_names(*e), QStringList{QStringLiteral("Rent")});
-        click(e, "CM_Refresh");
+        testing::click(e, "CM_Refresh");
         tree->setCurrentItem(tree->topLevelItem(0));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                           tree->visualItemRect(tree->topLevelItem(0)).center());
@@ -255,12 +229,12 @@ private slots:
         fx->prompter().answer_next(static_cast<answer>(reply));
         std::shared_ptr<bool> stored;
         if (static_cast<answer>(reply) == answer::yes)
-            stored = when_shown<ui::e_calc_properties_view>(
+            stored = testing::when_shown<ui::e_calc_properties_view>(
                 window.get(), [](ui::e_calc_properties_view& d) {
                     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CM_Save")),
                                       Qt::LeftButton);
                 });
-        click(e, "CM_Modify");
+        testing::click(e, "CM_Modify");
         QCOMPARE(fx->prompter().messages().back().text, std::string("Save changes ?"));
         QCOMPARE(fx->prompter().messages().back().title, std::string("Document was modified !"));
         if (loaded) {
@@ -281,7 +255,7 @@ private slots:
             QVERIFY(*stored);
             QVERIFY(!doc().Modified);
             QCOMPARE(fx->count("numora_headers"), std::int64_t(2));
-            click(e, "CM_Modify");
+            testing::click(e, "CM_Modify");
             QCOMPARE(doc().Calculation.Ident, rent);
         } else if (!loaded) {
             QVERIFY(doc().Modified);
@@ -294,7 +268,7 @@ private slots:
         store("Rent", "A = 120\n");
         e_calc_explorer_view* e = open_explorer();
         QVERIFY(e);
-        auto shown = when_shown<ui::e_tree_structure_view>(e, [](ui::e_tree_structure_view& d) {
+        auto shown = testing::when_shown<ui::e_tree_structure_view>(e, [](ui::e_tree_structure_view& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Create tree structure"));
             QListWidget* active = d.active_list();
             QCOMPARE(active->count(), 5);
@@ -330,7 +304,7 @@ private slots:
             d.grab().save(QStringLiteral("/tmp/numora-tree-structure.png"));
             QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CM_Ok")), Qt::LeftButton);
         });
-        click(e, "CM_Stru");
+        testing::click(e, "CM_Stru");
         QVERIFY(*shown);
         // One level: the months of the calculations.
         auto* tree = e->findChild<QTreeWidget*>(QStringLiteral("Tree"));
@@ -341,14 +315,14 @@ private slots:
 
         // Cancel changes nothing.
         const std::string before = e->calc().Explorer().level_order();
-        auto cancelled = when_shown<ui::e_tree_structure_view>(e, [](ui::e_tree_structure_view& d) {
+        auto cancelled = testing::when_shown<ui::e_tree_structure_view>(e, [](ui::e_tree_structure_view& d) {
             d.inactive_list()->setCurrentRow(0);
             QTest::mouseClick(d.findChild<QToolButton*>(QStringLiteral("CM_Activate")),
                               Qt::LeftButton);
             QCOMPARE(d.active_list()->count(), 2);
             QTest::keyClick(&d, Qt::Key_Escape);
         });
-        click(e, "CM_Stru");
+        testing::click(e, "CM_Stru");
         QVERIFY(*cancelled);
         QCOMPARE(e->calc().Explorer().level_order(), before);
     }
@@ -363,7 +337,7 @@ private slots:
         e->calc().Explorer().Folder().set_current_row(0);
         const QString first = QString::fromStdString(e->calc().Explorer().Folder().cell_text(
             0, *e->calc().Explorer().Folder().column_of("NAME")));
-        click(e, "CM_Modify");
+        testing::click(e, "CM_Modify");
         QTRY_VERIFY(!e->isVisible());
         QCOMPARE(name_box()->text(), first);
         fx->prompter().answer_yes();
@@ -378,7 +352,7 @@ private slots:
         fx->registry().set_logical(tree_control_missing_flag, true);
         for (int attempt = 1; attempt <= 6; ++attempt) {
             if (attempt == 5) fx->prompter().answer_no();
-            auto listed = when_shown<ui::e_dialog_list_form_view>(
+            auto listed = testing::when_shown<ui::e_dialog_list_form_view>(
                 window.get(), [](ui::e_dialog_list_form_view& list) {
                     auto* grid = list.findChild<QTableView*>();
                     QVERIFY(grid && grid->model());

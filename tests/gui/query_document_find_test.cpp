@@ -28,24 +28,6 @@ using namespace numora;
 
 namespace {
 
-// Runs `act` on the query window as soon as it is shown: it is modal.
-std::shared_ptr<bool> when_query_shown(QObject* owner,
-                                       std::function<void(ui::e_query_form_view&)> act) {
-    auto seen = std::make_shared<bool>(false);
-    auto* timer = new QTimer(owner);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, seen] {
-        auto* q = qobject_cast<ui::e_query_form_view*>(QApplication::activeModalWidget());
-        if (!q || !q->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        *seen = true;
-        act(*q);
-    });
-    timer->start();
-    return seen;
-}
-
 void search_name(ui::e_query_form_view& q, const QString& part) {
     auto* name = static_cast<ui::e_filter_substr_view*>(q.view()->Where()->condition("NAME"));
     QVERIFY(name);
@@ -101,7 +83,7 @@ private slots:
         // Changes in the document: the choice asks about them first.
         window->document().Set_Modified();
         fx->prompter().answer_next(answer::no);
-        auto seen = when_query_shown(window.get(), [](ui::e_query_form_view& q) {
+        auto seen = testing::when_shown<ui::e_query_form_view>(window.get(), [](ui::e_query_form_view& q) {
             QCOMPARE(q.windowTitle(), QStringLiteral("Numora. Calculation"));
             search_name(q, QStringLiteral("rent"));
             QCOMPARE(q.view()->grid_view()->model()->rowCount(), 1);
@@ -119,7 +101,7 @@ private slots:
                             [](const auto& m) { return m.text == "Save changes ?"; }));
 
         // The same window comes back with its conditions; "Close" loads nothing.
-        auto again = when_query_shown(window.get(), [](ui::e_query_form_view& q) {
+        auto again = testing::when_shown<ui::e_query_form_view>(window.get(), [](ui::e_query_form_view& q) {
             auto* name = q.view()->Where()->condition("NAME");
             QVERIFY(name->Code_Label()->isChecked());
             QTest::mouseClick(q.view()->button("CM_Close"), Qt::LeftButton);

@@ -31,24 +31,6 @@ using numora::ui::e_calculator_form;
 
 namespace {
 
-// Runs `act` on the first modal dialog of the type as soon as it is shown.
-template <class Dialog, class F>
-std::shared_ptr<bool> when_shown(QObject* owner, F act) {
-    auto seen = std::make_shared<bool>(false);
-    auto* timer = new QTimer(owner);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, seen] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        *seen = true;
-        act(*dialog);
-    });
-    timer->start();
-    return seen;
-}
-
 QWidget* focused() { return QApplication::focusWidget(); }
 
 }  // namespace
@@ -126,7 +108,7 @@ private slots:
             QTRY_VERIFY(name->hasFocus());
             QTest::keyClicks(name, QStringLiteral("Rent"));
 
-            auto stored = when_shown<ui::e_calc_properties_view>(&w, [](ui::e_calc_properties_view& d) {
+            auto stored = testing::when_shown<ui::e_calc_properties_view>(&w, [](ui::e_calc_properties_view& d) {
                 auto* report = d.findChild<QRadioButton*>(QStringLiteral("Plan_Report2"));
                 QTest::mouseClick(report, Qt::LeftButton, {}, QPoint(5, report->height() / 2));
                 auto* code = d.findChild<QLineEdit*>(QStringLiteral("Code"));

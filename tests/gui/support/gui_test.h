@@ -2,10 +2,13 @@
 // Shared pieces of the Qt Test programs.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <memory>
 
 #include "support/scripted_prompter.h"
 
@@ -14,6 +17,34 @@ namespace numora::testing {
 // Makes faults of the scripted prompter fail the running Qt test. Call once
 // from initTestCase().
 void install_qt_fault_reporter();
+
+// Runs `act` on the first modal dialog of the type as soon as it is shown
+// (the code that opened it waits for it). The flag tells whether it was.
+template <class Dialog, class F>
+std::shared_ptr<bool> when_shown(QObject* owner, F act) {
+    auto seen = std::make_shared<bool>(false);
+    auto* timer = new QTimer(owner);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, seen] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        *seen = true;
+        act(*dialog);
+    });
+    timer->start();
+    return seen;
+}
+
+// Clicks the visible, enabled button of that object name inside `parent`.
+inline void click(QWidget* parent, const char* name) {
+    auto* b = parent->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    QVERIFY2(b, name);
+    QVERIFY2(b->isVisible(), name);
+    QVERIFY2(b->isEnabled(), name);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
 
 // Temporary working and data folders for one test; NUMORA_APPDATA points
 // into them while the object lives.
