@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/e_calculator_object.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,7 +35,6 @@ constexpr const char* styles_table = "numora_styles";
 constexpr std::string_view default_style_name = "Numora (Default style. Do not change!)";
 constexpr std::string_view calorie_style_name = "Calorie calculator (Default style. Do not change!)";
 
-std::string trimmed(std::string_view s) { return std::string(trim_blanks(s)); }
 
 bool same_ident(std::string_view a, std::string_view b) { return trim_trailing(a) == trim_trailing(b); }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/sheet_storage.h"
+#include "platform/text.h"
 
 #include "_hollin/es_objects/es_form_data.h"
 #include "platform/tablestore/database.h"
@@ -10,11 +11,6 @@ namespace numora {
 using namespace tablestore;
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return std::string(trim_right(s));
-}
 
 // Opens a table through the form for one operation.
 class table_in_use {

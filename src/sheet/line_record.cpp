@@ -21,17 +21,6 @@ std::string name_key(std::string_view variable) {
     return out;
 }
 
-std::string_view trim_blanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-std::string_view trim_trailing(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 namespace {
 bool equals_ignoring_case(std::string_view a, std::string_view upper) {
     if (a.size() != upper.size()) return false;

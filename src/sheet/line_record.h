@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace numora {
 
 // One line of a sheet. Texts are kept without trailing blanks (they never
@@ -33,8 +35,6 @@ enum class line_kind { text, if_line, else_line, endif_line, variable };
 std::string without_blanks(std::string_view s);
 // The name without any blank, in capitals.
 std::string name_key(std::string_view variable);
-std::string_view trim_blanks(std::string_view s);
-std::string_view trim_trailing(std::string_view s);
 
 line_kind kind_of(const line_record& line);
 inline bool is_control(line_kind k) {

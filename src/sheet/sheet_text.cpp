@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/sheet_text.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,12 +14,6 @@
 namespace numora {
 
 namespace {
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::vector<std::string_view> split(std::string_view s, char sep) {
     std::vector<std::string_view> out;
@@ -59,10 +54,10 @@ void parse_record(std::string_view text, std::size_t line_no, parsed_sheet_text&
     l.VARIABLE = std::string(trim_trailing(fields[0]));
     const bool text_line = trim_blanks(l.VARIABLE).empty();
     if (text_line) l.VARIABLE.clear();
-    l.VARIABLE = upper(l.VARIABLE);
+    l.VARIABLE = to_upper_ascii(l.VARIABLE);
     if (fields.size() > 1) {
         l.EXPRESSION = std::string(trim_trailing(fields[1]));
-        if (!text_line) l.EXPRESSION = upper(l.EXPRESSION);
+        if (!text_line) l.EXPRESSION = to_upper_ascii(l.EXPRESSION);
     }
     if (fields.size() > 2) l.COMMENTS = std::string(trim_trailing(fields[2]));
     for (std::size_t k = 3; k < fields.size(); ++k) {
@@ -92,11 +87,11 @@ void parse_plain(std::string_view raw, std::size_t line_no, parsed_sheet_text& o
     std::size_t word_end = 0;
     while (word_end < text.size() && std::isalpha(static_cast<unsigned char>(text[word_end])))
         ++word_end;
-    const std::string word = upper(text.substr(0, word_end));
+    const std::string word = to_upper_ascii(text.substr(0, word_end));
     const std::string_view after = text.substr(word_end);
     if (word == "IF" && (after.empty() || after.front() == ' ' || after.front() == '(')) {
         l.VARIABLE = "IF";
-        l.EXPRESSION = upper(trim_blanks(after));
+        l.EXPRESSION = to_upper_ascii(trim_blanks(after));
     } else if ((word == "ELSE" || word == "ENDIF") && trim_blanks(after).empty()) {
         l.VARIABLE = word;
     } else {
@@ -104,8 +99,8 @@ void parse_plain(std::string_view raw, std::size_t line_no, parsed_sheet_text& o
         const std::string_view name =
             eq == std::string_view::npos ? std::string_view{} : trim_blanks(text.substr(0, eq));
         if (is_name(name) && !(eq + 1 < text.size() && text[eq + 1] == '=')) {
-            l.VARIABLE = upper(name);
-            l.EXPRESSION = upper(trim_blanks(text.substr(eq + 1)));
+            l.VARIABLE = to_upper_ascii(name);
+            l.EXPRESSION = to_upper_ascii(trim_blanks(text.substr(eq + 1)));
         } else {
             l.EXPRESSION = std::string(trim_trailing(raw));  // a text line, as written
         }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/HollinProc/folders.h"
+#include "platform/text.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -25,13 +26,6 @@ constexpr std::string_view data_folder_name = "DATA";
 std::string environment(const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
-}
-
-std::string trim_blanks(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return std::string(s.substr(first, last - first + 1));
 }
 
 std::string without_trailing_separator(std::string folder) {
@@ -82,7 +76,7 @@ bool is_folder(const std::string& path) {
 }  // namespace
 
 std::string EV_GetCommonFolder(std::string_view name) {
-    const std::string key = to_upper_ascii(trim_blanks(name));
+    const std::string key = to_upper_ascii(trimmed(name));
     if (key == "APPDATA") return application_data_folder();
     if (key == "COMMON_APPDATA") return common_application_data_folder();
     // Add-on programs live under /opt; the files they share with each other

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_app/es_app_local_settings.h"
+#include "platform/text.h"
 
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/HollinProc/local_settings.h"
@@ -9,12 +10,6 @@
 namespace numora {
 
 namespace {
-
-std::string trim_blanks(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
 
 }  // namespace
 
@@ -32,7 +27,7 @@ void es_app_local_settings::folder_chosen(const std::optional<std::string>& fold
 }
 
 bool es_app_local_settings::save() {
-    const std::string folder = trim_blanks(path_);
+    const std::string folder = trimmed(path_);
     // A relative folder would depend on wherever the program was started.
     if (folder.empty() || folder.front() != '/') {
         prompter_.warning("Choose the folder with a full path !", "Error !");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_dialog/e_dialog_list_form.h"
+#include "platform/text.h"
 
 #include "_hollin/HollinProc/es_local_prefs.h"
 #include "_hollin/es_objects/es_control_rules.h"
@@ -20,7 +21,7 @@ e_dialog_list_form::~e_dialog_list_form() = default;
 
 bool e_dialog_list_form::Init(std::string_view caption, std::string_view alias, std::string_view key,
                               std::string_view except, new_record_action action) {
-    if (!trim_blanks(caption).empty()) Caption = std::string(caption);
+    if (!trimmed(caption).empty()) Caption = std::string(caption);
     if (!list_->init_list(alias, key, except, std::move(action))) return false;
     if (Preferences) {
         // A store that cannot be opened leaves the form as it is.
@@ -50,7 +51,7 @@ bool e_dialog_list_form::closes_on_deactivation() const {
 
 std::string e_dialog_list_form::Get_prefs_object() const {
     const std::string name = list_->temporary() ? list_->Alias : list_->table_name();
-    return "ESDL_" + upper(trim_blanks(name));
+    return "ESDL_" + upper(trimmed(name));
 }
 
 void e_dialog_list_form::Preferences_declare_memvars(std::string_view mask) {

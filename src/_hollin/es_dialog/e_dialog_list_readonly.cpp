@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_dialog/e_dialog_list_readonly.h"
+#include "platform/text.h"
 
 #include "_hollin/es_dialog/e_dialog_list_form.h"
 #include "_hollin/es_dialog/es_pform.h"
@@ -17,11 +18,11 @@ e_dialog_list_readonly::~e_dialog_list_readonly() = default;
 
 bool e_dialog_list_readonly::init_list(std::string_view alias, std::string_view key,
                                        std::string_view except, new_record_action) {
-    if (!trim_blanks(alias).empty()) Alias = trim_blanks(alias);
+    if (!trimmed(alias).empty()) Alias = trimmed(alias);
     if (Alias.empty()) return false;
     if (!session().is_open(Alias) && !form().Use(Alias)) return false;
-    Key = trim_blanks(key).empty() ? std::string("IDENT") : upper(trim_blanks(key));
-    const std::string given = trim_blanks(except);
+    Key = trimmed(key).empty() ? std::string("IDENT") : upper(trimmed(key));
+    const std::string given = trimmed(except);
     Except = upper(given.empty() ? Key : given + "," + Key);
     if (!set_columns(Alias, Except)) return false;
     // A table just opened stands on its first record.

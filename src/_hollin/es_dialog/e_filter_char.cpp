@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_dialog/e_filter_char.h"
+#include "platform/text.h"
 
 #include "_hollin/es_objects/es_control_rules.h"
 #include "platform/tablestore/field_types.h"
@@ -9,15 +10,15 @@ namespace numora {
 using namespace tablestore;
 
 void e_filter_char::to_left(bool) {
-    if (trim_blanks(To_Value).empty()) To_Value = From_Value;
+    if (trimmed(To_Value).empty()) To_Value = From_Value;
 }
 
 void e_filter_char::add_part(filter_expression& into) {
     // Trailing blanks never count in the store's comparisons; leading ones do.
     const value from = value::of_text(std::string(trim_right(From_Value)));
     const value to = value::of_text(std::string(trim_right(To_Value)));
-    const std::string from_words = "\"" + trim_blanks(From_Value) + "\"";
-    const std::string to_words = "\"" + trim_blanks(To_Value) + "\"";
+    const std::string from_words = "\"" + trimmed(From_Value) + "\"";
+    const std::string to_words = "\"" + trimmed(To_Value) + "\"";
     if (inside()) {
         into.all_of({Field, compare::greater_equal, from});
         into.all_of({Field, compare::less_equal, to});

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_dialog/e_filter_code.h"
+#include "platform/text.h"
 
 #include "_hollin/es_objects/es_control_rules.h"
 #include "platform/tablestore/field_types.h"
@@ -11,7 +12,7 @@ void e_filter_code::from_left(bool changed) {
 }
 
 void e_filter_code::to_left(bool changed) {
-    if (trim_blanks(To_Value).empty())
+    if (trimmed(To_Value).empty())
         To_Value = From_Value;
     else if (changed)
         To_Value = right_aligned_code(To_Value, Lenght);

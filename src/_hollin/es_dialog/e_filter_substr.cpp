@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_dialog/e_filter_substr.h"
+#include "platform/text.h"
 
 #include "_hollin/es_objects/es_control_rules.h"
 #include "platform/tablestore/field_types.h"
@@ -16,7 +17,7 @@ void e_filter_substr::add_part(filter_expression& into) {
         into.add_words(Caption + (inside() ? " IS  NOT  EMPTY " : " IS  EMPTY "));
         return;
     }
-    Editor.Text = trim_blanks(Editor.Text);
+    Editor.Text = trimmed(Editor.Text);
     Editor.Add_Value_To_Item();
     const std::string wanted = upper(Editor.Text);
     condition c{Field, compare::contains, value::of_text(wanted)};

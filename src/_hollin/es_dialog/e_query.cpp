@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_dialog/e_query.h"
+#include "platform/text.h"
 
 #include <algorithm>
 
@@ -44,10 +45,10 @@ const es_data_session& e_query::session() const {
 
 bool e_query::initquery(std::string_view table, std::string_view result_name,
                         filter_groups extra_filter) {
-    const std::string name = trim_blanks(result_name);
+    const std::string name = trimmed(result_name);
     Used = !name.empty();
     Alias = Used ? name : new_result_name();
-    Table = trim_blanks(table);
+    Table = trimmed(table);
     if (Table.empty()) return false;
     if (!session().is_open(Table) && !form_.Use(Table)) return false;
     where_.Alias = Table;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_dialog/e_query_form.h"
+#include "platform/text.h"
 
 #include "_hollin/HollinProc/es_local_prefs.h"
 #include "_hollin/es_objects/es_control_rules.h"
@@ -19,7 +20,7 @@ e_query_form::~e_query_form() = default;
 
 bool e_query_form::Init(std::string_view table, std::string_view result_name,
                         std::string_view caption, filter_groups extra_filter) {
-    if (!trim_blanks(caption).empty()) Caption = std::string(caption);
+    if (!trimmed(caption).empty()) Caption = std::string(caption);
     if (!query_.initquery(table, result_name, std::move(extra_filter))) return false;
     if (Preferences) {
         // A store that cannot be opened leaves the conditions as they are.

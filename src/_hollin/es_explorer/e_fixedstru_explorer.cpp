@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_explorer/e_fixedstru_explorer.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,18 +24,6 @@ namespace numora {
 using namespace tablestore;
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
-}
-
-std::string upper_text(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string without_blanks(std::string_view s) {
     std::string out;
@@ -112,7 +101,7 @@ class row_scope final : public variable_scope {
 public:
     explicit row_scope(const row& r) : row_(&r) {
         for (std::size_t i = 0; i < r.names().size(); ++i)
-            index_.emplace(upper_text(r.names()[i]), i);
+            index_.emplace(to_upper_ascii(r.names()[i]), i);
     }
     void set_row(const row& r) { row_ = &r; }
     bool lookup(const name_ref& n, value& out) const override {
@@ -155,11 +144,11 @@ public:
                 text, compiled_expression::mode::expression, text_functions());
         }
         if (level.FIND_PROPS) {
-            key_column_ = upper_text(trimmed(level.KEY_FIELD));
+            key_column_ = to_upper_ascii(trimmed(level.KEY_FIELD));
         } else if (expr_) {
             const auto names = names_read(*expr_);
-            if (names.empty() || (names.size() == 1 && *names.begin() == upper_text(column.name)))
-                key_column_ = upper_text(column.name);
+            if (names.empty() || (names.size() == 1 && *names.begin() == to_upper_ascii(column.name)))
+                key_column_ = to_upper_ascii(column.name);
         }
     }
 
@@ -344,7 +333,7 @@ std::string new_alias() {
 }  // namespace
 
 std::optional<level_column> parse_level_expression(std::string_view as_expres) {
-    const std::string text = upper_text(as_expres);
+    const std::string text = to_upper_ascii(as_expres);
     std::string expression = text;
     std::string alias;
     if (const std::size_t as = text.find(" AS "); as != std::string::npos) {
@@ -416,7 +405,7 @@ bool e_fixedstru_explorer::Add_Level(std::string PROP_NAME, std::string FIELD_NA
                                      std::string AS_EXPRES, bool FIND_PROPS, std::string KEY_FIELD,
                                      std::string PROP_TABLE, std::string PROP_KEY,
                                      std::string PICTURE, bool active) {
-    const std::string type = upper_text(trimmed(FIELD_TYPE));
+    const std::string type = to_upper_ascii(trimmed(FIELD_TYPE));
     // A date-time level would group on the date of its field, which the
     // table store has no column for; the headers have no date-time field.
     if (type != "C" && type != "N" && type != "D") return false;
@@ -437,7 +426,7 @@ bool e_fixedstru_explorer::Add_Level(std::string PROP_NAME, std::string FIELD_NA
     level.PROP_TABLE = std::move(PROP_TABLE);
     level.PROP_KEY = std::move(PROP_KEY);
     level.PICTURE =
-        trimmed(PICTURE).empty() ? std::string("FOLDER16") : upper_text(trimmed(PICTURE));
+        trimmed(PICTURE).empty() ? std::string("FOLDER16") : to_upper_ascii(trimmed(PICTURE));
     level.IMAGE = Load_Picture(level.PICTURE);
     level.ACTIVE = active;
     // A deleted record of the level table is used again.
@@ -459,7 +448,7 @@ std::vector<const explorer_level*> e_fixedstru_explorer::active_levels() const {
 
 std::optional<level_column> e_fixedstru_explorer::column_of(const explorer_level& level) const {
     if (trimmed(level.AS_EXPRES).empty()) {
-        const std::string field = upper_text(trimmed(level.FIELD_NAME));
+        const std::string field = to_upper_ascii(trimmed(level.FIELD_NAME));
         return level_column{level_part::field, field, field};
     }
     return parse_level_expression(level.AS_EXPRES);
@@ -510,7 +499,7 @@ bool e_fixedstru_explorer::Tree_Select() {
     for (explorer_level& level : structure_) {
         if (level.deleted || !level.ACTIVE) continue;
         if (!trimmed(level.AS_EXPRES).empty() &&
-            upper_text(level.AS_EXPRES).find(" AS ") == std::string::npos)
+            to_upper_ascii(level.AS_EXPRES).find(" AS ") == std::string::npos)
             level.AS_EXPRES += " AS " + new_alias();
         const auto c = column_of(level);
         if (!c) return false;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_extended_objects/e_get_substr.h"
+#include "platform/text.h"
 
 #include <algorithm>
 
@@ -9,11 +10,11 @@
 namespace numora {
 
 void e_get_substr::left() {
-    Text = trim_blanks(Text);
+    Text = trimmed(Text);
 }
 
 void e_get_substr::Add_Value_To_Item() {
-    if (trim_blanks(Text).empty()) return;
+    if (trimmed(Text).empty()) return;
     // Texts are equal when they differ only in trailing blanks.
     const std::string_view text = tablestore::trim_right(Text);
     const bool known = std::any_of(Item_List.begin(), Item_List.end(), [&](const std::string& v) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_extended_objects/e_progress.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,7 @@ std::string e_progress::percent_text(double part, long steps) {
 }
 
 void e_progress::NextStep(std::optional<std::string_view> name) {
-    StepName = name ? trim_blanks(*name) : std::string();
+    StepName = name ? trimmed(*name) : std::string();
     const long ended = CurrentStep;
     if (CurrentStep < StepCount) ++CurrentStep;
     if (ended <= 0 || StepCount <= 0) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_extended_objects/es_link.h"
+#include "platform/text.h"
 
 #include "_hollin/HollinProc/identifier.h"
 #include "_hollin/es_dialog/es_current_record.h"
@@ -14,13 +15,6 @@ namespace numora {
 using namespace tablestore;
 
 namespace {
-
-std::string upper_text(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 std::string lower_text(std::string_view s) {
     std::string out(s);
@@ -49,8 +43,8 @@ es_link::es_link(es_form_data& form) : View(new_alias_name()), form_(form) {}
 es_link::~es_link() { Release(); }
 
 bool es_link::Child_open() {
-    if (trim_blanks(Child_Table).empty()) return false;
-    if (trim_blanks(Child_Alias).empty()) Child_Alias = new_alias_name();
+    if (trimmed(Child_Table).empty()) return false;
+    if (trimmed(Child_Alias).empty()) Child_Alias = new_alias_name();
     if (form_.session().is_open(Child_Alias)) return true;
     if (!form_.Use(Child_Table, Child_Alias)) return false;
     opened_child_ = true;
@@ -152,7 +146,7 @@ es_link::match_list es_link::Show_Matches(std::string_view text, std::string_vie
                                           bool forced) {
     matches_.clear();
     match_list out;
-    if (trim_blanks(text).empty()) return out;
+    if (trimmed(text).empty()) return out;
     if (!Child_open()) return out;
     es_data_session& s = form_.session();
     database* db = s.database_of(Get_Child_Alias());
@@ -169,8 +163,8 @@ es_link::match_list es_link::Show_Matches(std::string_view text, std::string_vie
         return out;
     }
 
-    std::string wanted = left_of_cursor.empty() ? trim_blanks(text) : std::string(left_of_cursor);
-    wanted = upper_text(wanted);
+    std::string wanted = left_of_cursor.empty() ? trimmed(text) : std::string(left_of_cursor);
+    wanted = to_upper_ascii(wanted);
     std::erase(wanted, '\'');
     if (wanted.empty()) return out;
 
@@ -198,7 +192,7 @@ es_link::match_list es_link::Show_Matches(std::string_view text, std::string_vie
         auto more = cursor->next();
         if (!more || !*more) break;
         const row& r = cursor->current();
-        const std::string name = upper_text(text_of(r, Child_Name_Field));
+        const std::string name = to_upper_ascii(text_of(r, Child_Name_Field));
         const bool hit = by_substring ? name.find(wanted) != std::string::npos : name.rfind(wanted, 0) == 0;
         if (hit)
             matches_.push_back({text_of(r, Child_Key_Field), text_of(r, Child_Code_Field),
@@ -260,7 +254,7 @@ void es_link::code_entered() { Last_Code = Code; }
 bool es_link::code_left(std::string_view typed, bool mouse_down) {
     // A box with an input mask that was entered empty held the mask over
     // blanks, which trims to nothing as well.
-    if (trim_blanks(typed) == trim_blanks(Last_Code)) {
+    if (trimmed(typed) == trimmed(Last_Code)) {
         Code = Last_Code;
         return true;
     }
@@ -270,7 +264,7 @@ bool es_link::code_left(std::string_view typed, bool mouse_down) {
 }
 
 es_link::match_list es_link::name_entered(std::string_view text) {
-    Name = trim_blanks(text);
+    Name = trimmed(text);
     Last_Value = Value;
     Last_Code = Code;
     Last_Name = Name;

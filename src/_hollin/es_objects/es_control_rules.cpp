@@ -1,19 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_control_rules.h"
+#include "platform/text.h"
 
 #include "platform/tablestore/field_types.h"
 
 namespace numora {
 
-std::string trim_blanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
-}
-
 std::string es_pad(std::string_view value, int pad_left, int pad_right) {
     if (pad_left == 0 && pad_right == 0) return std::string(value);
-    std::string t = trim_blanks(value);
+    std::string t = trimmed(value);
     const int width = pad_left != 0 ? pad_left : pad_right;
     const auto length = static_cast<int>(tablestore::text_length(t));
     if (length >= width) return t;
@@ -24,7 +19,7 @@ std::string es_pad(std::string_view value, int pad_left, int pad_right) {
 std::string right_aligned_code(std::string_view code, int width) { return es_pad(code, width, 0); }
 
 bool is_right_aligned(std::string_view code, int width) {
-    if (trim_blanks(code).empty()) return code.empty();
+    if (trimmed(code).empty()) return code.empty();
     return right_aligned_code(code, width) == code;
 }
 

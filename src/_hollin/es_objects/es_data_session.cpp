@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_data_session.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <mutex>
@@ -23,11 +24,6 @@ std::map<int, es_data_session*>& sessions() {
     return all;
 }
 int next_session_id = 1;
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return std::string(trim_right(s));
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_find_in_grid.h"
+#include "platform/text.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -14,13 +15,6 @@ namespace numora {
 using tablestore::field_type;
 
 namespace {
-
-std::string upper_text(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -86,18 +80,18 @@ bool es_find_matches(const es_grid& grid, std::size_t row, std::size_t column,
     if (wanted.empty() || column >= grid.columns().size()) return false;
     const es_grid_column& c = grid.columns()[column];
     if (c.command_button) return false;
-    if (c.linked) return upper_text(grid.cell_text(row, column)).find(wanted) != std::string::npos;
+    if (c.linked) return to_upper_ascii(grid.cell_text(row, column)).find(wanted) != std::string::npos;
     const value v = grid.cell_value(row, column);
     if (c.type == field_type::datetime) {
         // Kept as the text yyyy-mm-dd hh:mm:ss.
         const auto looked = read_date_time(wanted);
-        const auto held = v.is_text() ? read_date_time(trim_blanks(v.text)) : std::nullopt;
+        const auto held = v.is_text() ? read_date_time(trimmed(v.text)) : std::nullopt;
         if (!looked || !held) return false;
         return looked->day == held->day && looked->seconds == held->seconds;
     }
     switch (v.kind) {
         case value_kind::text:
-            return upper_text(v.text).find(wanted) != std::string::npos;
+            return to_upper_ascii(v.text).find(wanted) != std::string::npos;
         case value_kind::number: {
             if (!is_digit(wanted.front())) return false;
             const std::string text(wanted);
@@ -117,7 +111,7 @@ bool es_find_matches(const es_grid& grid, std::size_t row, std::size_t column,
 }
 
 std::optional<es_grid_cell> es_find_next(const es_grid& grid, std::string_view text) {
-    const std::string wanted = upper_text(trim_blanks(text));
+    const std::string wanted = to_upper_ascii(trimmed(text));
     if (wanted.empty() || grid.row_count() == 0) return std::nullopt;
     const std::size_t start = grid.current_row().value_or(0);
     for (std::size_t r = start; r < grid.row_count(); ++r)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_form_data.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <system_error>
@@ -13,11 +14,6 @@ namespace fs = std::filesystem;
 using namespace tablestore;
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return std::string(trim_right(s));
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_grid.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,13 +17,6 @@ using namespace tablestore;
 
 namespace {
 
-std::string upper_text(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 }  // namespace
 
 std::vector<std::string> es_name_list(std::string_view list) {
@@ -30,7 +24,7 @@ std::vector<std::string> es_name_list(std::string_view list) {
     std::size_t start = 0;
     while (start <= list.size()) {
         const std::size_t comma = list.find(',', start);
-        const std::string name = upper(trim_blanks(list.substr(start, comma - start)));
+        const std::string name = upper(trimmed(list.substr(start, comma - start)));
         if (!name.empty()) out.push_back(name);
         if (comma == std::string_view::npos) break;
         start = comma + 1;
@@ -40,7 +34,7 @@ std::vector<std::string> es_name_list(std::string_view list) {
 
 std::string es_grid_column::source(std::string_view alias) const {
     if (linked) return "ALLTRIM(" + lookup_alias + ".CODE)+' '+" + lookup_alias + ".NAME";
-    return std::string(trim_blanks(alias)) + "." + field;
+    return std::string(trimmed(alias)) + "." + field;
 }
 
 es_grid::es_grid(es_form_data& form) : form_(form) {}
@@ -74,7 +68,7 @@ bool es_grid::temporary() const {
 }
 
 bool es_grid::set_columns(std::string_view alias, std::string_view except, std::string_view table) {
-    if (!trim_blanks(alias).empty()) RecordSource = trim_blanks(alias);
+    if (!trimmed(alias).empty()) RecordSource = trimmed(alias);
     for (auto* o : observers_) o->grid_about_to_reset();
     resetting_ = true;
     columns_.clear();
@@ -87,7 +81,7 @@ bool es_grid::set_columns(std::string_view alias, std::string_view except, std::
             info_ = std::move(*info);
             // A temporary table is the caller's own: it has links and captions
             // only under the name of the table it was made from.
-            const std::string given = upper(trim_blanks(table));
+            const std::string given = upper(trimmed(table));
             const std::string lookups = !given.empty() ? given
                                         : temporary()  ? std::string()
                                                        : upper(table_name());
@@ -108,15 +102,15 @@ void es_grid::link_column(es_grid_column& c, const std::string& table,
                           const std::vector<link_row>& links,
                           const std::vector<link_row>& system_links) {
     const auto l = find_link(links, system_links, table, c.field);
-    if (!l || trim_blanks(l->CHILD_TAB).empty()) return;
-    const std::string child = trim_blanks(l->CHILD_TAB);
-    const std::string lookup_alias = trim_blanks(c.field + "_" + child);
+    if (!l || trimmed(l->CHILD_TAB).empty()) return;
+    const std::string child = trimmed(l->CHILD_TAB);
+    const std::string lookup_alias = trimmed(c.field + "_" + child);
     // A lookup table that cannot be opened leaves the raw field.
     if (!session().is_open(lookup_alias) && !form_.Use(child, lookup_alias)) return;
     c.linked = true;
     c.lookup_alias = lookup_alias;
     c.lookup_key =
-        trim_blanks(l->CHILD_FLD).empty() ? std::string("IDENT") : upper(trim_blanks(l->CHILD_FLD));
+        trimmed(l->CHILD_FLD).empty() ? std::string("IDENT") : upper(trimmed(l->CHILD_FLD));
     if (auto* t = session().find_alias(lookup_alias)) t->order = c.lookup_key;
     c.width = 200;
 }
@@ -161,7 +155,7 @@ void es_grid::build_columns(const std::vector<std::string>& left_out, const std:
 void es_grid::set_links(std::string_view table) {
     if (!alias_open() || Nolinks) return;
     const std::string t =
-        trim_blanks(table).empty() ? upper(table_name()) : upper(trim_blanks(table));
+        trimmed(table).empty() ? upper(table_name()) : upper(trimmed(table));
     std::vector<link_row> links;
     if (auto file = find_program_table(links_file_name, session().registry()))
         if (auto rows = load_links(*file)) links = std::move(*rows);
@@ -217,7 +211,7 @@ void es_grid::refresh() {
 
 std::optional<std::size_t> es_grid::column_of(std::string_view field) const {
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (same_name(columns_[i].field, trim_blanks(field))) return i;
+        if (same_name(columns_[i].field, trimmed(field))) return i;
     return std::nullopt;
 }
 
@@ -242,13 +236,13 @@ value es_grid::cell_value(std::size_t row, std::size_t column) const {
 }
 
 std::string es_grid::link_text(const es_grid_column& c, const value& key) const {
-    if (!key.is_text() || trim_blanks(key.text).empty()) return {};
+    if (!key.is_text() || trimmed(key.text).empty()) return {};
     es_data_session& s = const_cast<es_form_data&>(form_).session();
     database* d = s.database_of(c.lookup_alias);
     if (!d) return {};
     auto r = d->first(query(s.table_of(c.lookup_alias)).where_equal(c.lookup_key, key));
     if (!r || !*r) return {};
-    return trim_blanks((*r)->text("CODE")) + " " + std::string(trim_right((*r)->text("NAME")));
+    return trimmed((*r)->text("CODE")) + " " + std::string(trim_right((*r)->text("NAME")));
 }
 
 std::string es_grid::cell_text(std::size_t row, std::size_t column) const {
@@ -316,7 +310,7 @@ bool es_grid::go_rowid(std::int64_t rowid) {
 
 bool es_grid::has_tag(std::string_view field) const {
     if (!info_) return false;
-    const std::string f = trim_blanks(field);
+    const std::string f = trimmed(field);
     if (f.empty()) return false;
     return std::any_of(info_->indexes.begin(), info_->indexes.end(),
                        [&](const index_def& ix) { return same_name(ix.tag, f); });
@@ -327,7 +321,7 @@ bool es_grid::order_by_tag(std::string_view field) {
     auto* t = session().find_alias(RecordSource);
     if (!t) return false;
     for (const index_def& ix : info_->indexes)
-        if (same_name(ix.tag, trim_blanks(field))) t->order = ix.tag;
+        if (same_name(ix.tag, trimmed(field))) t->order = ix.tag;
     refresh();
     return true;
 }
@@ -350,12 +344,12 @@ bool es_grid::sort_by_column(std::size_t column) {
 }
 
 bool es_grid::locate_prefix(std::string_view field, std::string_view text) {
-    const std::string wanted = upper_text(trim_blanks(text));
+    const std::string wanted = to_upper_ascii(trimmed(text));
     if (wanted.empty()) return false;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const value v = rows_[i].get(field);
         if (!v.is_text()) continue;
-        if (upper_text(trim_blanks(v.text)).rfind(wanted, 0) == 0) {
+        if (to_upper_ascii(trimmed(v.text)).rfind(wanted, 0) == 0) {
             set_current_row(i);
             return true;
         }

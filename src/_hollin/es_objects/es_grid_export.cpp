@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_grid_export.h"
+#include "platform/text.h"
 
 #include <cstdio>
 
@@ -74,7 +75,7 @@ void add_record(office::worksheet& sheet, std::size_t at, const es_grid& grid, s
                 if (!c.shows_field()) {
                     sheet.at(at, out) = text_cell(grid.cell_text(row, e.column));
                 } else if (c.right_aligned) {
-                    cell code = text_cell(trim_blanks(v.is_text() ? v.text : std::string()));
+                    cell code = text_cell(trimmed(v.is_text() ? v.text : std::string()));
                     code.right_aligned = code.kind == office::cell_kind::text;
                     sheet.at(at, out) = std::move(code);
                 } else {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_grid_search.h"
+#include "platform/text.h"
 
 #include <algorithm>
 
@@ -12,13 +13,6 @@ namespace numora {
 using namespace tablestore;
 
 namespace {
-
-std::string upper_text(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 std::string text_of(const value& v) {
     return v.is_text() ? v.text : std::string();
@@ -51,9 +45,9 @@ es_grid_search::es_grid_search(es_grid& grid, program_registry& registry, std::s
                                char type, std::string_view key)
     : grid_(grid),
       registry_(registry),
-      field_(upper(trim_blanks(field))),
+      field_(upper(trimmed(field))),
       type_(type == 'N' || type == 'n' ? 'N' : 'C'),
-      key_(upper(trim_blanks(key))),
+      key_(upper(trimmed(key))),
       alias_(grid.RecordSource) {
     if (const value* v = registry_.find(mode_variable);
         v && v->is_number() && (v->number == 1 || v->number == 2))
@@ -77,7 +71,7 @@ std::string es_grid_search::input_mask() const {
 }
 
 std::optional<std::size_t> es_grid_search::find_text(std::string_view left_of_cursor) const {
-    std::string wanted = upper_text(trim_blanks(left_of_cursor));
+    std::string wanted = to_upper_ascii(trimmed(left_of_cursor));
     std::erase(wanted, '\'');
     if (wanted.empty()) return std::nullopt;
     // The first match in the order of the field: its value, then the record order.
@@ -85,8 +79,8 @@ std::optional<std::size_t> es_grid_search::find_text(std::string_view left_of_cu
     std::string best_value;
     for (std::size_t i = 0; i < grid_.row_count(); ++i) {
         const std::string held(trim_right(text_of(grid_.row_at(i).get(field_))));
-        const bool match = mode_ == 2 ? upper_text(held).find(wanted) != std::string::npos
-                                      : upper_text(trim_blanks(held)).rfind(wanted, 0) == 0;
+        const bool match = mode_ == 2 ? to_upper_ascii(held).find(wanted) != std::string::npos
+                                      : to_upper_ascii(trimmed(held)).rfind(wanted, 0) == 0;
         if (!match) continue;
         if (!best || held < best_value) {
             best = i;

@@ -8,6 +8,7 @@
 
 #include "platform/evaluator/eval_error.h"
 #include "platform/evaluator/value.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -121,6 +122,5 @@ constexpr uint64_t name_hash(std::string_view upper_name) {
     return h;
 }
 
-std::string to_upper_ascii(std::string_view s);
 
 }  // namespace numora

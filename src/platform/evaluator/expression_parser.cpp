@@ -6,17 +6,12 @@
 #include <string>
 
 #include "platform/evaluator/civil_date.h"
+#include "platform/text.h"
 #include "platform/evaluator/compiled_expression.h"
 #include "platform/evaluator/evaluator.h"
 #include "platform/evaluator/function_table.h"
 
 namespace numora {
-
-std::string to_upper_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 name_ref name_ref::of(std::string_view upper_name) {
     name_ref r;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/tablestore/field_types.h"
+#include "platform/text.h"
 
 #include <cctype>
 #include <charconv>
@@ -128,10 +129,7 @@ std::string pad_to_width(std::string_view s, int width) {
     return out;
 }
 
-std::string_view trim_right(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
+std::string_view trim_right(std::string_view s) { return trim_trailing(s); }
 
 bool is_plain_name(std::string_view name) {
     if (name.empty() || name.size() > 128) return false;
@@ -153,11 +151,7 @@ std::string quote_identifier(std::string_view name) {
     return out;
 }
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string upper(std::string_view s) { return to_upper_ascii(s); }
 
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

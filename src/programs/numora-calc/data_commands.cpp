@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "programs/numora-calc/data_commands.h"
+#include "platform/text.h"
 
 #include <cstdio>
 #include <iostream>
@@ -23,11 +24,6 @@
 namespace numora {
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return std::string(tablestore::trim_right(s));
-}
 
 std::string date_text(const std::optional<civil_date>& d) {
     if (!d) return {};

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/HollinProc/ui/e_load_picture.h"
+#include "platform/text.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -11,12 +12,6 @@
 namespace numora::ui {
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
-}
 
 }  // namespace
 

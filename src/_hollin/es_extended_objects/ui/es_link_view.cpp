@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_extended_objects/ui/es_link_view.h"
+#include "platform/text.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -137,7 +138,7 @@ std::optional<std::size_t> es_link_view::choose_match(const std::vector<es_link:
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("Code_Matches"));
     for (std::size_t i = 0; i < matches.size(); ++i) {
-        QString caption = q(trim_blanks(matches[i].name));
+        QString caption = q(trimmed(matches[i].name));
         if (matches[i].current) caption += QStringLiteral(" (Current)");
         menu.addAction(caption)->setData(static_cast<qulonglong>(i));
     }

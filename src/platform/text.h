@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Blanks and capitals as the program treats them everywhere: a blank is the
+// space character, and capitals are those of the ASCII letters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace numora {
+
+// Without the blanks at either end.
+std::string_view trim_blanks(std::string_view s);
+// Without the blanks at the end.
+std::string_view trim_trailing(std::string_view s);
+// A copy without the blanks at either end.
+inline std::string trimmed(std::string_view s) { return std::string(trim_blanks(s)); }
+// A copy with the letters a to z in capitals.
+std::string to_upper_ascii(std::string_view s);
+
+}  // namespace numora
