@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "_hollin/HollinProc/identifier.h"
+#include "platform/text.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "platform/tablestore/database.h"
 #include "sheet/e_calculator_items.h"
@@ -100,11 +101,6 @@ std::size_t after_characters(std::string_view s, std::size_t n) {
         --n;
     }
     return i;
-}
-
-std::string_view trim_both(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return trim_right(s);
 }
 
 // A stored record: where it is, and what it holds.
@@ -236,8 +232,6 @@ private:
     bool items_open_ = false, expressions_open_ = false;
 };
 
-std::string trimmed_name(std::string_view s) { return std::string(trim_both(s)); }
-
 }  // namespace
 
 void e_calculator_items::New() {
@@ -253,8 +247,8 @@ void e_calculator_items::New() {
 bool e_calculator_items::save() {
     if (!form_) return false;
     es_data_session& session = form_->session();
-    const std::string items_alias = trimmed_name(items_table);
-    const std::string expressions_alias = trimmed_name(expressions_table);
+    const std::string items_alias = trimmed(items_table);
+    const std::string expressions_alias = trimmed(expressions_table);
     tables_in_use open(*form_, items_alias, expressions_alias);
     if (!open.ok()) return false;
 
@@ -268,7 +262,7 @@ bool e_calculator_items::save() {
     const std::vector<shared_field> fields = shared_fields(t.items);
     // A sheet that was never given an identifier must not share the empty
     // one with every other such sheet.
-    if (trim_both(Ident).empty()) Ident = new_identifier();
+    if (trim_blanks(Ident).empty()) Ident = new_identifier();
     const std::string ident(trim_right(Ident));
     const std::size_t wi = static_cast<std::size_t>(t.items_width);
     const std::size_t wc = static_cast<std::size_t>(t.expressions_width);
@@ -304,7 +298,7 @@ bool e_calculator_items::save() {
     record[0] = value::of_text(ident);
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         const line_record& line = lines_[k];
-        const std::string_view text = trim_both(line.EXPRESSION);
+        const std::string_view text = trim_blanks(line.EXPRESSION);
         const std::size_t first_end = after_characters(text, wi);
         std::string_view rest = text.substr(first_end);
         record[2] = value::of_text(std::string(text.substr(0, first_end)));
@@ -367,11 +361,11 @@ bool e_calculator_items::load(std::string_view ident) {
     // The sheet changes only once everything has been read: a load that
     // fails leaves the lines and the Ident as they were, so that a later
     // save cannot write them over another document or empty it.
-    const std::string id = trim_both(ident).empty() ? std::string(trim_right(Ident))
-                                                    : std::string(trim_both(ident));
+    const std::string id = trim_blanks(ident).empty() ? std::string(trim_right(Ident))
+                                                    : std::string(trim_blanks(ident));
     es_data_session& session = form_->session();
-    const std::string items_alias = trimmed_name(items_table);
-    const std::string expressions_alias = trimmed_name(expressions_table);
+    const std::string items_alias = trimmed(items_table);
+    const std::string expressions_alias = trimmed(expressions_table);
 
     tables_in_use open(*form_, items_alias, expressions_alias);
     if (!open.ok()) return false;

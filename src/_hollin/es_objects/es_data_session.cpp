@@ -161,8 +161,8 @@ status es_data_session::open(std::string_view table, std::string_view alias,
     return {};
 }
 
-status es_data_session::open_temp(std::string_view alias, std::vector<field_def> fields,
-                                  std::vector<index_def> indexes) {
+status es_data_session::make_temp(std::string_view alias,
+                                  const std::function<status(database&, const std::string&)>& fill) {
     const std::string a = trimmed(alias);
     auto db = data_connection();
     if (!db) {
@@ -178,7 +178,7 @@ status es_data_session::open_temp(std::string_view alias, std::vector<field_def>
         return e;
     }
     close(a);
-    if (auto s = (*db)->create_temp_table({a, std::move(fields), std::move(indexes)}); !s) {
+    if (auto s = fill(**db, a); !s) {
         set_error(s.error());
         return s;
     }
@@ -186,28 +186,15 @@ status es_data_session::open_temp(std::string_view alias, std::vector<field_def>
     return {};
 }
 
+status es_data_session::open_temp(std::string_view alias, std::vector<field_def> fields,
+                                  std::vector<index_def> indexes) {
+    return make_temp(alias, [&](database& db, const std::string& a) {
+        return db.create_temp_table({a, std::move(fields), std::move(indexes)});
+    });
+}
+
 status es_data_session::open_query(std::string_view alias, const query& q) {
-    const std::string a = trimmed(alias);
-    auto db = data_connection();
-    if (!db) {
-        set_error(db.error());
-        return db.error();
-    }
-    if (const open_table* t = find_alias(a); t && !t->temporary) {
-        store_error e{error_kind::bad_name,
-                      error_number(error_kind::bad_name),
-                      "The alias " + a + " is used for " + t->file + " !",
-                      {}};
-        set_error(e);
-        return e;
-    }
-    close(a);
-    if (auto s = (*db)->select_into_temp(q, a); !s) {
-        set_error(s.error());
-        return s;
-    }
-    tables_.push_back({a, a, (*db)->file(), "TEMP:" + upper(a), true, std::nullopt, {}});
-    return {};
+    return make_temp(alias, [&](database& db, const std::string& a) { return db.select_into_temp(q, a); });
 }
 
 void es_data_session::close(std::string_view alias) {

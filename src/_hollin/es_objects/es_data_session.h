@@ -120,6 +120,11 @@ public:
     static void set_program_end(std::function<void()> end);
 
 private:
+    // Makes a temporary table of this session under the alias with `fill`
+    // and opens it; an alias open on a table of the data folder is refused.
+    tablestore::status make_temp(std::string_view alias,
+                                 const std::function<tablestore::status(tablestore::database&, const std::string&)>& fill);
+
     program_registry& registry_;
     prompter& messages_;
     int busy_timeout_ms_;
