@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/prompter.h"
 #include "sheet/e_calculator_items.h"

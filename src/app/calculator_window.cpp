@@ -2,7 +2,7 @@
 #include "app/calculator_window.h"
 
 #include "_hollin/HollinProc/local_settings.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 
 namespace numora {
 

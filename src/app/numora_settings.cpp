@@ -6,7 +6,7 @@
 
 #include "_hollin/HollinProc/atomic_file.h"
 #include "_hollin/HollinProc/value_text.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/prompter.h"
 #include "platform/evaluator/compiled_expression.h"
 

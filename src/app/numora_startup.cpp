@@ -6,7 +6,7 @@
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_app/es_setup.h"
 #include "app/numora_settings.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/prompter.h"
 
 namespace numora {

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "_hollin/es_objects/es_form_data.h"
-#include "app/app_context.h"
-#include "app/program_registry.h"
-#include "app/shell_commands.h"
-#include "app/web_pages.h"
+#include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/program_registry.h"
+#include "_hollin/es_app/shell_commands.h"
+#include "_hollin/es_ole/web_pages.h"
 #include "documents/e_calc_explorer.h"
 #include "documents/sheet_storage.h"
 #include "sheet/sheet_layout.h"

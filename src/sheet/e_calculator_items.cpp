@@ -7,7 +7,7 @@
 
 #include "_hollin/HollinProc/hollin_proc.h"
 #include "_hollin/HollinProc/identifier.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/prompter.h"
 #include "platform/evaluator/evaluator.h"
 #include "sheet/numeric_field.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 
 namespace numora {
 

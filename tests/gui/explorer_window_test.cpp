@@ -16,7 +16,7 @@
 #include "_hollin/es_explorer/ui/e_tree_structure_view.h"
 #include "_hollin/es_objects/ui/es_grid_view.h"
 #include "_hollin/es_ole/es_tree_control.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "app/ui/e_calculator_form.h"
 #include "documents/e_calculator_object.h"
 #include "documents/ui/e_calc_explorer_view.h"

@@ -23,7 +23,7 @@
 #include "_hollin/es_extended_objects/ui/es_link_view.h"
 #include "_hollin/es_objects/ui/es_grid_model.h"
 #include "_hollin/es_objects/ui/es_grid_view.h"
-#include "app/app_context.h"
+#include "_hollin/es_app/app_context.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "support/framework_tables.h"

@@ -3,7 +3,7 @@
 #include <QBrush>
 #include <QFont>
 
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/clock.h"
 #include "sheet/sheet_text.h"
 #include "sheet/ui/e_calculator_items_model.h"

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/program_registry.h"
-#include "app/run_time_error.h"
-#include "app/ui/error_handler.h"
-#include "app/ui/escape_guard.h"
-#include "app/web_pages.h"
+#include "_hollin/es_app/program_registry.h"
+#include "_hollin/HollinProc/run_time_error.h"
+#include "_hollin/HollinProc/ui/error_handler.h"
+#include "_hollin/HollinProc/ui/escape_guard.h"
+#include "_hollin/es_ole/web_pages.h"
 #include "platform/desktop/desktop_launcher.h"
-#include "platform/desktop/ui/qt_prompter.h"
+#include "_hollin/HollinProc/ui/qt_prompter.h"
 #include "support/gui_test.h"
 
 using namespace numora;

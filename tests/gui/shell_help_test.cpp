@@ -5,9 +5,9 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
-#include "app/app_context.h"
+#include "_hollin/es_app/app_context.h"
 #include "app/help_index.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "app/ui/help_window.h"
 #include "app/ui/pub_set.h"
 #include "platform/desktop/clock.h"

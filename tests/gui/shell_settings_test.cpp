@@ -8,8 +8,8 @@
 
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/HollinProc/local_settings.h"
-#include "app/app_context.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/program_registry.h"
 #include "app/ui/pub_set.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"

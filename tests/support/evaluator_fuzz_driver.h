@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/prompter.h"
 #include "platform/evaluator/compiled_expression.h"

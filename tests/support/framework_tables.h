@@ -16,8 +16,8 @@
 
 #include "_hollin/HollinProc/identifier.h"
 #include "_hollin/es_objects/es_data_session.h"
-#include "app/data_schema.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_app/program_registry.h"
 #include "support/scripted_prompter.h"
 
 namespace numora::testing {

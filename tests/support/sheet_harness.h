@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/clock.h"
 #include "sheet/e_calculator_items.h"
 #include "sheet/sheet_text.h"

@@ -3,8 +3,8 @@
 
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/HollinProc/identifier.h"
-#include "app/data_schema.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_app/program_registry.h"
 
 namespace numora {
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/evaluator/compiled_expression.h"
 
 namespace numora {

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "_hollin/HollinProc/folders.h"
-#include "app/data_schema.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/tablestore/database.h"
 
 namespace numora {

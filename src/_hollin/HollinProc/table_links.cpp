@@ -8,7 +8,7 @@
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "app/data_schema.h"
+#include "_hollin/es_app/data_schema.h"
 #include "platform/desktop/prompter.h"
 
 namespace numora {

@@ -4,7 +4,7 @@
 
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/HollinProc/local_settings.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/prompter.h"
 
 namespace numora {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/prompter.h"
 
 extern char** environ;

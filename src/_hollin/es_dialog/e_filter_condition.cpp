@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "_hollin/HollinProc/value_text.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/evaluator/civil_date.h"
 #include "platform/tablestore/field_types.h"
 

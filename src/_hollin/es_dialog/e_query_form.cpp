@@ -6,7 +6,7 @@
 #include "_hollin/es_objects/es_control_rules.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/tablestore/field_types.h"
 
 namespace numora {

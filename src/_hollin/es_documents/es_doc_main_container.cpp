@@ -7,7 +7,7 @@
 #include "platform/desktop/desktop_launcher.h"
 #include "platform/desktop/prompter.h"
 #include "platform/tablestore/database.h"
-#include "sheet/line_record.h"
+#include "platform/text.h"
 
 namespace numora {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_documents/es_doc_textbox.h"
 
-#include "sheet/line_record.h"
+#include "platform/text.h"
 
 namespace numora {
 

@@ -7,8 +7,8 @@
 
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/HollinProc/hollin_proc.h"
-#include "app/data_schema.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/prompter.h"
 
 namespace numora {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "_hollin/HollinProc/es_local_prefs.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 
 namespace numora {
 

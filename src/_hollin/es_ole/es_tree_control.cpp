@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_ole/es_tree_control.h"
 
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 
 namespace numora {
 

@@ -11,8 +11,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/ui/error_handler.h"
-#include "app/web_pages.h"
+#include "_hollin/HollinProc/ui/error_handler.h"
+#include "_hollin/es_ole/web_pages.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "platform/desktop/ui/icons.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/help.h"
+#include "_hollin/es_app/help.h"
 #include "app/help_index.h"
 
 class QKeyEvent;

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QEventLoop>
 
-#include "app/app_context.h"
+#include "_hollin/es_app/app_context.h"
 #include "app/ui/e_calculator_form.h"
 
 namespace numora::ui {

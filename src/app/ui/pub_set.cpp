@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/app_context.h"
-#include "app/help.h"
-#include "app/ui/error_handler.h"
+#include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/help.h"
+#include "_hollin/HollinProc/ui/error_handler.h"
 #include "platform/desktop/ui/icons.h"
 
 namespace numora::ui {

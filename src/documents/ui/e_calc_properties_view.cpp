@@ -17,7 +17,7 @@
 
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_extended_objects/ui/es_link_view.h"
-#include "app/ui/error_handler.h"
+#include "_hollin/HollinProc/ui/error_handler.h"
 #include "platform/desktop/ui/icons.h"
 
 namespace numora::ui {

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "_hollin/es_documents/ui/es_doc_main_container_view.h"
-#include "app/ui/error_handler.h"
+#include "_hollin/HollinProc/ui/error_handler.h"
 
 namespace numora::ui {
 

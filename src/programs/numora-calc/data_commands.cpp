@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "programs/numora-calc/data_commands.h"
+#include "data_commands.h"
 #include "platform/text.h"
 
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include "_hollin/es_app/es_setup.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "documents/sheet_storage.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"

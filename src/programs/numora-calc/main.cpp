@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/data_schema.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
 #include "platform/tablestore/field_types.h"
-#include "programs/numora-calc/data_commands.h"
+#include "data_commands.h"
 #include "sheet/e_calculator_items.h"
 #include "sheet/sheet_text.h"
 

@@ -12,8 +12,8 @@
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/HollinProc/local_settings.h"
 #include "_hollin/es_app/es_setup.h"
-#include "app/data_schema.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/console_prompter.h"
 #include "platform/tablestore/database.h"
 

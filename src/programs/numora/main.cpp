@@ -8,16 +8,16 @@
 
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/es_objects/es_data_session.h"
-#include "app/app_context.h"
+#include "_hollin/es_app/app_context.h"
 #include "app/command_line.h"
-#include "app/program_registry.h"
-#include "app/ui/error_handler.h"
+#include "_hollin/es_app/program_registry.h"
+#include "_hollin/HollinProc/ui/error_handler.h"
 #include "app/ui/help_window.h"
 #include "app/ui/numora_desktop.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/ui/icons.h"
 #include "platform/desktop/ui/qt_desktop_launcher.h"
-#include "platform/desktop/ui/qt_prompter.h"
+#include "_hollin/HollinProc/ui/qt_prompter.h"
 
 int main(int argc, char** argv) {
     numora::ui::numora_application app(argc, argv);

@@ -8,7 +8,7 @@
 #include <QResizeEvent>
 #include <QTableView>
 
-#include "app/app_context.h"
+#include "_hollin/es_app/app_context.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/ui/e_calc_functions.h"
 #include "sheet/ui/e_calculator_items_buttons.h"

@@ -8,7 +8,7 @@
 #include "_hollin/HollinProc/folders.h"
 #include "app/numora_settings.h"
 #include "app/numora_startup.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "support/app_folders.h"
 #include "support/scripted_prompter.h"
 

@@ -10,10 +10,10 @@
 
 #include "_hollin/HollinProc/hollin_proc.h"
 #include "app/numora_startup.h"
-#include "app/program_registry.h"
-#include "app/run_time_error.h"
-#include "app/shell_commands.h"
-#include "app/web_pages.h"
+#include "_hollin/es_app/program_registry.h"
+#include "_hollin/HollinProc/run_time_error.h"
+#include "_hollin/es_app/shell_commands.h"
+#include "_hollin/es_ole/web_pages.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "support/scripted_prompter.h"
 

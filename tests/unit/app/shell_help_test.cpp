@@ -11,8 +11,8 @@
 #include <set>
 
 #include "_hollin/HollinProc/hollin_proc.h"
-#include "app/app_context.h"
-#include "app/help.h"
+#include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/help.h"
 #include "app/help_index.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "sheet/function_catalogue.h"

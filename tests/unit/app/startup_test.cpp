@@ -9,7 +9,7 @@
 #include "_hollin/es_app/es_setup.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "app/numora_startup.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "support/app_folders.h"
 #include "support/scripted_prompter.h"
 

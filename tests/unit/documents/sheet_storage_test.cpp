@@ -12,8 +12,8 @@
 
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "app/data_schema.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_app/program_registry.h"
 #include "documents/sheet_storage.h"
 #include "platform/desktop/clock.h"
 #include "platform/tablestore/database.h"

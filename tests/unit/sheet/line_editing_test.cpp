@@ -9,7 +9,7 @@
 
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "app/data_schema.h"
+#include "_hollin/es_app/data_schema.h"
 #include "platform/tablestore/database.h"
 #include "sheet/line_editing.h"
 #include "support/app_folders.h"

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/clock.h"
 #include "sheet/sheet_layout.h"
 #include "support/scripted_prompter.h"

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-#include "app/ui/error_handler.h"
+#include "_hollin/HollinProc/ui/error_handler.h"
 #include "platform/desktop/ui/icons.h"
 
 namespace numora::ui {

@@ -17,8 +17,8 @@
 #include "_hollin/es_documents/ui/es_doc_main_container_view.h"
 #include "_hollin/es_explorer/ui/e_tree_structure_view.h"
 #include "_hollin/es_objects/ui/es_grid_view.h"
-#include "app/app_context.h"
-#include "app/ui/error_handler.h"
+#include "_hollin/es_app/app_context.h"
+#include "_hollin/HollinProc/ui/error_handler.h"
 
 namespace numora::ui {
 

@@ -9,7 +9,7 @@
 
 #include "_hollin/HollinProc/es_local_prefs.h"
 #include "_hollin/es_objects/es_data_session.h"
-#include "app/help.h"
+#include "_hollin/es_app/help.h"
 
 namespace numora::ui {
 

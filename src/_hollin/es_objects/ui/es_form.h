@@ -21,7 +21,7 @@
 
 #include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_objects/es_form_prefs.h"
-#include "app/app_context.h"
+#include "_hollin/es_app/app_context.h"
 
 class QCloseEvent;
 class QResizeEvent;

@@ -10,7 +10,7 @@
 
 #include "_hollin/es_objects/ui/es_controls.h"
 #include "_hollin/es_objects/ui/es_grid_view.h"
-#include "app/app_context.h"
+#include "_hollin/es_app/app_context.h"
 
 namespace numora::ui {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/data_schema.h"
+#include "_hollin/es_app/data_schema.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_objects/es_grid.h"
-#include "unit/grid/grid_fixture.h"
+#include "grid_fixture.h"
 
 namespace numora {
 namespace {

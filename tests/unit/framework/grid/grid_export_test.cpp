@@ -9,7 +9,7 @@
 #include "_hollin/es_objects/es_grid_export.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "support/app_folders.h"
-#include "unit/grid/grid_fixture.h"
+#include "grid_fixture.h"
 
 namespace numora {
 namespace {

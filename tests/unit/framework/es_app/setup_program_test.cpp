@@ -7,8 +7,8 @@
 
 #include "_hollin/HollinProc/local_settings.h"
 #include "_hollin/es_app/es_setup.h"
-#include "app/data_schema.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/tablestore/database.h"
 #include "support/app_folders.h"
 #include "support/scripted_prompter.h"

@@ -9,7 +9,7 @@
 #include "_hollin/es_extended_objects/e_scroll_container.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_objects/es_form_prefs.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "support/framework_tables.h"
 
 namespace numora {

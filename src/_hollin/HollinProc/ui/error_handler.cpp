@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/ui/error_handler.h"
+#include "_hollin/HollinProc/ui/error_handler.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/run_time_error.h"
+#include "_hollin/HollinProc/run_time_error.h"
 
 namespace numora::ui {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/ui/escape_guard.h"
+#include "_hollin/HollinProc/ui/escape_guard.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/run_time_error.h"
+#include "_hollin/HollinProc/run_time_error.h"
 
 #include <new>
 

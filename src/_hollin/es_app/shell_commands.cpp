@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/shell_commands.h"
+#include "_hollin/es_app/shell_commands.h"
 
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/prompter.h"
 
 namespace numora {

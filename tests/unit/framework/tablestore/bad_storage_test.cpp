@@ -10,7 +10,7 @@
 
 #include <fstream>
 
-#include "app/data_schema.h"
+#include "_hollin/es_app/data_schema.h"
 #include "platform/tablestore/database.h"
 #include "support/app_folders.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 
 #include "platform/evaluator/compiled_expression.h"
 

@@ -5,8 +5,8 @@
 
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "app/data_schema.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_app/program_registry.h"
 #include "support/app_folders.h"
 #include "support/scripted_prompter.h"
 

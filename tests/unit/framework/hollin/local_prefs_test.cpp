@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "_hollin/HollinProc/es_local_prefs.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "platform/tablestore/database.h"
 #include "support/app_folders.h"
 #include "support/scripted_prompter.h"

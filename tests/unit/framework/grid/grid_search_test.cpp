@@ -5,8 +5,8 @@
 #include "_hollin/es_objects/es_find_in_grid.h"
 #include "_hollin/es_objects/es_grid.h"
 #include "_hollin/es_objects/es_grid_search.h"
-#include "app/program_registry.h"
-#include "unit/grid/grid_fixture.h"
+#include "_hollin/es_app/program_registry.h"
+#include "grid_fixture.h"
 
 namespace numora {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "_hollin/HollinProc/folders.h"
-#include "app/program_registry.h"
+#include "_hollin/es_app/program_registry.h"
 #include "support/app_folders.h"
 
 namespace numora {

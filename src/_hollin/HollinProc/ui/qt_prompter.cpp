@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/desktop/ui/qt_prompter.h"
+#include "_hollin/HollinProc/ui/qt_prompter.h"
 
 #include "_hollin/es_extended_objects/ui/es_progres.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/help.h"
+#include "_hollin/es_app/help.h"
 
-#include "app/app_context.h"
+#include "_hollin/es_app/app_context.h"
 
 namespace numora {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/web_pages.h"
+#include "_hollin/es_ole/web_pages.h"
 
-#include "app/app_context.h"
-#include "app/program_registry.h"
-#include "app/run_time_error.h"
+#include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/program_registry.h"
+#include "_hollin/HollinProc/run_time_error.h"
 #include "platform/desktop/desktop_launcher.h"
 
 namespace numora {
