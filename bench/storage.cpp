@@ -75,7 +75,10 @@ public:
 
     e_calculator_items& sheet() { return *sheet_; }
     bool store(const std::string& ident) {
-        return save_with_header(*sheet_, "numora_headers", {ident, "Benchmark"});
+        document_header header;
+        header.IDENT = ident;
+        header.NAME = "Benchmark";
+        return save_with_header(*sheet_, "numora_headers", header);
     }
 
 private:

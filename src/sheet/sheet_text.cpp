@@ -187,7 +187,8 @@ void write_sheet_json(std::ostream& out, const std::vector<line_record>& lines) 
     out << "[";
     std::size_t pos = 0;
     for (const line_record& l : lines) {
-        out << (pos ? ",\n " : "\n ") << "{\"position\": " << ++pos << ", \"VARIABLE\": ";
+        out << (pos ? ",\n " : "\n ");
+        out << "{\"position\": " << ++pos << ", \"VARIABLE\": ";
         json_string(out, l.VARIABLE);
         out << ", \"EXPRESSION\": ";
         json_string(out, l.EXPRESSION);

@@ -67,7 +67,7 @@ class explorer_window_test : public QObject {
         QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("CM_Open")),
                           Qt::LeftButton);
         e_calc_explorer_view* e = explorer();
-        if (e) QTest::qWaitForWindowExposed(e);
+        if (e && !QTest::qWaitForWindowExposed(e)) return nullptr;
         return e;
     }
     static QStringList folder_names(e_calc_explorer_view& e) {

@@ -22,6 +22,7 @@
 #include "sheet/e_calculator_items.h"
 #include "sheet/sheet_text.h"
 #include "support/document_fixture.h"
+#include "support/document_headers.h"
 #include "support/gui_test.h"
 
 using namespace numora;
@@ -56,7 +57,7 @@ class query_document_find_test : public QObject {
         sheet.assign_lines(parse_sheet_text(text).lines);
         sheet.calc_line();
         const std::string ident = new_identifier();
-        if (!save_with_header(sheet, "numora_headers", {ident, name})) return {};
+        if (!save_with_header(sheet, "numora_headers", testing::header_of(ident, name))) return {};
         return ident;
     }
 

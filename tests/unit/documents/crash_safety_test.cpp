@@ -24,6 +24,7 @@
 #include "platform/tablestore/database.h"
 #include "sheet/e_calculator_items.h"
 #include "support/app_folders.h"
+#include "support/document_headers.h"
 #include "support/scripted_prompter.h"
 
 namespace numora {
@@ -73,7 +74,7 @@ struct store_context {
 
     bool save(bool first, int wi, int wc) {
         sheet.assign_lines(version(first, wi, wc));
-        return save_with_header(sheet, "numora_headers", {document, first ? "first" : "second"});
+        return save_with_header(sheet, "numora_headers", testing::header_of(document, first ? "first" : "second"));
     }
 
     program_registry registry;

@@ -19,6 +19,7 @@
 #include "platform/tablestore/database.h"
 #include "sheet/e_calculator_items.h"
 #include "support/app_folders.h"
+#include "support/document_headers.h"
 #include "support/scripted_prompter.h"
 
 namespace numora {
@@ -328,9 +329,9 @@ TEST_F(SheetStorage, ASecondSaveWithoutAChangeWritesNothing) {
     const std::string before = snapshot();
     ASSERT_TRUE(sheet_->save());
     EXPECT_EQ(snapshot(), before);
-    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", {"DOC0000001", "Twelve"}));
+    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "Twelve")));
     const std::string with_header = snapshot();
-    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", {"DOC0000001", "Twelve"}));
+    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "Twelve")));
     EXPECT_EQ(snapshot(), with_header);
 }
 
@@ -493,7 +494,7 @@ TEST_P(Families, KeepTheirLinesAndHeadersInTheirOwnTables) {
     EXPECT_EQ(sheet_->expressions_table, f.expressions);
     fill(*sheet_, {variable_line("FA", std::string(static_cast<std::size_t>(wi_) + 2, '1')),
                    variable_line("RETURN", "FA")});
-    document_header h{"DOC0000001", "UDF_TWICE"};
+    document_header h = testing::header_of("DOC0000001", "UDF_TWICE");
     h.DATE = civil_date{2026, 1, 31};
     h.CODE = "         7";
     ASSERT_TRUE(save_with_header(*sheet_, f.headers, h));
@@ -573,7 +574,7 @@ TEST_F(SheetStorage, TheWidthsOfTheExpressionFieldsAreReadFromTheTables) {
 
 TEST_F(SheetStorage, AHeaderIsWrittenOnceAndOverwrittenOnTheNextStore) {
     fill(*sheet_, {variable_line("A", "1")});
-    document_header h{"DOC0000001", "Rent"};
+    document_header h = testing::header_of("DOC0000001", "Rent");
     h.THEME = "THEME00001";
     h.GROUP = "GROUP00001";
     h.DATE = civil_date{2026, 12, 22};
@@ -596,7 +597,7 @@ TEST_F(SheetStorage, AHeaderIsWrittenOnceAndOverwrittenOnTheNextStore) {
 
 TEST_F(SheetStorage, ADocumentWithoutAnIdentifierGetsANewOneForLinesAndHeader) {
     fill(*sheet_, {variable_line("A", "1")}, "");
-    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", {"", "Unnamed"}));
+    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", testing::header_of("", "Unnamed")));
     ASSERT_EQ(sheet_->Ident.size(), 10u);
     EXPECT_EQ(items(sheet_->Ident).size(), 1u);
     auto headers = list_headers(*form_, "numora_headers");
@@ -607,10 +608,10 @@ TEST_F(SheetStorage, ADocumentWithoutAnIdentifierGetsANewOneForLinesAndHeader) {
 
 TEST_F(SheetStorage, DeletingTakesOnlyThatDocumentFromItsThreeTables) {
     fill(*sheet_, long_lines(3));
-    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", {"DOC0000001", "One"}));
+    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "One")));
     auto keep = make_sheet();
     fill(*keep, long_lines(2), "DOC0000002");
-    ASSERT_TRUE(save_with_header(*keep, "numora_headers", {"DOC0000002", "Two"}));
+    ASSERT_TRUE(save_with_header(*keep, "numora_headers", testing::header_of("DOC0000002", "Two")));
 
     const std::size_t chunks_of_first = chunks_of_document("DOC0000001").size();
     const std::size_t chunks_of_second = chunks_of_document("DOC0000002").size();
@@ -631,7 +632,7 @@ TEST_F(SheetStorage, DeletingTakesOnlyThatDocumentFromItsThreeTables) {
 
 TEST_F(SheetStorage, ASaveThatFailsHalfWayLeavesTheStoredDocumentAsItWas) {
     fill(*sheet_, long_lines(20, 'a'));
-    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", {"DOC0000001", "Old"}));
+    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "Old")));
     const std::string before = snapshot();
 
     // The 15th line's comment is longer than its field: the store refuses it
@@ -640,7 +641,7 @@ TEST_F(SheetStorage, ASaveThatFailsHalfWayLeavesTheStoredDocumentAsItWas) {
     lines[14].COMMENTS = std::string(200, 'c');
     fill(*sheet_, lines);
     prompter_.answer_no();  // the error handler asks whether to end the program
-    EXPECT_FALSE(save_with_header(*sheet_, "numora_headers", {"DOC0000001", "New"}));
+    EXPECT_FALSE(save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "New")));
     ASSERT_EQ(prompter_.messages().size(), 1u);
     EXPECT_EQ(prompter_.messages()[0].title, "Error !");
     EXPECT_THAT(prompter_.messages()[0].text, ::testing::HasSubstr("The text is too long for the field"));
@@ -650,7 +651,7 @@ TEST_F(SheetStorage, ASaveThatFailsHalfWayLeavesTheStoredDocumentAsItWas) {
     // The tables are free again for the next save.
     lines[14].COMMENTS = "fits";
     fill(*sheet_, lines);
-    EXPECT_TRUE(save_with_header(*sheet_, "numora_headers", {"DOC0000001", "New"}));
+    EXPECT_TRUE(save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "New")));
     EXPECT_EQ(items("DOC0000001").size(), 25u);
 }
 

@@ -414,7 +414,9 @@ TEST_P(OpenDocument, AsksAboutUnsavedChangesFirst) {
     EXPECT_EQ(doc.calls, expected);
     EXPECT_EQ(shown, c.opened);
     EXPECT_EQ(doc.Modified, !c.opened && c.modified);
-    if (c.opened) EXPECT_FALSE(doc.ThisIs_Blank);
+    if (c.opened) {
+        EXPECT_FALSE(doc.ThisIs_Blank);
+    }
     if (c.reply) {
         ASSERT_EQ(t_.prompter.messages().size(), 1u);
         EXPECT_EQ(t_.prompter.messages()[0].text, "Save changes ?");

@@ -42,7 +42,9 @@ TEST_P(DocTextboxLeave, FillsChecksAndReportsAChange) {
     EXPECT_EQ(box.LostFocus(), c.focus_goes);
     EXPECT_EQ(box.Value, c.after);
     EXPECT_EQ(changes, c.changes);
-    if (!box.changed() && c.changes == 0 && c.focus_goes) EXPECT_EQ(checks, 0);
+    if (!box.changed() && c.changes == 0 && c.focus_goes) {
+        EXPECT_EQ(checks, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -61,7 +61,9 @@ TEST_F(FieldWalk, EachFieldInOrderGetsTheControlItsClassNamesWithMaskCaptionAndL
     conditions c;
     c.Alias = "H";
     c.Table = "NUMORA_HEADERS";
-    auto specs = c.Get_Fields_From_Table_Structure(form_, {.leave_out = {"IDENT"}});
+    e_scroll_container::fields_request request;
+    request.leave_out = {"IDENT"};
+    auto specs = c.Get_Fields_From_Table_Structure(form_, request);
     ASSERT_TRUE(specs);
     std::vector<std::string> names;
     for (const auto& s : *specs) names.push_back(s.name);
@@ -102,8 +104,10 @@ TEST_F(FieldWalk, EachFieldInOrderGetsTheControlItsClassNamesWithMaskCaptionAndL
 
 TEST_F(FieldWalk, TheDynamicLinksAnswerWhenTheTableNameIsTheirs) {
     conditions c;
-    auto specs = c.Get_Fields_From_Table_Structure(
-        form_, {.alias = "H", .only = std::vector<std::string>{"group"}});
+    e_scroll_container::fields_request request;
+    request.alias = "H";
+    request.only = std::vector<std::string>{"group"};
+    auto specs = c.Get_Fields_From_Table_Structure(form_, request);
     ASSERT_TRUE(specs);
     ASSERT_EQ(specs->size(), 1u);
     // Without a Table the alias in capitals names the table.
@@ -114,7 +118,9 @@ TEST_F(FieldWalk, TheDynamicLinksAnswerWhenTheTableNameIsTheirs) {
 
 TEST_F(FieldWalk, AnAliasThatIsNotOpenGivesNothing) {
     conditions c;
-    EXPECT_FALSE(c.Get_Fields_From_Table_Structure(form_, {.alias = "nowhere"}));
+    e_scroll_container::fields_request nowhere;
+    nowhere.alias = "nowhere";
+    EXPECT_FALSE(c.Get_Fields_From_Table_Structure(form_, nowhere));
     EXPECT_FALSE(c.Get_Fields_From_Table_Structure(form_, {}));  // no alias at all
 }
 
