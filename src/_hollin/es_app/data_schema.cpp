@@ -63,7 +63,7 @@ table_def lookup(std::string name) {
 }
 
 table_def styles() {
-    table_def t{"numora_styles",
+    table_def t{tables::numora_styles,
                 {ident("IDENT"), char_field("CODE", 10), char_field("NAME", 60)},
                 {{"IDENT", "IDENT"}, {"CODE", "CODE"}}};
     struct column {
@@ -86,52 +86,52 @@ table_def styles() {
 std::vector<schema_table> make_tables() {
     std::vector<schema_table> t;
     auto data = [&](table_def d) { t.push_back({std::move(d), database_kind::data, true}); };
-    data(headers("numora_headers"));
-    data(items("numora_items"));
-    data(expressions("numora_expressions"));
-    data(headers("numora_pattern_headers"));
-    data(items("numora_pattern_items"));
-    data(expressions("numora_pattern_expressions"));
-    data({"numora_functions_headers",
+    data(headers(tables::numora_headers));
+    data(items(tables::numora_items));
+    data(expressions(tables::numora_expressions));
+    data(headers(tables::numora_pattern_headers));
+    data(items(tables::numora_pattern_items));
+    data(expressions(tables::numora_pattern_expressions));
+    data({tables::numora_functions_headers,
           {ident("IDENT"), char_field("NAME", 70)},
           {{"IDENT", "IDENT"}, {"NAME", "NAME"}}});
-    data(items("numora_functions_items"));
-    data(expressions("numora_functions_expressions"));
+    data(items(tables::numora_functions_items));
+    data(expressions(tables::numora_functions_expressions));
     data(styles());
-    data(lookup("themes"));
-    data(lookup("groups"));
-    data({"numora_variables",
+    data(lookup(tables::themes));
+    data(lookup(tables::groups));
+    data({tables::numora_variables,
           {char_field("VARIABLE", 30), datetime_field("ORDER")},
           {{"VARIABLE", "VARIABLE"}}});
-    data({"numora_public_variables",
+    data({tables::numora_public_variables,
           {ident("IDENT"), char_field("VARIABLE", 34), numeric_field("VALUE", 20, 7)},
           {{"IDENT", "IDENT"}, {"VARIABLE", "VARIABLE"}}});
-    data({"numora_foods",
+    data({tables::numora_foods,
           {ident("IDENT"), char_field("CODE", 10), char_field("NAME", 50),
            numeric_field("ENERGY", 20, 7)},
           {{"IDENT", "IDENT"}, {"CODE", "CODE"}, {"NAME", "NAME"}}});
-    data({"numora_foods_weight",
+    data({tables::numora_foods_weight,
           {ident("ITEM_IDENT"), ident("FOOD"), char_field("UNITS", 30),
            numeric_field("WEIGHT", 20, 7)},
           {{"FOOD", "FOOD"}, {"ITEM_IDENT", "ITEM_IDENT"}}});
-    data({"numora_foods_nutrients",
+    data({tables::numora_foods_nutrients,
           {ident("ITEM_IDENT"), ident("FOOD"), ident("NUTRIENT"), numeric_field("NUTR_VAL", 20, 7)},
           {{"FOOD", "FOOD"}, {"NUTRIENT", "NUTRIENT"}, {"ITEM_IDENT", "ITEM_IDENT"}}});
-    data({"numora_nutrients",
+    data({tables::numora_nutrients,
           {ident("IDENT"), char_field("NAME", 60)},
           {{"IDENT", "IDENT"}, {"NAME", "NAME"}}});
-    data({"numora_dishes",
+    data({tables::numora_dishes,
           {ident("IDENT"), char_field("CODE", 10), char_field("NAME", 50)},
           {{"IDENT", "IDENT"}, {"CODE", "CODE"}, {"NAME", "NAME"}}});
-    data({"numora_dishes_foods",
+    data({tables::numora_dishes_foods,
           {ident("IDENT"), ident("ITEM_IDENT"), ident("FOOD"), numeric_field("WEIGHT", 20, 7)},
           {{"IDENT", "IDENT"}, {"FOOD", "FOOD"}, {"ITEM_IDENT", "ITEM_IDENT"}}});
-    data({"numora_recipes",
+    data({tables::numora_recipes,
           {ident("IDENT"), ident("ITEM_IDENT"), char_field("TEXT", 100)},
           {{"IDENT", "IDENT"}}});
     // Further links of the user's own; consulted after the program's links
     // when it exists.
-    t.push_back({{"sys_dlinks",
+    t.push_back({{tables::sys_dlinks,
                   {char_field("TABLE", 30), char_field("FIELD", 30), char_field("CHILD_TAB", 30),
                    char_field("CHILD_FLD", 30), char_field("CHILD_NAME", 60)},
                   {}},
@@ -139,13 +139,13 @@ std::vector<schema_table> make_tables() {
                  false});
 
     auto local = [&](table_def d) { t.push_back({std::move(d), database_kind::local, true}); };
-    local({"es_local_settings",
+    local({tables::es_local_settings,
            {char_field("APP", 30), char_field("OBJECT", 30), memo_field("PROPERTY")},
            {}});
-    local({"ostrand_es_local_preferences",
+    local({tables::local_preferences,
            {char_field("OBJECT", 50), char_field("GROUP", 30), ident("IDENT")},
            {{"code", "OBJECT"}, {"group", "GROUP"}, {"ident", "IDENT"}}});
-    local({"ostrand_es_local_preferences_data",
+    local({tables::local_preferences_data,
            {ident("IDENT"), char_field("DATA", 30)},
            {{"ident", "IDENT"}}});
     return t;

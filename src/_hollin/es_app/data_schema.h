@@ -12,6 +12,35 @@
 
 namespace numora {
 
+// The names of the program's tables, spelled here and nowhere else.
+namespace tables {
+inline constexpr char numora_headers[] = "numora_headers";
+inline constexpr char numora_items[] = "numora_items";
+inline constexpr char numora_expressions[] = "numora_expressions";
+inline constexpr char numora_pattern_headers[] = "numora_pattern_headers";
+inline constexpr char numora_pattern_items[] = "numora_pattern_items";
+inline constexpr char numora_pattern_expressions[] = "numora_pattern_expressions";
+inline constexpr char numora_functions_headers[] = "numora_functions_headers";
+inline constexpr char numora_functions_items[] = "numora_functions_items";
+inline constexpr char numora_functions_expressions[] = "numora_functions_expressions";
+inline constexpr char numora_styles[] = "numora_styles";
+inline constexpr char themes[] = "themes";
+inline constexpr char groups[] = "groups";
+inline constexpr char numora_variables[] = "numora_variables";
+inline constexpr char numora_public_variables[] = "numora_public_variables";
+inline constexpr char numora_foods[] = "numora_foods";
+inline constexpr char numora_foods_weight[] = "numora_foods_weight";
+inline constexpr char numora_foods_nutrients[] = "numora_foods_nutrients";
+inline constexpr char numora_nutrients[] = "numora_nutrients";
+inline constexpr char numora_dishes[] = "numora_dishes";
+inline constexpr char numora_dishes_foods[] = "numora_dishes_foods";
+inline constexpr char numora_recipes[] = "numora_recipes";
+inline constexpr char sys_dlinks[] = "sys_dlinks";
+inline constexpr char es_local_settings[] = "es_local_settings";
+inline constexpr char local_preferences[] = "ostrand_es_local_preferences";
+inline constexpr char local_preferences_data[] = "ostrand_es_local_preferences_data";
+}  // namespace tables
+
 inline constexpr const char* data_database_file = "numora.db";
 inline constexpr const char* local_database_file = "local.db";
 
