@@ -1,33 +1,54 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # make run     set everything up and run Numora (the first start runs the setup)
 # make example compute the example sheet with numora-calc
-# make test    set everything up and run every test headless
+# make test    set everything up, check the format, build with warnings as
+#              errors, run every test headless, then run them again built
+#              with the address and undefined-behaviour sanitizers
+# make format  format the C++ files with the project's .clang-format
 # make bench   build optimised and run the benchmarks
 # make fuzz    build the fuzz targets with clang and run them briefly
 
-BUILD       ?= build
-BENCH_BUILD ?= build-release
-FUZZ_BUILD  ?= build-fuzz
-JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
-FUZZ_SECONDS ?= 60
+BUILD          ?= build
+SANITIZE_BUILD ?= build-sanitize
+BENCH_BUILD    ?= build-release
+FUZZ_BUILD     ?= build-fuzz
+JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS   ?= 60
 
-.PHONY: all deps configure build test bench run example fuzz clean
+CTEST_ENV = QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+# Leaks are not looked for: Qt and fontconfig keep caches until the process
+# ends. Every other finding of either sanitizer fails the test.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1 \
+               UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all deps configure build test test-sanitize check-format format bench run example fuzz clean
 
 all: build
 
 deps:
 	./scripts/install-deps
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-configure: deps $(BUILD)/build.ninja
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMORA_WARNINGS_AS_ERRORS=ON
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ctest --output-on-failure -j $(JOBS)
+check-format: deps
+	./scripts/format --check
+
+format: deps
+	./scripts/format
+
+test: check-format build
+	cd $(BUILD) && $(CTEST_ENV) ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-sanitize
+
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNUMORA_SANITIZE=ON \
+	    -DNUMORA_WARNINGS_AS_ERRORS=ON -DNUMORA_BUILD_BENCH=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(CTEST_ENV) $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The first start of the desktop program only runs the first-run setup and
 # ends; then it is started again and opens its window.
@@ -54,4 +75,4 @@ fuzz:
 	    -dict=fuzz/evaluator.dict fuzz-out/evaluator tests/corpus/evaluator
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
