@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "_hollin/HollinProc/identifier.h"
-#include "_hollin/es_objects/es_data_session.h"
-#include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
+#include "_hollin/es_objects/es_data_session.h"
+#include "_hollin/es_objects/es_form_data.h"
 #include "documents/e_calc_explorer.h"
 #include "platform/desktop/console_prompter.h"
 #include "platform/evaluator/civil_date.h"

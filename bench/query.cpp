@@ -16,6 +16,8 @@
 
 #include "_hollin/HollinProc/identifier.h"
 #include "_hollin/HollinProc/table_links.h"
+#include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_dialog/e_filter_code.h"
 #include "_hollin/es_dialog/e_filter_date.h"
 #include "_hollin/es_dialog/e_filter_link.h"
@@ -24,8 +26,6 @@
 #include "_hollin/es_dialog/e_query.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "_hollin/es_app/data_schema.h"
-#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/console_prompter.h"
 #include "platform/evaluator/civil_date.h"
 #include "platform/tablestore/database.h"

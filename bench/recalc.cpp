@@ -97,9 +97,15 @@ void run(benchmark::State& state, std::vector<line_record> lines) {
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void BM_chain(benchmark::State& state) { run(state, chain(state.range(0), false)); }
-void BM_chain_with_sums(benchmark::State& state) { run(state, chain(state.range(0), true)); }
-void BM_chain_in_if_blocks(benchmark::State& state) { run(state, nested(state.range(0))); }
+void BM_chain(benchmark::State& state) {
+    run(state, chain(state.range(0), false));
+}
+void BM_chain_with_sums(benchmark::State& state) {
+    run(state, chain(state.range(0), true));
+}
+void BM_chain_in_if_blocks(benchmark::State& state) {
+    run(state, nested(state.range(0)));
+}
 
 BENCHMARK(BM_chain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_chain_with_sums)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

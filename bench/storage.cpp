@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "_hollin/HollinProc/identifier.h"
-#include "_hollin/es_objects/es_data_session.h"
-#include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
+#include "_hollin/es_objects/es_data_session.h"
+#include "_hollin/es_objects/es_form_data.h"
 #include "documents/sheet_storage.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
@@ -58,7 +58,8 @@ public:
         tablestore::open_options o;
         o.create = true;
         auto db = tablestore::database::open(data / "numora.db", o);
-        if (!db || !create_missing_tables(*db, database_kind::data)) throw std::runtime_error("no tables");
+        if (!db || !create_missing_tables(*db, database_kind::data))
+            throw std::runtime_error("no tables");
         registry_.set_text("HOLLINSET_Path", data.string() + "/");
         session_ = std::make_shared<es_data_session>(registry_, quiet_);
         form_ = std::make_unique<es_form_data>(session_);

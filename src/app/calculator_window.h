@@ -17,7 +17,8 @@ struct calculator_window {
     static constexpr int minimum_height = 284;
     static constexpr std::string_view version = "2.0";
     static constexpr int build = 30;
-    static constexpr std::string_view help_topic = "Multiline extended calculator and NotePad in a same case";
+    static constexpr std::string_view help_topic =
+        "Multiline extended calculator and NotePad in a same case";
 };
 
 // Load of the main window: ___ES_Version and ___ES_Build from the window's

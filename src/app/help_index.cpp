@@ -22,15 +22,17 @@ bool is_plain_page_name(std::string_view name) {
 
 const std::vector<std::string_view>& window_help_topics() {
     static const std::vector<std::string_view> topics = {
-        help_topics::main_window,  help_topics::functions_window,
-        help_topics::function_list, help_topics::calculation_properties,
-        help_topics::explorer,     help_topics::query_window,
+        help_topics::main_window,      help_topics::functions_window,
+        help_topics::function_list,    help_topics::calculation_properties,
+        help_topics::explorer,         help_topics::query_window,
         help_topics::public_variables,
     };
     return topics;
 }
 
-std::string tutorial_step_topic(int step) { return "Tutorial. Step " + std::to_string(step); }
+std::string tutorial_step_topic(int step) {
+    return "Tutorial. Step " + std::to_string(step);
+}
 
 help_index help_index::load(const std::filesystem::path& folder) {
     help_index index;

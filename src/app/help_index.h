@@ -14,10 +14,12 @@ namespace numora {
 
 // The topic titles the program's windows open the help at.
 namespace help_topics {
-inline constexpr std::string_view main_window = "Multiline extended calculator and NotePad in a same case";
+inline constexpr std::string_view main_window =
+    "Multiline extended calculator and NotePad in a same case";
 inline constexpr std::string_view functions_window = "User-defined functions";
 inline constexpr std::string_view function_list = "Functions. Mortgage calculation sample";
-inline constexpr std::string_view calculation_properties = "Number, date and analitical properties of the calculation";
+inline constexpr std::string_view calculation_properties =
+    "Number, date and analitical properties of the calculation";
 inline constexpr std::string_view explorer = "Exploring calculations";
 inline constexpr std::string_view query_window = "Searching objects";
 inline constexpr std::string_view public_variables = "User-defined variables";

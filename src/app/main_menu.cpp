@@ -19,10 +19,16 @@ menu_entry link(std::string_view prompt, std::string_view identifier) {
     e.link = true;
     return e;
 }
-menu_entry separator() { return {}; }
+menu_entry separator() {
+    return {};
+}
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-bool letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+char upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+bool letter(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
 
 int choose_access_key(std::string_view prompt, std::set<char>& taken) {
     for (std::size_t i = 0; i < prompt.size(); ++i) {
@@ -40,53 +46,46 @@ int choose_access_key(std::string_view prompt, std::set<char>& taken) {
 const std::vector<menu_pad>& main_menu_table() {
     using enum menu_enabling;
     static const std::vector<menu_pad> pads = {
-        {"Calculation", 'C',
-         {entry("New", "new", "NEW"),
-          entry("Save", "save", "SAVE", while_modified),
-          entry("Open...", "open", "OPEN"),
-          entry("Find...", "find16", "FIND"),
-          entry("Properties...", "property", "PROPERTIES"),
-          separator(),
-          entry("Delete...", "deldoc", "DELETE", unless_new),
-          separator(),
-          entry("Print...", "print", "PRINT"),
-          entry("Export into MS Word...", "word", "WORD"),
+        {"Calculation",
+         'C',
+         {entry("New", "new", "NEW"), entry("Save", "save", "SAVE", while_modified),
+          entry("Open...", "open", "OPEN"), entry("Find...", "find16", "FIND"),
+          entry("Properties...", "property", "PROPERTIES"), separator(),
+          entry("Delete...", "deldoc", "DELETE", unless_new), separator(),
+          entry("Print...", "print", "PRINT"), entry("Export into MS Word...", "word", "WORD"),
           entry("Export into MS Excel...", "excel18", "EXCEL"),
           entry("Send e-mail...", "outlook16", "EMAIL")}},
-        {"Items", 'I',
+        {"Items",
+         'I',
          {entry("Append variable line", "newrec16", "APPEND_VAR"),
           entry("Insert variable line", "insrec16", "INSERT_VAR"),
           entry("Insert text line", "gtext16", "INSERT_TEXT"),
           entry("Move line up", "scrollup", "MOVE_LINE_UP"),
-          entry("Move line down", "scrolldn", "MOVE_LINE_DOWN"),
-          separator(),
-          entry("Delete line", "delrec16", "DELETE_LINE"),
-          separator(),
+          entry("Move line down", "scrolldn", "MOVE_LINE_DOWN"), separator(),
+          entry("Delete line", "delrec16", "DELETE_LINE"), separator(),
           entry("Insert user-difined function into expression...", "funct22", "INSERT_FUNCTION"),
           entry("Insert user-defined variable into expression...", "vars", "INSERT_VARIABLE"),
-          entry("Insert IF ... ELSE ... ENDIF construction", "ifelse", "INSERT_IF"),
-          separator(),
+          entry("Insert IF ... ELSE ... ENDIF construction", "ifelse", "INSERT_IF"), separator(),
           entry("Insert food... (calories calculation)", {}, "INSERT_FOOD"),
           entry("Insert dish... (calories calculation)", {}, "INSERT_DISH")}},
-        {"Patterns", 'P',
+        {"Patterns",
+         'P',
          {entry("Save current calculation as pattern...", {}, "SAVE_AS_PATTERN"),
           entry("Load pattern...", {}, "LOAD_PATTERN"),
-          entry("Delete pattern...", {}, "DELETE_PATTERN"),
-          separator(),
-          entry("Generate fixed/adjusted rate mortgage calculation pattern...", {}, "GEN_MORTGAGE_PATTERN")}},
-        {"Tools", 'T',
+          entry("Delete pattern...", {}, "DELETE_PATTERN"), separator(),
+          entry("Generate fixed/adjusted rate mortgage calculation pattern...", {},
+                "GEN_MORTGAGE_PATTERN")}},
+        {"Tools",
+         'T',
          {entry("Edit user-defined functions...", {}, "EDIT_FUNCTIONS"),
-          entry("Recompile user-defined functions", {}, "RECOMPILE_FUNCTIONS"),
-          separator(),
-          entry("Edit styles...", {}, "EDIT_STYLES"),
-          separator(),
+          entry("Recompile user-defined functions", {}, "RECOMPILE_FUNCTIONS"), separator(),
+          entry("Edit styles...", {}, "EDIT_STYLES"), separator(),
           entry("Recreate indexes and pack tables", {}, "INDEXES"),
           entry("Change data directory...", {}, "CHANGE_FATA_DIRECTORY")}},
-        {"Help", 'H',
-         {entry("Help...", {}, "HELP"),
-          entry("Tutorial...", {}, "TUTORIAL"),
-          entry("About Numora", {}, "ABOUT"),
-          link("Numora home page", "NUMORA_HOME"),
+        {"Help",
+         'H',
+         {entry("Help...", {}, "HELP"), entry("Tutorial...", {}, "TUTORIAL"),
+          entry("About Numora", {}, "ABOUT"), link("Numora home page", "NUMORA_HOME"),
           link("Quellstone home page", "OSTRAND_HOME")}},
     };
     return pads;
@@ -116,9 +115,12 @@ std::vector<menu_pad> available_menu(const std::function<bool(std::string_view)>
 
 bool entry_enabled(const menu_entry& entry, const es_doc_main_container& document) {
     switch (entry.enabling) {
-        case menu_enabling::always: return true;
-        case menu_enabling::while_modified: return document.Modified;
-        case menu_enabling::unless_new: return !document.ThisIs_Blank;
+        case menu_enabling::always:
+            return true;
+        case menu_enabling::while_modified:
+            return document.Modified;
+        case menu_enabling::unless_new:
+            return !document.ThisIs_Blank;
     }
     return true;
 }

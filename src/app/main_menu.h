@@ -21,8 +21,8 @@ enum class menu_enabling {
 };
 
 struct menu_entry {
-    std::string_view prompt;      // empty for a separator line
-    std::string_view picture;     // name of the command picture; empty for none
+    std::string_view prompt;   // empty for a separator line
+    std::string_view picture;  // name of the command picture; empty for none
     menu_enabling enabling = menu_enabling::always;
     std::string_view identifier;  // what Menu_Selected receives
     bool link = false;            // shown as a link: underlined, blue

@@ -16,11 +16,14 @@ namespace {
 
 constexpr std::string_view header_line = "NUMORA SETTINGS 1";
 
-bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+bool is_control(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
 
 bool has_settings_prefix(std::string_view name) {
     return name.size() > settings_prefix.size() &&
-           to_upper_ascii(name.substr(0, settings_prefix.size())) == to_upper_ascii(settings_prefix);
+           to_upper_ascii(name.substr(0, settings_prefix.size())) ==
+               to_upper_ascii(settings_prefix);
 }
 
 const known_setting* find_known(std::string_view name) {

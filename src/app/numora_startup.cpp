@@ -3,10 +3,10 @@
 
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/HollinProc/table_links.h"
-#include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_app/es_setup.h"
-#include "app/numora_settings.h"
 #include "_hollin/es_app/program_registry.h"
+#include "_hollin/es_objects/es_data_session.h"
+#include "app/numora_settings.h"
 #include "platform/desktop/prompter.h"
 
 namespace numora {

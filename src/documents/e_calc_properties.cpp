@@ -10,7 +10,8 @@ namespace numora {
 std::optional<std::string> check_properties(const calc_properties& p) {
     if (p.PLAN < 1 || p.PLAN > 3) return "Plan or report must be 1, 2 or 3 !";
     if (p.INCOME < 1 || p.INCOME > 3) return "Income or expenses must be 1, 2 or 3 !";
-    if (p.DATE && !is_valid_date(*p.DATE)) return "The date of the calculation is not a valid date !";
+    if (p.DATE && !is_valid_date(*p.DATE))
+        return "The date of the calculation is not a valid date !";
     if (trim_blanks(p.CODE).size() > e_calc_properties::code_width)
         return "The code of the calculation is longer than 10 characters !";
     if (trim_trailing(p.THEME).size() > 10 || trim_trailing(p.GROUP).size() > 10)
@@ -29,7 +30,8 @@ e_calc_properties::e_calc_properties(e_calculator_object& parent, civil_date tod
     Code.Change_Event = changed;
     Code.Check_Value = [this](es_doc_textbox& box) {
         if (trim_blanks(box.Value).size() <= code_width) return true;
-        parent_.messages().warning("The code of the calculation is longer than 10 characters !", "Sorry !");
+        parent_.messages().warning("The code of the calculation is longer than 10 characters !",
+                                   "Sorry !");
         return false;
     };
 }
@@ -51,10 +53,13 @@ void e_calc_properties::set_values(const calc_properties& p) {
     Plan_Report.Value = Plan_Report.Last_Value = p.PLAN;
     Inc_Exp.Value = Inc_Exp.Last_Value = p.INCOME;
     Date = p.DATE;
-    Code.Value = Code.Last_Value = trim_blanks(p.CODE).empty() ? std::string() : pad_value(p.CODE, code_width, 0);
+    Code.Value = Code.Last_Value =
+        trim_blanks(p.CODE).empty() ? std::string() : pad_value(p.CODE, code_width, 0);
 }
 
-void e_calc_properties::Change_Event() { parent_.Set_Modified(); }
+void e_calc_properties::Change_Event() {
+    parent_.Set_Modified();
+}
 
 void e_calc_properties::choose_theme(std::string ident) {
     if (trim_trailing(ident) == trim_trailing(Theme)) return;
@@ -97,7 +102,9 @@ void e_calc_properties::CM_Cancel() {
     visible_ = false;
 }
 
-void e_calc_properties::CM_Close() { visible_ = false; }
+void e_calc_properties::CM_Close() {
+    visible_ = false;
+}
 
 void e_calc_properties::close_box() {
     state_ = state::viewing;

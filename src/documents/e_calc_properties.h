@@ -25,7 +25,7 @@ struct calc_properties {
     int PLAN = 3;       // 1 Plan, 2 Report, 3 Other
     int INCOME = 3;     // 1 Income, 2 Expenses, 3 Other
     std::optional<civil_date> DATE;
-    std::string CODE;   // right-aligned in 10 characters, or empty
+    std::string CODE;  // right-aligned in 10 characters, or empty
 
     friend bool operator==(const calc_properties&, const calc_properties&) = default;
 };

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "_hollin/HollinProc/identifier.h"
-#include "platform/text.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "platform/tablestore/database.h"
+#include "platform/text.h"
 #include "sheet/e_calculator_items.h"
 
 namespace numora {
@@ -30,9 +30,15 @@ struct line_field {
     void (*set)(line_record&, const value&);
 };
 
-std::string text_of(const value& v) { return v.is_text() ? v.text : std::string(); }
-double number_of(const value& v) { return v.is_number() ? v.number : 0.0; }
-bool logical_of(const value& v) { return v.is_logical() ? v.logical : v.is_number() && v.number != 0; }
+std::string text_of(const value& v) {
+    return v.is_text() ? v.text : std::string();
+}
+double number_of(const value& v) {
+    return v.is_number() ? v.number : 0.0;
+}
+bool logical_of(const value& v) {
+    return v.is_logical() ? v.logical : v.is_number() && v.number != 0;
+}
 
 template <int N>
 line_field value_field(const char* name) {
@@ -87,8 +93,10 @@ bool unchanged(const field_def& f, const value& stored, const value& v) {
             const auto fit = numeric_fit(v.number, f.width, f.decimals);
             return fit && *fit == stored.number;
         }
-        case field_type::logical: return logical_of(stored) == logical_of(v);
-        default: return false;
+        case field_type::logical:
+            return logical_of(stored) == logical_of(v);
+        default:
+            return false;
     }
 }
 
@@ -126,7 +134,8 @@ struct storage_tables {
 };
 
 store_error own_error(std::string message, const database* db) {
-    return store_error{error_kind::other, 0, std::move(message), db ? db->file().string() : std::string()};
+    return store_error{error_kind::other, 0, std::move(message),
+                       db ? db->file().string() : std::string()};
 }
 
 // The widths are read from the tables as they stand, never assumed.
@@ -151,9 +160,10 @@ result<storage_tables> describe(es_data_session& session, const std::string& ite
                                t.db->file().string()};
     for (const char* f : {"IDENT", "ITEM_IDENT", "EXPR_IDENT", "EXPRESSION"})
         if (!t.expressions.field(f))
-            return store_error{error_kind::no_such_field, 0,
-                               "The table " + upper(t.expressions.name) + " has no field " + f + ".",
-                               t.db->file().string()};
+            return store_error{
+                error_kind::no_such_field, 0,
+                "The table " + upper(t.expressions.name) + " has no field " + f + ".",
+                t.db->file().string()};
     t.items_width = t.items.width("EXPRESSION");
     t.expressions_width = t.expressions.width("EXPRESSION");
     if (t.items_width < 1 || t.expressions_width < 1)
@@ -164,7 +174,8 @@ result<storage_tables> describe(es_data_session& session, const std::string& ite
 }
 
 // The document's items records in physical order, with the shared fields.
-result<std::vector<stored_item>> read_items(storage_tables& t, const std::vector<shared_field>& fields,
+result<std::vector<stored_item>> read_items(storage_tables& t,
+                                            const std::vector<shared_field>& fields,
                                             const std::string& ident) {
     query q(t.items.name);
     q.column("ITEM_IDENT").column("EXPRESSION");
@@ -191,8 +202,8 @@ result<std::vector<stored_item>> read_items(storage_tables& t, const std::vector
 // IDENT of its document, so one pass over the document's records finds
 // them all; rows of lines that are no longer stored are among them and are
 // never asked for.
-result<std::unordered_map<std::string, std::vector<stored_chunk>>> read_chunks(storage_tables& t,
-                                                                               const std::string& ident) {
+result<std::unordered_map<std::string, std::vector<stored_chunk>>> read_chunks(
+    storage_tables& t, const std::string& ident) {
     query q(t.expressions.name);
     q.column("ITEM_IDENT").column("EXPRESSION");
     q.where_equal("IDENT", value::of_text(ident)).order_by_rowid().with_rowid();
@@ -272,7 +283,8 @@ bool e_calculator_items::save() {
     for (const auto& f : fields) item_fields.push_back(f.def.name);
     auto item_writer = t.db->writer(t.items.name, item_fields);
     if (!item_writer) return fail(item_writer.error());
-    auto chunk_inserter = t.db->writer(t.expressions.name, {"IDENT", "ITEM_IDENT", "EXPR_IDENT", "EXPRESSION"});
+    auto chunk_inserter =
+        t.db->writer(t.expressions.name, {"IDENT", "ITEM_IDENT", "EXPR_IDENT", "EXPRESSION"});
     if (!chunk_inserter) return fail(chunk_inserter.error());
     // A reused record keeps its IDENT and ITEM_IDENT, which are the same as
     // those written: they stay out of the update, and so do their indexes.
@@ -313,8 +325,10 @@ bool e_calculator_items::save() {
             for (std::size_t i = 0; same && i < fields.size(); ++i)
                 same = unchanged(fields[i].def, old.values[i], record[i + 3]);
             if (!same) {
-                for (std::size_t i = 0; i < update_record.size(); ++i) update_record[i] = std::move(record[i + 2]);
-                if (auto s = item_updater->update(old.rowid, update_record); !s) return fail(s.error());
+                for (std::size_t i = 0; i < update_record.size(); ++i)
+                    update_record[i] = std::move(record[i + 2]);
+                if (auto s = item_updater->update(old.rowid, update_record); !s)
+                    return fail(s.error());
             }
         } else {
             item_ident = new_identifier();
@@ -323,7 +337,8 @@ bool e_calculator_items::save() {
         }
 
         auto found = chunks->find(item_ident);
-        const std::vector<stored_chunk>& old_chunks = found == chunks->end() ? no_chunks : found->second;
+        const std::vector<stored_chunk>& old_chunks =
+            found == chunks->end() ? no_chunks : found->second;
         std::size_t used = 0;
         // Chunks are cut by count of characters alone; blanks at either end
         // of a chunk are part of it.
@@ -335,17 +350,19 @@ bool e_calculator_items::save() {
                 const stored_chunk& old = old_chunks[used];
                 if (old.expression != trim_right(chunk)) {
                     chunk_record = {value::of_text(std::move(chunk))};
-                    if (auto s = chunk_updater->update(old.rowid, chunk_record); !s) return fail(s.error());
+                    if (auto s = chunk_updater->update(old.rowid, chunk_record); !s)
+                        return fail(s.error());
                 }
             } else {
-                chunk_record = {value::of_text(ident), value::of_text(item_ident), value::of_text(new_identifier()),
-                                value::of_text(std::move(chunk))};
+                chunk_record = {value::of_text(ident), value::of_text(item_ident),
+                                value::of_text(new_identifier()), value::of_text(std::move(chunk))};
                 if (auto r = chunk_inserter->insert(chunk_record); !r) return fail(r.error());
             }
             ++used;
         }
         for (std::size_t i = used; i < old_chunks.size(); ++i)
-            if (auto s = t.db->remove(t.expressions.name, old_chunks[i].rowid); !s) return fail(s.error());
+            if (auto s = t.db->remove(t.expressions.name, old_chunks[i].rowid); !s)
+                return fail(s.error());
     }
     // Stored lines beyond the sheet's go; their continuation records stay
     // with the document's IDENT until the document is deleted.
@@ -362,7 +379,7 @@ bool e_calculator_items::load(std::string_view ident) {
     // fails leaves the lines and the Ident as they were, so that a later
     // save cannot write them over another document or empty it.
     const std::string id = trim_blanks(ident).empty() ? std::string(trim_right(Ident))
-                                                    : std::string(trim_blanks(ident));
+                                                      : std::string(trim_blanks(ident));
     es_data_session& session = form_->session();
     const std::string items_alias = trimmed(items_table);
     const std::string expressions_alias = trimmed(expressions_table);
@@ -398,8 +415,10 @@ bool e_calculator_items::load(std::string_view ident) {
         // The full width of every piece counts, blanks at its end included:
         // the store keeps texts without them.
         std::string joined = pad_to_width(item.expression, t.items_width);
-        if (auto found = chunks->find(std::string(trim_right(item.item_ident))); found != chunks->end())
-            for (const stored_chunk& c : found->second) joined += pad_to_width(c.expression, t.expressions_width);
+        if (auto found = chunks->find(std::string(trim_right(item.item_ident)));
+            found != chunks->end())
+            for (const stored_chunk& c : found->second)
+                joined += pad_to_width(c.expression, t.expressions_width);
         joined.resize(after_characters(joined, line_record::expression_width));
         line.EXPRESSION = std::string(trim_right(joined));
         lines.push_back(std::move(line));

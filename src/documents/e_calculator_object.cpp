@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/e_calculator_object.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_app/shell_commands.h"
+#include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_ole/web_pages.h"
 #include "documents/e_calc_explorer.h"
 #include "documents/sheet_storage.h"
-#include "sheet/sheet_layout.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/prompter.h"
 #include "platform/tablestore/database.h"
+#include "platform/text.h"
+#include "sheet/sheet_layout.h"
 
 namespace numora {
 
@@ -26,17 +26,19 @@ namespace {
 
 // The tables the document opens when it starts, in this order.
 constexpr const char* storage_tables[] = {
-    "numora_headers",         "numora_items",          "numora_expressions",
-    "numora_pattern_headers", "numora_pattern_items",  "numora_pattern_expressions",
+    "numora_headers",           "numora_items",           "numora_expressions",
+    "numora_pattern_headers",   "numora_pattern_items",   "numora_pattern_expressions",
     "numora_functions_headers", "numora_functions_items", "numora_functions_expressions",
 };
 
 constexpr const char* styles_table = "numora_styles";
 constexpr std::string_view default_style_name = "Numora (Default style. Do not change!)";
-constexpr std::string_view calorie_style_name = "Calorie calculator (Default style. Do not change!)";
+constexpr std::string_view calorie_style_name =
+    "Calorie calculator (Default style. Do not change!)";
 
-
-bool same_ident(std::string_view a, std::string_view b) { return trim_trailing(a) == trim_trailing(b); }
+bool same_ident(std::string_view a, std::string_view b) {
+    return trim_trailing(a) == trim_trailing(b);
+}
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -207,7 +209,8 @@ bool e_calculator_object::Load(std::string_view ident) {
             header.GROUP = text_field(r, "GROUP");
             header.CODE = text_field(r, "CODE");
             const value& d = r.get("DATE");
-            header.DATE = d.is_date() ? std::optional<civil_date>(from_julian_day(d.date)) : std::nullopt;
+            header.DATE =
+                d.is_date() ? std::optional<civil_date>(from_julian_day(d.date)) : std::nullopt;
             header.PLAN = static_cast<int>(r.number("PLAN"));
             header.INCOME = static_cast<int>(r.number("INCOME"));
             style = text_field(r, "STYLE");
@@ -318,7 +321,8 @@ bool e_calculator_object::Read_Styles() {
         // The built-in records are written again at every reading, whatever
         // was changed in them.
         auto write_builtin = [&](std::string_view ident, std::string_view name) -> status {
-            auto found = db->first(query(table).with_rowid().where_equal("IDENT", value::of_text(std::string(ident))));
+            auto found = db->first(
+                query(table).with_rowid().where_equal("IDENT", value::of_text(std::string(ident))));
             if (!found) return found.error();
             if (!found.value()) {
                 auto added = db->insert(table, {{"IDENT", value::of_text(std::string(ident))},
@@ -326,8 +330,9 @@ bool e_calculator_object::Read_Styles() {
                 if (!added) return added.error();
                 return {};
             }
-            return db->update(table, found.value()->rowid(),
-                              {{"CODE", value::of_text("")}, {"NAME", value::of_text(std::string(name))}});
+            return db->update(
+                table, found.value()->rowid(),
+                {{"CODE", value::of_text("")}, {"NAME", value::of_text(std::string(name))}});
         };
         status s;
         if (auto tx = db->begin_immediate()) {
@@ -352,12 +357,14 @@ void e_calculator_object::add_calorie_theme() {
     if (!form_.Use("themes")) return;
     if (database* db = form_.session().database_of("themes")) {
         const std::string table = form_.session().table_of("themes");
-        auto n = db->count(table, {{"IDENT", compare::equal, value::of_text(std::string(calorie_theme_ident))}});
+        auto n = db->count(
+            table, {{"IDENT", compare::equal, value::of_text(std::string(calorie_theme_ident))}});
         if (!n) {
             form_.session().report(n.error(), "Set_Style");
         } else if (n.value() == 0) {
-            auto added = db->insert(table, {{"IDENT", value::of_text(std::string(calorie_theme_ident))},
-                                            {"NAME", value::of_text("Calorie calculation")}});
+            auto added =
+                db->insert(table, {{"IDENT", value::of_text(std::string(calorie_theme_ident))},
+                                   {"NAME", value::of_text("Calorie calculation")}});
             if (!added) form_.session().report(added.error(), "Set_Style");
         }
     }
@@ -373,7 +380,8 @@ void e_calculator_object::Set_Style(int n) {
     }
     set_sheet_style(Calculation, n);
     if (n > calorie_style) {
-        if (static_cast<std::size_t>(n - 3) < Styles.size()) CStyle = Styles[static_cast<std::size_t>(n - 3)][0];
+        if (static_cast<std::size_t>(n - 3) < Styles.size())
+            CStyle = Styles[static_cast<std::size_t>(n - 3)][0];
     }
     // A new, untouched calculation gets the seed lines of its layout.
     if (ThisIs_Blank && !Modified && !loading_) Calculation.New();
@@ -402,9 +410,9 @@ bool e_calculator_object::check_name(es_doc_textbox& box) {
     if (!all || all.value() == 0) return true;
     auto matching = db->count(table, {{"NAME", compare::contains, value::of_text(name)}});
     if (!matching || matching.value() > 0) return true;
-    return messages().ask_yes_no("This name is not found in previous calculations ! Is " + name +
-                                     " a new name ?",
-                                 "Confirm !");
+    return messages().ask_yes_no(
+        "This name is not found in previous calculations ! Is " + name + " a new name ?",
+        "Confirm !");
 }
 
 void e_calculator_object::name_label_double_click() {
@@ -425,10 +433,11 @@ bool e_calculator_object::CM_Close_Click() {
 }
 
 bool e_calculator_object::Recreate_Indexes() {
-    return ::numora::Recreate_Indexes(messages(), context_.registry, [this] { return QueryUnload(); },
-                                      [this] {
-                                          if (hooks_.close_window) hooks_.close_window();
-                                      });
+    return ::numora::Recreate_Indexes(
+        messages(), context_.registry, [this] { return QueryUnload(); },
+        [this] {
+            if (hooks_.close_window) hooks_.close_window();
+        });
 }
 
 // --- commands -----------------------------------------------------------------------------
@@ -443,7 +452,9 @@ struct own_entry {
     bool (*available)(const e_calculator_object&);
 };
 
-bool always(const e_calculator_object&) { return true; }
+bool always(const e_calculator_object&) {
+    return true;
+}
 
 const std::vector<own_entry>& own_commands() {
     static const std::vector<own_entry> entries = {

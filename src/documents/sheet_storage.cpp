@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/sheet_storage.h"
-#include "platform/text.h"
 
 #include "_hollin/es_objects/es_form_data.h"
 #include "platform/tablestore/database.h"
+#include "platform/text.h"
 #include "sheet/e_calculator_items.h"
 
 namespace numora {
@@ -54,7 +54,9 @@ record header_record(const table_info& t, const document_header& h) {
 status write_header(database& db, const std::string& table, const document_header& h) {
     auto info = db.table(table);
     if (!info) return info.error();
-    auto found = db.first(query(info->name).column("IDENT").where_equal("IDENT", value::of_text(trimmed(h.IDENT)))
+    auto found = db.first(query(info->name)
+                              .column("IDENT")
+                              .where_equal("IDENT", value::of_text(trimmed(h.IDENT)))
                               .order_by_rowid()
                               .with_rowid());
     if (!found) return found.error();
@@ -71,7 +73,8 @@ void bind_family(e_calculator_items& sheet, const storage_family& family) {
     sheet.expressions_table = family.expressions;
 }
 
-bool store_header(es_form_data& form, std::string_view headers_table, const document_header& header) {
+bool store_header(es_form_data& form, std::string_view headers_table,
+                  const document_header& header) {
     table_in_use headers(form, std::string(headers_table));
     if (!headers.ok()) return false;
     if (auto s = write_header(*headers.db(), headers.name(), header); !s) {

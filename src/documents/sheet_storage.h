@@ -29,8 +29,8 @@ inline constexpr storage_family calculations_family{"numora_headers", "numora_it
                                                     "numora_expressions"};
 inline constexpr storage_family patterns_family{"numora_pattern_headers", "numora_pattern_items",
                                                 "numora_pattern_expressions"};
-inline constexpr storage_family functions_family{"numora_functions_headers", "numora_functions_items",
-                                                 "numora_functions_expressions"};
+inline constexpr storage_family functions_family{
+    "numora_functions_headers", "numora_functions_items", "numora_functions_expressions"};
 
 // Points the sheet's storage at the items and continuation tables of a family.
 void bind_family(e_calculator_items& sheet, const storage_family& family);
@@ -42,9 +42,9 @@ struct document_header {
     std::string THEME;
     std::string GROUP;
     std::optional<civil_date> DATE;
-    std::string CODE;  // right-aligned in its 10 characters
-    double PLAN = 3;   // 1 Plan, 2 Report, 3 Other
-    double INCOME = 3; // 1 Income, 2 Expenses, 3 Other
+    std::string CODE;   // right-aligned in its 10 characters
+    double PLAN = 3;    // 1 Plan, 2 Report, 3 Other
+    double INCOME = 3;  // 1 Income, 2 Expenses, 3 Other
     std::string STYLE = "NUMORA";
 };
 
@@ -52,7 +52,8 @@ struct document_header {
 // new one appended. Only the fields that the table has are written (the
 // functions' headers have IDENT and NAME). False, after the table store's
 // error went to the error handler, when it could not be written.
-bool store_header(es_form_data& form, std::string_view headers_table, const document_header& header);
+bool store_header(es_form_data& form, std::string_view headers_table,
+                  const document_header& header);
 
 // Saves the sheet's lines under the header's IDENT (which becomes the
 // sheet's Ident; an empty one is replaced by a new identifier) and then the

@@ -13,7 +13,9 @@ std::string_view trim_blanks(std::string_view s);
 // Without the blanks at the end.
 std::string_view trim_trailing(std::string_view s);
 // A copy without the blanks at either end.
-inline std::string trimmed(std::string_view s) { return std::string(trim_blanks(s)); }
+inline std::string trimmed(std::string_view s) {
+    return std::string(trim_blanks(s));
+}
 // A copy with the letters a to z in capitals.
 std::string to_upper_ascii(std::string_view s);
 

@@ -25,17 +25,16 @@ constexpr std::size_t dish_total_names = 99999;
 // Names that a new line must not get: a line named IF, ELSE or ENDIF would be
 // a control line, and the words of the language cannot be used as names.
 bool reserved_name(std::string_view upper) {
-    static constexpr std::string_view words[] = {"IF", "ELSE", "ENDIF", "AND", "OR",
-                                                 "NOT", "YES", "NO"};
+    static constexpr std::string_view words[] = {"IF", "ELSE", "ENDIF", "AND",
+                                                 "OR", "NOT",  "YES",   "NO"};
     return std::find(std::begin(words), std::end(words), upper) != std::end(words);
 }
 
 std::string indented(std::string_view word, std::size_t blanks) {
     // Indentation never costs the word characters: when both do not fit
     // into the field, the indentation shrinks.
-    const std::size_t room = line_record::variable_width > word.size()
-                                 ? line_record::variable_width - word.size()
-                                 : 0;
+    const std::size_t room =
+        line_record::variable_width > word.size() ? line_record::variable_width - word.size() : 0;
     return std::string(std::min(blanks, room), ' ') + std::string(word);
 }
 
@@ -100,11 +99,14 @@ void e_calculator_items::insert_line(std::size_t at, line_record l) {
     at = std::min(at, lines_.size());
     for (auto* o : observers_) o->lines_about_to_be_inserted(at, 1);
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(l));
-    if (at <= memo_.size()) memo_.insert(memo_.begin() + static_cast<std::ptrdiff_t>(at), line_memo{});
+    if (at <= memo_.size())
+        memo_.insert(memo_.begin() + static_cast<std::ptrdiff_t>(at), line_memo{});
     for (auto* o : observers_) o->lines_inserted(at, 1);
 }
 
-void e_calculator_items::append_line(line_record l) { insert_line(lines_.size(), std::move(l)); }
+void e_calculator_items::append_line(line_record l) {
+    insert_line(lines_.size(), std::move(l));
+}
 
 void e_calculator_items::remove_line(std::size_t at) {
     if (at >= lines_.size()) return;
@@ -152,8 +154,8 @@ std::string e_calculator_items::automatic_name() const {
         if (kind_of(l) == line_kind::variable) ++count;
     }
     for (long n = count + 1;; ++n) {
-        std::string candidate = std::string(Function ? "F" : "") +
-                                std::string(trim_blanks(get_var_name(n)));
+        std::string candidate =
+            std::string(Function ? "F" : "") + std::string(trim_blanks(get_var_name(n)));
         if (!used.contains(candidate) && !reserved_name(candidate)) return candidate;
     }
 }
@@ -178,7 +180,6 @@ bool e_calculator_items::has_dish_lines() const {
 }
 
 void e_calculator_items::add_dish_totals() {
-
     std::unordered_set<std::string> used;
     for (const line_record& l : lines_) {
         const std::string_view v = trim_trailing(l.VARIABLE);
@@ -213,7 +214,9 @@ void e_calculator_items::add_dish_totals() {
         moved.insert(moved.begin() + static_cast<std::ptrdiff_t>(at), 0);
         return true;
     };
-    auto is_totals = [](const line_record& l) { return without_blanks(l.VARIABLE) == "DISHTOTALS"; };
+    auto is_totals = [](const line_record& l) {
+        return without_blanks(l.VARIABLE) == "DISHTOTALS";
+    };
 
     bool met_totals = false;
     for (std::size_t i = 0; i < lines_.size();) {
@@ -255,7 +258,10 @@ void e_calculator_items::add_dish_totals() {
 class recalculation final : public line_fields {
 public:
     explicit recalculation(e_calculator_items& sheet)
-        : sheet_(sheet), lines_(sheet.lines_), scope_(*sheet.scope_), aggregates_(*sheet.aggregates_) {
+        : sheet_(sheet),
+          lines_(sheet.lines_),
+          scope_(*sheet.scope_),
+          aggregates_(*sheet.aggregates_) {
         sheet.memo_.resize(lines_.size());
         scope_.clear();
         aggregates_.clear();
@@ -283,7 +289,8 @@ public:
             l.IF_OUT = false;
             const std::size_t number = i + 1;
             switch (kind_of(l)) {
-                case line_kind::text: break;
+                case line_kind::text:
+                    break;
                 case line_kind::if_line: {
                     if (trim_blanks(l.EXPRESSION).empty()) l.EXPRESSION = "YES";
                     const bool condition = evaluate_condition(i, l);
@@ -316,7 +323,9 @@ public:
                     conditions.pop_back();
                     --depth;
                     break;
-                case line_kind::variable: compute_variable_line(i, l, depth); break;
+                case line_kind::variable:
+                    compute_variable_line(i, l, depth);
+                    break;
             }
             ++i;
         }
@@ -331,11 +340,16 @@ public:
             case line_field::value4:
             case line_field::value5:
                 return value::of_number(l.VALUE[static_cast<std::size_t>(f)]);
-            case line_field::result: return value::of_number(l.RESULT);
-            case line_field::variable: return value::of_text(l.VARIABLE);
-            case line_field::expression: return value::of_text(l.EXPRESSION);
-            case line_field::comments: return value::of_text(l.COMMENTS);
-            case line_field::none: break;
+            case line_field::result:
+                return value::of_number(l.RESULT);
+            case line_field::variable:
+                return value::of_text(l.VARIABLE);
+            case line_field::expression:
+                return value::of_text(l.EXPRESSION);
+            case line_field::comments:
+                return value::of_text(l.COMMENTS);
+            case line_field::none:
+                break;
         }
         return {};
     }
@@ -364,9 +378,8 @@ private:
         // ignored: the lines after it are computed.
         l.ERROR = true;
         set_if_changed(l.VARIABLE, std::string(word));
-        sheet_.prompter_.warning("Line " + std::to_string(number) + " - " + std::string(word) +
-                                     " without IF !",
-                                 "!");
+        sheet_.prompter_.warning(
+            "Line " + std::to_string(number) + " - " + std::string(word) + " without IF !", "!");
     }
 
     using memo = e_calculator_items::line_memo;
@@ -417,9 +430,9 @@ private:
     }
 
     void show_error(std::string_view before, const eval_error& err) {
-        sheet_.prompter_.warning(std::string(before) + " " + err.message + " (" +
-                                     std::to_string(err.number()) + ")",
-                                 "!");
+        sheet_.prompter_.warning(
+            std::string(before) + " " + err.message + " (" + std::to_string(err.number()) + ")",
+            "!");
     }
 
     bool evaluate_condition(std::size_t i, line_record& l) {
@@ -429,15 +442,16 @@ private:
         eval_error err;
         if (!evaluate(i, l, *m.parts.front().form, v, err)) {
             l.ERROR = true;
-            show_error("Line " + std::to_string(i + 1) + " - syntax error (" + std::string(condition) +
-                           ") !",
+            show_error("Line " + std::to_string(i + 1) + " - syntax error (" +
+                           std::string(condition) + ") !",
                        err);
             return false;
         }
         if (!v.is_logical()) {
             l.ERROR = true;
             sheet_.prompter_.warning("Expression return not a logical result ! Line " +
-                                         std::to_string(i + 1) + " (" + std::string(condition) + ") !",
+                                         std::to_string(i + 1) + " (" + std::string(condition) +
+                                         ") !",
                                      "!");
             return false;
         }
@@ -462,17 +476,20 @@ private:
             eval_error err;
             if (!evaluate(i, l, *p.form, v, err)) {
                 l.ERROR = true;
-                const std::string_view shown = trim_blanks(std::string_view(m.text).substr(p.offset, p.length));
-                show_error("Line " + std::to_string(i + 1) + " - syntax error (" + std::string(shown) +
-                               ") !",
+                const std::string_view shown =
+                    trim_blanks(std::string_view(m.text).substr(p.offset, p.length));
+                show_error("Line " + std::to_string(i + 1) + " - syntax error (" +
+                               std::string(shown) + ") !",
                            err);
                 continue;
             }
             if (!v.is_number()) {
                 l.ERROR = true;
-                const std::string_view shown = trim_blanks(std::string_view(m.text).substr(p.offset, p.length));
+                const std::string_view shown =
+                    trim_blanks(std::string_view(m.text).substr(p.offset, p.length));
                 sheet_.prompter_.warning("Expression return not a numeric result ! Line " +
-                                             std::to_string(i + 1) + " (" + std::string(shown) + ") !",
+                                             std::to_string(i + 1) + " (" + std::string(shown) +
+                                             ") !",
                                          "!");
                 continue;
             }
@@ -497,7 +514,8 @@ private:
                                      ? line_record::variable_width - name.size()
                                      : 0;
         const std::size_t indent = std::min(3 * depth, room);
-        if (lead != indent || !joined.empty()) l.VARIABLE = std::string(indent, ' ') + std::string(name);
+        if (lead != indent || !joined.empty())
+            l.VARIABLE = std::string(indent, ' ') + std::string(name);
         const std::string_view final_name = std::string_view(l.VARIABLE).substr(indent);
         bool upper = true;
         for (char c : final_name)
@@ -571,25 +589,46 @@ cell_style e_calculator_items::display_rule(std::size_t row, sheet_column column
     if (text) {
         switch (column) {
             case sheet_column::variable:
-            case sheet_column::expression: s.color = colors::green; break;
-            case sheet_column::result: s.color = colors::pale_yellow; break;
-            case sheet_column::comments: s.color = colors::red; break;
-            default: s.color = colors::black; break;
+            case sheet_column::expression:
+                s.color = colors::green;
+                break;
+            case sheet_column::result:
+                s.color = colors::pale_yellow;
+                break;
+            case sheet_column::comments:
+                s.color = colors::red;
+                break;
+            default:
+                s.color = colors::black;
+                break;
         }
         return s;
     }
     if (control) {
-        if (values) s.color = colors::black;
-        else if (column == sheet_column::comments) s.color = dish_total ? colors::blue : colors::green;
-        else s.color = colors::blue;
+        if (values)
+            s.color = colors::black;
+        else if (column == sheet_column::comments)
+            s.color = dish_total ? colors::blue : colors::green;
+        else
+            s.color = colors::blue;
         return s;
     }
     switch (column) {
-        case sheet_column::variable: s.color = colors::dark_blue; break;
-        case sheet_column::expression: s.color = colors::dark_red; break;
-        case sheet_column::result: s.color = colors::red; break;
-        case sheet_column::comments: s.color = colors::green; break;
-        default: s.color = colors::black; break;
+        case sheet_column::variable:
+            s.color = colors::dark_blue;
+            break;
+        case sheet_column::expression:
+            s.color = colors::dark_red;
+            break;
+        case sheet_column::result:
+            s.color = colors::red;
+            break;
+        case sheet_column::comments:
+            s.color = colors::green;
+            break;
+        default:
+            s.color = colors::black;
+            break;
     }
     return s;
 }

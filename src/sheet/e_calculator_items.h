@@ -117,9 +117,9 @@ struct sheet_hooks {
 
 // Which of the sheet's buttons can be used; the others always can.
 struct sheet_button_states {
-    bool function = false;    // CM_Function
-    bool pub_var = false;     // CM_Pub_Var
-    bool move_up = false;     // CM_Move_Up
+    bool function = false;  // CM_Function
+    bool pub_var = false;   // CM_Pub_Var
+    bool move_up = false;   // CM_Move_Up
 
     friend bool operator==(const sheet_button_states&, const sheet_button_states&) = default;
 };
@@ -228,11 +228,13 @@ public:
     void expression_enter(std::size_t row, std::string_view text, std::size_t caret);
     // Tab in the expression cell: in a text line three blanks at the caret,
     // and the focus stays; nothing (the cell is left) in any other line.
-    std::optional<text_edit> expression_tab(std::size_t row, std::string_view text, std::size_t caret) const;
+    std::optional<text_edit> expression_tab(std::size_t row, std::string_view text,
+                                            std::size_t caret) const;
     // Delete at the end of an expression cell's text joins the next line's
     // text when that is a text line: the cell's new text, or nothing when
     // nothing was joined. The caret stays where it was.
-    std::optional<std::string> join_next_line(std::size_t row, std::string_view text, std::size_t caret);
+    std::optional<std::string> join_next_line(std::size_t row, std::string_view text,
+                                              std::size_t caret);
 
     // How a cell of a line is drawn.
     cell_style display_rule(std::size_t row, sheet_column column) const;

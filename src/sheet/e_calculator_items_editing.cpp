@@ -20,8 +20,12 @@ namespace {
 constexpr std::string_view functions_headers = "numora_functions_headers";
 constexpr std::string_view allfunctions_alias = "allfunctions";
 
-std::string text_of(const value& v) { return v.is_text() ? v.text : std::string(); }
-double number_of(const value& v) { return v.is_number() ? v.number : 0.0; }
+std::string text_of(const value& v) {
+    return v.is_text() ? v.text : std::string();
+}
+double number_of(const value& v) {
+    return v.is_number() ? v.number : 0.0;
+}
 
 std::string stored_text(std::string_view typed, std::size_t width) {
     return std::string(trim_trailing(first_characters(typed, width)));
@@ -46,10 +50,18 @@ void e_calculator_items::enter_cell(std::size_t row, sheet_column column) {
     }
     const line_record& l = lines_[row];
     switch (column) {
-        case sheet_column::variable: Last_value = value::of_text(l.VARIABLE); break;
-        case sheet_column::expression: Last_value = value::of_text(l.EXPRESSION); break;
-        case sheet_column::comments: Last_value = value::of_text(l.COMMENTS); break;
-        case sheet_column::result: Last_value = value::of_number(l.RESULT); break;
+        case sheet_column::variable:
+            Last_value = value::of_text(l.VARIABLE);
+            break;
+        case sheet_column::expression:
+            Last_value = value::of_text(l.EXPRESSION);
+            break;
+        case sheet_column::comments:
+            Last_value = value::of_text(l.COMMENTS);
+            break;
+        case sheet_column::result:
+            Last_value = value::of_number(l.RESULT);
+            break;
         default:
             Last_value = value::of_number(l.VALUE[static_cast<std::size_t>(column) - 4]);
             break;
@@ -108,7 +120,8 @@ void e_calculator_items::leave_cell(std::size_t row, sheet_column column, std::s
             set_modified();
             return;
         }
-        case sheet_column::result: return;
+        case sheet_column::result:
+            return;
         default: {
             const auto typed = parse_value_input(text);
             if (!typed) return;
@@ -131,7 +144,8 @@ void e_calculator_items::leave_cell(std::size_t row, sheet_column column, std::s
 
 // --- keys of the expression cell ------------------------------------------------------
 
-void e_calculator_items::expression_enter(std::size_t row, std::string_view text, std::size_t caret) {
+void e_calculator_items::expression_enter(std::size_t row, std::string_view text,
+                                          std::size_t caret) {
     if (row >= lines_.size()) return;
     caret = clamp_caret(text, caret);
     const std::string_view before = text.substr(0, caret);
@@ -167,12 +181,15 @@ void e_calculator_items::expression_enter(std::size_t row, std::string_view text
 std::optional<text_edit> e_calculator_items::expression_tab(std::size_t row, std::string_view text,
                                                             std::size_t caret) const {
     if (row >= lines_.size() || kind_of(lines_[row]) != line_kind::text) return std::nullopt;
-    if (auto indented = insert_at_caret(text, caret, "   ", line_record::expression_width)) return indented;
-    return text_edit{std::string(text), clamp_caret(text, caret)};  // full: the focus stays all the same
+    if (auto indented = insert_at_caret(text, caret, "   ", line_record::expression_width))
+        return indented;
+    return text_edit{std::string(text),
+                     clamp_caret(text, caret)};  // full: the focus stays all the same
 }
 
-std::optional<std::string> e_calculator_items::join_next_line(std::size_t row, std::string_view text,
-                                                               std::size_t caret) {
+std::optional<std::string> e_calculator_items::join_next_line(std::size_t row,
+                                                              std::string_view text,
+                                                              std::size_t caret) {
     if (row + 1 >= lines_.size()) return std::nullopt;
     caret = clamp_caret(text, caret);
     if (!trim_blanks(text.substr(caret)).empty()) return std::nullopt;
@@ -182,7 +199,8 @@ std::optional<std::string> e_calculator_items::join_next_line(std::size_t row, s
     const std::string_view before = text.substr(0, caret);
     const std::string next_text(trim_blanks(next.EXPRESSION));
     const std::size_t used = character_count(before) + 2;
-    const std::size_t room = used < line_record::expression_width ? line_record::expression_width - used : 0;
+    const std::size_t room =
+        used < line_record::expression_width ? line_record::expression_width - used : 0;
     const std::string_view taken = first_characters(next_text, room);
     if (taken.empty() && !next_text.empty()) return std::nullopt;  // no room for any of it
 
@@ -260,7 +278,8 @@ bool e_calculator_items::move_line(bool up) {
     const line_kind a = kind_of(lines_[upper]);
     const line_kind b = kind_of(lines_[lower]);
     // The lines that hold a block together keep their order.
-    if (a == line_kind::if_line && (b == line_kind::else_line || b == line_kind::endif_line)) return false;
+    if (a == line_kind::if_line && (b == line_kind::else_line || b == line_kind::endif_line))
+        return false;
     if (a == line_kind::else_line && b == line_kind::endif_line) return false;
 
     std::swap(lines_[upper], lines_[lower]);
@@ -273,9 +292,13 @@ bool e_calculator_items::move_line(bool up) {
     return true;
 }
 
-bool e_calculator_items::move_up() { return move_line(true); }
+bool e_calculator_items::move_up() {
+    return move_line(true);
+}
 
-bool e_calculator_items::move_down() { return move_line(false); }
+bool e_calculator_items::move_down() {
+    return move_line(false);
+}
 
 bool e_calculator_items::delete_line() {
     finish_editing();
@@ -295,7 +318,8 @@ bool e_calculator_items::read_stored_functions(std::vector<stored_function>& out
     es_data_session& session = form->session();
     bool opened_here = false;
     if (!session.is_open(functions_headers)) {
-        if (!E_TableExist(session, functions_headers) || !form->Use(functions_headers)) return false;
+        if (!E_TableExist(session, functions_headers) || !form->Use(functions_headers))
+            return false;
         opened_here = true;
     }
     bool read = false;
@@ -363,7 +387,8 @@ bool e_calculator_items::ins_func(std::string_view f) {
     const std::string call = function_call_skeleton(f);
     const std::size_t open = call.find('(');
     std::string text = expression_cell_ ? expression_cell_->text() : lines_[current_].EXPRESSION;
-    const std::size_t caret = clamp_caret(text, expression_cell_ ? expression_cell_->caret() : text.size());
+    const std::size_t caret =
+        clamp_caret(text, expression_cell_ ? expression_cell_->caret() : text.size());
     auto inserted = insert_at_caret(text, caret, call, line_record::expression_width);
     if (!inserted) return false;
     const std::size_t new_caret = caret + (open == std::string::npos ? call.size() : open + 1);

@@ -3,7 +3,8 @@
 
 namespace numora {
 
-std::shared_ptr<const compiled_expression> expression_cache::get(std::string_view text, compiled_expression::mode m) {
+std::shared_ptr<const compiled_expression> expression_cache::get(std::string_view text,
+                                                                 compiled_expression::mode m) {
     key_.assign(1, m == compiled_expression::mode::assignment ? 'A' : 'E');
     key_.append(text);
     auto it = forms_.find(std::string_view(key_));

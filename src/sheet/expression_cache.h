@@ -18,7 +18,8 @@ class expression_cache {
 public:
     explicit expression_cache(const function_table& functions) : functions_(functions) {}
 
-    std::shared_ptr<const compiled_expression> get(std::string_view text, compiled_expression::mode m);
+    std::shared_ptr<const compiled_expression> get(std::string_view text,
+                                                   compiled_expression::mode m);
 
     // Called after each pass over the sheet: texts that the pass did not ask
     // for are forgotten once they outnumber those it did. Forms still held

@@ -6,12 +6,12 @@
 
 #include "_hollin/HollinProc/identifier.h"
 #include "sheet/line_editing.h"
-
 #include "sheet/line_record.h"
 
 namespace numora {
 
-std::optional<std::vector<catalogue_function>> load_function_catalogue(const std::filesystem::path& file) {
+std::optional<std::vector<catalogue_function>> load_function_catalogue(
+    const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<catalogue_function> out;
@@ -42,15 +42,17 @@ std::vector<function_row> build_allfunctions(const std::vector<catalogue_functio
                                              bool function_sheet, std::string_view document_name) {
     std::vector<function_row> rows;
     rows.reserve(catalogue.size() + functions.size() + 2);
-    for (const catalogue_function& f : catalogue) rows.push_back({new_identifier(), f.NAME, f.COMMENTS});
+    for (const catalogue_function& f : catalogue)
+        rows.push_back({new_identifier(), f.NAME, f.COMMENTS});
     std::stable_sort(rows.begin(), rows.end(),
                      [](const function_row& a, const function_row& b) { return a.NAME < b.NAME; });
     rows.push_back({new_identifier(), "", "User-defined functions:"});
 
     std::vector<const stored_function*> own;
     for (const stored_function& f : functions) own.push_back(&f);
-    std::stable_sort(own.begin(), own.end(),
-                     [](const stored_function* a, const stored_function* b) { return a->NAME < b->NAME; });
+    std::stable_sort(
+        own.begin(), own.end(),
+        [](const stored_function* a, const stored_function* b) { return a->NAME < b->NAME; });
     const std::string edited = "UDF_" + capitals(trim_blanks(document_name));
     for (const stored_function* f : own) {
         const std::string name(trim_blanks(f->NAME));
@@ -58,7 +60,8 @@ std::vector<function_row> build_allfunctions(const std::vector<catalogue_functio
         if (function_sheet && capitals(name) == edited) continue;
         rows.push_back({std::string(trim_blanks(f->IDENT)), name + "()", ""});
     }
-    if (!function_sheet) rows.push_back({new_identifier(), "", "Create or edit user-defined functions ..."});
+    if (!function_sheet)
+        rows.push_back({new_identifier(), "", "Create or edit user-defined functions ..."});
     return rows;
 }
 

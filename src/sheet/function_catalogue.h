@@ -18,7 +18,8 @@ struct catalogue_function {
 
 // Reads the catalogue (a tab-separated file with the header NAME, COMMENTS).
 // Empty when the file cannot be read.
-std::optional<std::vector<catalogue_function>> load_function_catalogue(const std::filesystem::path& file);
+std::optional<std::vector<catalogue_function>> load_function_catalogue(
+    const std::filesystem::path& file);
 
 // The function's name: NAME up to its "(".
 std::string catalogue_function_name(const catalogue_function& f);

@@ -10,9 +10,15 @@ namespace numora {
 
 namespace {
 
-bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-bool ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool continuation_byte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+bool ascii_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -55,8 +61,8 @@ std::string function_call_skeleton(std::string_view f) {
     return out;
 }
 
-std::optional<text_edit> insert_at_caret(std::string_view text, std::size_t caret, std::string_view what,
-                                         std::size_t width) {
+std::optional<text_edit> insert_at_caret(std::string_view text, std::size_t caret,
+                                         std::string_view what, std::size_t width) {
     if (character_count(text) + character_count(what) > width) return std::nullopt;
     caret = clamp_caret(text, caret);
     text_edit out;
@@ -135,8 +141,10 @@ sheet_sizes compute_sheet_sizes(const sheet_size_input& in) {
     return out;
 }
 
-screen_rect place_over_sheet(screen_rect dialog, screen_rect window, int sheet_width, int sheet_height) {
-    if (dialog.height < 1.2 * sheet_height) dialog.y = window.y + (window.height - dialog.height) / 2;
+screen_rect place_over_sheet(screen_rect dialog, screen_rect window, int sheet_width,
+                             int sheet_height) {
+    if (dialog.height < 1.2 * sheet_height)
+        dialog.y = window.y + (window.height - dialog.height) / 2;
     if (dialog.width < 1.2 * sheet_width) dialog.x = window.x + (window.width - dialog.width) / 2;
     return dialog;
 }

@@ -38,8 +38,8 @@ std::string function_call_skeleton(std::string_view f);
 
 // The text with `what` put in at the caret and the caret after it; nothing
 // when the result would be longer than `width` characters.
-std::optional<text_edit> insert_at_caret(std::string_view text, std::size_t caret, std::string_view what,
-                                         std::size_t width);
+std::optional<text_edit> insert_at_caret(std::string_view text, std::size_t caret,
+                                         std::string_view what, std::size_t width);
 
 // The text in capitals (the letters a to z).
 std::string capitals(std::string_view s);
@@ -100,6 +100,7 @@ struct screen_rect {
 // Where a list dialog opened from a sheet goes: centred vertically on the
 // window when it is less than 1.2 times as high as the sheet, and
 // horizontally when it is less than 1.2 times as wide; otherwise it stays.
-screen_rect place_over_sheet(screen_rect dialog, screen_rect window, int sheet_width, int sheet_height);
+screen_rect place_over_sheet(screen_rect dialog, screen_rect window, int sheet_width,
+                             int sheet_height);
 
 }  // namespace numora

@@ -8,7 +8,9 @@
 
 namespace numora {
 
-std::optional<double> numeric_20_7(double v) { return tablestore::numeric_fit(v, 20, 7); }
+std::optional<double> numeric_20_7(double v) {
+    return tablestore::numeric_fit(v, 20, 7);
+}
 
 std::string format_numeric_20_7(double v) {
     char buf[64];

@@ -37,7 +37,9 @@ __int128 scaled(double v) {
     return static_cast<__int128>(std::nearbyint(v * scale));
 }
 
-double unscaled(__int128 s) { return static_cast<double>(s) / scale; }
+double unscaled(__int128 s) {
+    return static_cast<double>(s) / scale;
+}
 
 }  // namespace
 
@@ -70,8 +72,10 @@ sheet_aggregates::selection& sheet_aggregates::select(match mode, std::string_vi
 bool sheet_aggregates::accepts(const selection& s, const line_record& line) const {
     if (line.IF_OUT) return false;
     switch (s.mode) {
-        case match::all: return true;
-        case match::glob: return matches_pattern(trim_trailing(line.VARIABLE), s.pattern);
+        case match::all:
+            return true;
+        case match::glob:
+            return matches_pattern(trim_trailing(line.VARIABLE), s.pattern);
         case match::contains:
             return trim_trailing(line.VARIABLE).find(s.pattern) != std::string_view::npos;
     }
@@ -124,8 +128,9 @@ double sheet_aggregates::range_aggregate(const range_query& q) {
     if (std::isnan(q.from) || std::isnan(q.to)) return 0;
     std::size_t first = 0, end = current_;
     if (q.from > 1)
-        first = q.from > static_cast<double>(current_) ? current_
-                                                       : static_cast<std::size_t>(std::ceil(q.from)) - 1;
+        first = q.from > static_cast<double>(current_)
+                    ? current_
+                    : static_cast<std::size_t>(std::ceil(q.from)) - 1;
     if (q.to != 0) {
         if (q.to < 1) return 0;
         if (q.to < static_cast<double>(end)) end = static_cast<std::size_t>(std::floor(q.to));
@@ -177,7 +182,8 @@ double sheet_aggregates::range_aggregate(const range_query& q) {
             const double var = static_cast<double>(squares / static_cast<long double>(count));
             return q.kind == aggregate_kind::variance ? var : std::sqrt(var);
         }
-        case aggregate_kind::count: break;
+        case aggregate_kind::count:
+            break;
     }
     return 0;
 }

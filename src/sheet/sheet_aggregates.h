@@ -42,9 +42,9 @@ private:
     struct selection {
         match mode = match::all;
         std::string pattern;
-        std::size_t scanned = 0;              // lines looked at so far
-        std::vector<uint32_t> positions;      // matching lines, 0-based
-        std::array<std::vector<__int128>, 6> sums;  // sums[f][k]: first k matches
+        std::size_t scanned = 0;                     // lines looked at so far
+        std::vector<uint32_t> positions;             // matching lines, 0-based
+        std::array<std::vector<__int128>, 6> sums;   // sums[f][k]: first k matches
         std::array<std::vector<double>, 6> highest;  // highest[f][k]: first k+1 matches
         std::array<std::vector<double>, 6> lowest;
     };

@@ -26,32 +26,84 @@ bool convert(const char* name, args_t a, value& out, eval_error& err) {
     return true;
 }
 
-double cm_to_in(double x) { return x * 0.3937; }
-double in_to_cm(double x) { return x * 2.540; }
-double g_to_oz(double x) { return x * 0.0352736; }
-double oz_to_g(double x) { return x * 28.34952; }
-double m_to_ft(double x) { return x * 3.28083; }
-double ft_to_m(double x) { return x * 0.3048; }
-double kg_to_lb(double x) { return x * 2.204620; }
-double lb_to_kg(double x) { return x * 0.4535924; }
-double m_to_yd(double x) { return x * 1.093610; }
-double yd_to_m(double x) { return x * 0.9144; }
-double t_to_lt(double x) { return x * 0.9842065; }
-double lt_to_t(double x) { return x * 1.016047; }
-double km_to_mi(double x) { return x * 0.6213712; }
-double mi_to_km(double x) { return x * 1.609344; }
-double t_to_st(double x) { return x * 1.102311; }
-double st_to_t(double x) { return x * 0.9071847; }
-double l_to_pt(double x) { return x * 2.113376; }
-double pt_to_l(double x) { return x * 0.4731765; }
-double l_to_gal(double x) { return x * 0.2641721; }
-double gal_to_l(double x) { return x * 3.785412; }
-double c_to_f(double x) { return x * 180 / 100 + 32; }
-double f_to_c(double x) { return (x - 32) * 100 / 180; }
-double c_to_k(double x) { return x + 273.16; }
-double k_to_c(double x) { return x - 273.16; }
-double f_to_k(double x) { return (x - 32) * 100 / 180 + 273.16; }
-double k_to_f(double x) { return (x - 273.16) * 180 / 100 + 32; }
+double cm_to_in(double x) {
+    return x * 0.3937;
+}
+double in_to_cm(double x) {
+    return x * 2.540;
+}
+double g_to_oz(double x) {
+    return x * 0.0352736;
+}
+double oz_to_g(double x) {
+    return x * 28.34952;
+}
+double m_to_ft(double x) {
+    return x * 3.28083;
+}
+double ft_to_m(double x) {
+    return x * 0.3048;
+}
+double kg_to_lb(double x) {
+    return x * 2.204620;
+}
+double lb_to_kg(double x) {
+    return x * 0.4535924;
+}
+double m_to_yd(double x) {
+    return x * 1.093610;
+}
+double yd_to_m(double x) {
+    return x * 0.9144;
+}
+double t_to_lt(double x) {
+    return x * 0.9842065;
+}
+double lt_to_t(double x) {
+    return x * 1.016047;
+}
+double km_to_mi(double x) {
+    return x * 0.6213712;
+}
+double mi_to_km(double x) {
+    return x * 1.609344;
+}
+double t_to_st(double x) {
+    return x * 1.102311;
+}
+double st_to_t(double x) {
+    return x * 0.9071847;
+}
+double l_to_pt(double x) {
+    return x * 2.113376;
+}
+double pt_to_l(double x) {
+    return x * 0.4731765;
+}
+double l_to_gal(double x) {
+    return x * 0.2641721;
+}
+double gal_to_l(double x) {
+    return x * 3.785412;
+}
+double c_to_f(double x) {
+    return x * 180 / 100 + 32;
+}
+double f_to_c(double x) {
+    return (x - 32) * 100 / 180;
+}
+double c_to_k(double x) {
+    return x + 273.16;
+}
+double k_to_c(double x) {
+    return x - 273.16;
+}
+double f_to_k(double x) {
+    return (x - 32) * 100 / 180 + 273.16;
+}
+double k_to_f(double x) {
+    return (x - 273.16) * 180 / 100 + 32;
+}
 
 #define NUMORA_CONVERSION(NAME, FN)                                               \
     table.add(NAME, 1, [](eval_context&, args_t a, value& out, eval_error& err) { \
@@ -84,7 +136,8 @@ civil_date today(const eval_context& ctx) {
 bool read_date(const function_args& args, std::size_t first, const civil_date& defaults,
                civil_date& out, eval_error& err) {
     long y = 0, m = 0, d = 0;
-    if (!date_part(args, first, defaults.year, y) || !date_part(args, first + 1, defaults.month, m) ||
+    if (!date_part(args, first, defaults.year, y) ||
+        !date_part(args, first + 1, defaults.month, m) ||
         !date_part(args, first + 2, defaults.day, d))
         return false;
     if (!is_valid_date(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d))) {
@@ -95,7 +148,9 @@ bool read_date(const function_args& args, std::size_t first, const civil_date& d
     return true;
 }
 
-int year_day(const civil_date& d) { return julian_day(d) - julian_day(civil_date{d.year, 1, 1}); }
+int year_day(const civil_date& d) {
+    return julian_day(d) - julian_day(civil_date{d.year, 1, 1});
+}
 
 // Weeks begin on Sunday; week 1 holds 1 January. The last days of a year
 // whose 1 January is late in its week may fall into week 54.
@@ -104,7 +159,9 @@ int year_week(const civil_date& d) {
     return (year_day(d) + lead) / 7 + 1;
 }
 
-int quarter(const civil_date& d) { return (d.month - 1) / 3 + 1; }
+int quarter(const civil_date& d) {
+    return (d.month - 1) / 3 + 1;
+}
 
 long whole_months(const civil_date& first, const civil_date& second) {
     const long c = (static_cast<long>(second.year) * 12 + second.month) -
@@ -130,13 +187,21 @@ bool one_date(const char* name, eval_context& ctx, args_t a, value& out, eval_er
     return true;
 }
 
-double jd_of(const civil_date& d) { return julian_day(d); }
-double yday_of(const civil_date& d) { return year_day(d); }
-double yweek_of(const civil_date& d) { return year_week(d); }
+double jd_of(const civil_date& d) {
+    return julian_day(d);
+}
+double yday_of(const civil_date& d) {
+    return year_day(d);
+}
+double yweek_of(const civil_date& d) {
+    return year_week(d);
+}
 double mweek_of(const civil_date& d) {
     return year_week(d) - year_week(civil_date{d.year, d.month, 1}) + 1;
 }
-double wday_of(const civil_date& d) { return week_day(julian_day(d)); }
+double wday_of(const civil_date& d) {
+    return week_day(julian_day(d));
+}
 
 using two_date_fn = double (*)(const civil_date&, const civil_date&);
 
@@ -155,7 +220,9 @@ bool two_dates(const char* name, eval_context& ctx, args_t a, value& out, eval_e
 double days_between(const civil_date& a, const civil_date& b) {
     return static_cast<double>(julian_day(b)) - julian_day(a);
 }
-double weeks_between(const civil_date& a, const civil_date& b) { return days_between(a, b) / 7; }
+double weeks_between(const civil_date& a, const civil_date& b) {
+    return days_between(a, b) / 7;
+}
 double quarters_between(const civil_date& a, const civil_date& b) {
     return static_cast<double>((b.year * 4 + quarter(b)) - (a.year * 4 + quarter(a)));
 }

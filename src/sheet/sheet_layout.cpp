@@ -9,11 +9,14 @@ const sheet_layout& default_sheet_layout() {
     static const sheet_layout layout = [] {
         sheet_layout l;
         l.columns = {{
-            {"Variable", "If any variable name is typed in this cell then a text in \"Expression\" cell should be mathematic",
+            {"Variable",
+             "If any variable name is typed in this cell then a text in \"Expression\" cell should "
+             "be mathematic",
              1, 74},
             {"Expression/Text",
-             "Type a mathematic expression if a variable defined for line or an any text if a variable is empty", 2,
-             159},
+             "Type a mathematic expression if a variable defined for line or an any text if a "
+             "variable is empty",
+             2, 159},
             {"Result", "Result of expression", 3, 125},
             {"Comments", "Any text in any line", 4, 75},
             {"Value1", "Value for using in expression as VALUE1", 5, 75},
@@ -30,7 +33,8 @@ const sheet_layout& default_sheet_layout() {
 const sheet_layout& calorie_sheet_layout() {
     static const sheet_layout layout = [] {
         sheet_layout l = default_sheet_layout();
-        auto set = [&](sheet_column c, int position, const char* caption, const char* tip, bool read_only) {
+        auto set = [&](sheet_column c, int position, const char* caption, const char* tip,
+                       bool read_only) {
             sheet_column_layout& col = l.columns[static_cast<std::size_t>(c)];
             col.position = position;
             col.caption = caption;
@@ -44,8 +48,8 @@ const sheet_layout& calorie_sheet_layout() {
         set(sheet_column::result, 5, "Calories sum", "Total calories sum", false);
         // The hidden ones follow the shown ones, in field order.
         int next = 6;
-        for (sheet_column c : {sheet_column::variable, sheet_column::expression, sheet_column::value4,
-                               sheet_column::value5}) {
+        for (sheet_column c : {sheet_column::variable, sheet_column::expression,
+                               sheet_column::value4, sheet_column::value5}) {
             sheet_column_layout& col = l.columns[static_cast<std::size_t>(c)];
             col.position = next++;
             col.hidden = true;

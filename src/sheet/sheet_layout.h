@@ -25,9 +25,11 @@ struct sheet_column_layout {
 
 struct sheet_layout {
     std::array<sheet_column_layout, sheet_column_count> columns;  // in field order
-    bool buttons_shown = true;  // the sheet's CM_ buttons
+    bool buttons_shown = true;                                    // the sheet's CM_ buttons
 
-    const sheet_column_layout& operator[](sheet_column c) const { return columns[static_cast<std::size_t>(c)]; }
+    const sheet_column_layout& operator[](sheet_column c) const {
+        return columns[static_cast<std::size_t>(c)];
+    }
     friend bool operator==(const sheet_layout&, const sheet_layout&) = default;
 };
 

@@ -117,7 +117,8 @@ bool sheet_scope::lookup(const name_ref& n, value& out) const {
 
 bool sheet_scope::assign(const name_ref& n, const value& v) {
     const entry* direct = find(n.name, n.hash);
-    const entry* base = n.base_hash ? find(n.name.substr(0, n.name.size() - 1), n.base_hash) : nullptr;
+    const entry* base =
+        n.base_hash ? find(n.name.substr(0, n.name.size() - 1), n.base_hash) : nullptr;
     const bool through_base = base && base->line >= 0 && (!direct || base->order > direct->order);
     const bool is_public = registry_ && program_registry::is_public_variable_name(n.name) &&
                            registry_->contains(n.name);

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/sheet_text.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +8,7 @@
 #include <ostream>
 
 #include "_hollin/HollinProc/hollin_proc.h"
+#include "platform/text.h"
 #include "sheet/numeric_field.h"
 
 namespace numora {
@@ -39,8 +39,8 @@ void fit(std::string& field, std::size_t width, std::string_view what, std::size
          parsed_sheet_text& out) {
     if (field.size() <= width) return;
     field.resize(width);
-    out.warnings.push_back({line_no, std::string(what) + " is longer than " + std::to_string(width) +
-                                         " characters; the rest was cut"});
+    out.warnings.push_back({line_no, std::string(what) + " is longer than " +
+                                         std::to_string(width) + " characters; the rest was cut"});
 }
 
 void parse_record(std::string_view text, std::size_t line_no, parsed_sheet_text& out) {
@@ -65,8 +65,8 @@ void parse_record(std::string_view text, std::size_t line_no, parsed_sheet_text&
         if (f.empty()) continue;
         double v = 0;
         const auto [p, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
-        const auto stored = ec == std::errc{} && p == f.data() + f.size() ? numeric_20_7(v)
-                                                                           : std::nullopt;
+        const auto stored =
+            ec == std::errc{} && p == f.data() + f.size() ? numeric_20_7(v) : std::nullopt;
         if (!stored) {
             out.errors.push_back({line_no, "VALUE" + std::to_string(k - 2) + " '" + std::string(f) +
                                                "' is not a number that a value column can hold"});
@@ -109,7 +109,9 @@ void parse_plain(std::string_view raw, std::size_t line_no, parsed_sheet_text& o
     out.lines.push_back(std::move(l));
 }
 
-std::string number_text(double v) { return format_numeric_20_7(v); }
+std::string number_text(double v) {
+    return format_numeric_20_7(v);
+}
 
 // A number as the grid shows it: trailing zeros cut, zero as nothing.
 std::string short_number(double v) {
@@ -123,11 +125,21 @@ void write_json_string(std::ostream& out, std::string_view s) {
     out << '"';
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out << "\\\""; break;
-            case '\\': out << "\\\\"; break;
-            case '\n': out << "\\n"; break;
-            case '\r': out << "\\r"; break;
-            case '\t': out << "\\t"; break;
+            case '"':
+                out << "\\\"";
+                break;
+            case '\\':
+                out << "\\\\";
+                break;
+            case '\n':
+                out << "\\n";
+                break;
+            case '\r':
+                out << "\\r";
+                break;
+            case '\t':
+                out << "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     static constexpr char hex[] = "0123456789abcdef";
@@ -142,7 +154,9 @@ void write_json_string(std::ostream& out, std::string_view s) {
 
 namespace {
 
-void json_string(std::ostream& out, std::string_view s) { write_json_string(out, s); }
+void json_string(std::ostream& out, std::string_view s) {
+    write_json_string(out, s);
+}
 
 // Display width of a UTF-8 text: one column per character.
 std::size_t columns_of(std::string_view s) {
@@ -240,7 +254,9 @@ void write_sheet_table(std::ostream& out, const std::vector<line_record>& lines)
             width[c] = std::max(width[c], columns_of(rows[r][c]));
         }
     }
-    auto numeric_column = [&](std::size_t c) { return c == 0 || (c >= 3 && c < header.size() - 2); };
+    auto numeric_column = [&](std::size_t c) {
+        return c == 0 || (c >= 3 && c < header.size() - 2);
+    };
     for (std::size_t r = 0; r < rows.size(); ++r) {
         std::string line;
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
@@ -251,8 +267,10 @@ void write_sheet_table(std::ostream& out, const std::vector<line_record>& lines)
                 line += cell;
                 continue;
             }
-            if (numeric_column(c)) line += std::string(pad, ' ') + cell;
-            else line += cell + std::string(pad, ' ');
+            if (numeric_column(c))
+                line += std::string(pad, ' ') + cell;
+            else
+                line += cell + std::string(pad, ' ');
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         out << line << '\n';
@@ -261,9 +279,15 @@ void write_sheet_table(std::ostream& out, const std::vector<line_record>& lines)
 
 void write_sheet(std::ostream& out, const std::vector<line_record>& lines, sheet_text_format f) {
     switch (f) {
-        case sheet_text_format::table: write_sheet_table(out, lines); break;
-        case sheet_text_format::tsv: write_sheet_tsv(out, lines); break;
-        case sheet_text_format::json: write_sheet_json(out, lines); break;
+        case sheet_text_format::table:
+            write_sheet_table(out, lines);
+            break;
+        case sheet_text_format::tsv:
+            write_sheet_tsv(out, lines);
+            break;
+        case sheet_text_format::json:
+            write_sheet_json(out, lines);
+            break;
     }
 }
 

@@ -4,13 +4,13 @@
 // on New and on closing, Delete, and the menu entries' enabled states.
 #include <QComboBox>
 #include <QHeaderView>
-#include <QTableView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QToolButton>
 #include <functional>
 
@@ -18,9 +18,9 @@
 #include "documents/e_calculator_object.h"
 #include "documents/ui/e_calc_properties_view.h"
 #include "documents/ui/e_calculator_object_view.h"
+#include "sheet/sheet_text.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_view.h"
-#include "sheet/sheet_text.h"
 #include "support/document_fixture.h"
 #include "support/gui_test.h"
 
@@ -28,9 +28,7 @@ using namespace numora;
 using numora::ui::e_calc_properties_view;
 using numora::ui::e_calculator_form;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 class calculation_window_test : public QObject {
     Q_OBJECT
@@ -96,9 +94,10 @@ private slots:
         QCOMPARE(action("NEW")->text(), QStringLiteral("&New"));
         QVERIFY(action("SAVE"));
         QVERIFY(!action("PRINT"));  // no entry whose command this program does not have yet
-        QVERIFY(action("FIND"));  // the query window over the saved calculations
+        QVERIFY(action("FIND"));    // the query window over the saved calculations
         QCOMPARE(doc().Cb_Style, 1);
-        QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("Cb_Style"))->currentText(), QStringLiteral("Numora"));
+        QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("Cb_Style"))->currentText(),
+                 QStringLiteral("Numora"));
     }
 
     void menu_entries_are_enabled_by_the_documents_state() {
@@ -115,7 +114,8 @@ private slots:
         QCOMPARE(opened_states(), std::make_pair(false, false));
         write(QStringLiteral("Plan"));
         QCOMPARE(opened_states(), std::make_pair(true, false));
-        testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Save"); });
+        testing::when_shown<e_calc_properties_view>(
+            window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Save"); });
         action("SAVE")->trigger();
         QCOMPARE(opened_states(), std::make_pair(false, true));
         QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("CM_Save"))->isEnabled());
@@ -124,26 +124,28 @@ private slots:
     void save_in_the_default_layout_goes_through_the_properties_dialog() {
         start();
         write(QStringLiteral("Holiday"));
-        auto cancelled = testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) {
-            QVERIFY(d.findChild<QPushButton*>(QStringLiteral("CM_Save"))->isVisible());
-            QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("CM_Close"))->isVisible());
-            QCOMPARE(d.windowTitle(), QStringLiteral("Calculation properties"));
-            testing::click(&d, "CM_Cancel");
-        });
+        auto cancelled = testing::when_shown<e_calc_properties_view>(
+            window.get(), [](e_calc_properties_view& d) {
+                QVERIFY(d.findChild<QPushButton*>(QStringLiteral("CM_Save"))->isVisible());
+                QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("CM_Close"))->isVisible());
+                QCOMPARE(d.windowTitle(), QStringLiteral("Calculation properties"));
+                testing::click(&d, "CM_Cancel");
+            });
         testing::click(window.get(), "CM_Save");
         QVERIFY(*cancelled);
         QCOMPARE(stored(), 0);
         QVERIFY(doc().Modified);
         QCOMPARE(doc().Name_.Value, std::string("Holiday"));  // the click handed the name over
 
-        auto saved = testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) {
-            auto* code = d.findChild<QLineEdit*>(QStringLiteral("Code"));
-            code->setFocus();
-            QTest::keyClicks(code, QStringLiteral("12"));
-            auto* plan = d.findChild<QRadioButton*>(QStringLiteral("Plan_Report1"));
-            QTest::mouseClick(plan, Qt::LeftButton, {}, QPoint(5, plan->height() / 2));
-            testing::click(&d, "CM_Save");
-        });
+        auto saved = testing::when_shown<e_calc_properties_view>(
+            window.get(), [](e_calc_properties_view& d) {
+                auto* code = d.findChild<QLineEdit*>(QStringLiteral("Code"));
+                code->setFocus();
+                QTest::keyClicks(code, QStringLiteral("12"));
+                auto* plan = d.findChild<QRadioButton*>(QStringLiteral("Plan_Report1"));
+                QTest::mouseClick(plan, Qt::LeftButton, {}, QPoint(5, plan->height() / 2));
+                testing::click(&d, "CM_Save");
+            });
         testing::click(window.get(), "CM_Save");
         QVERIFY(*saved);
         QCOMPARE(stored(), 1);
@@ -175,7 +177,8 @@ private slots:
         QVERIFY(grid.isColumnHidden(int(sheet_column::expression)));
         QVERIFY(!window->sheet_view()->buttons().isVisible());
         write(QStringLiteral("lunch"), "DISH_1 = 0\n");
-        auto shown = testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Cancel"); });
+        auto shown = testing::when_shown<e_calc_properties_view>(
+            window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Cancel"); });
         testing::click(window.get(), "CM_Save");
         QCOMPARE(stored(), 1);
         QVERIFY(!*shown);
@@ -204,7 +207,8 @@ private slots:
         window->close();
         QVERIFY(!window->isVisible());
         QCOMPARE(fx->prompter().messages().back().text, std::string("Save changes ?"));
-        QCOMPARE(doc().Calculation.line(static_cast<std::size_t>(last)).EXPRESSION, std::string("2*21"));
+        QCOMPARE(doc().Calculation.line(static_cast<std::size_t>(last)).EXPRESSION,
+                 std::string("2*21"));
     }
 
     void save_changes_on_new_data() {
@@ -219,9 +223,11 @@ private slots:
         write(QStringLiteral("Kept"));
         const std::string ident = doc().Calculation.Ident;
         fx->prompter().answer_next(static_cast<answer>(reply));
-        auto shown = testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Save"); });
+        auto shown = testing::when_shown<e_calc_properties_view>(
+            window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Save"); });
         action("NEW")->trigger();
-        QCOMPARE(fx->prompter().lines(), std::vector<std::string>{"Document was modified !\tSave changes ?"});
+        QCOMPARE(fx->prompter().lines(),
+                 std::vector<std::string>{"Document was modified !\tSave changes ?"});
         const bool renewed = doc().Calculation.Ident != ident;
         switch (static_cast<answer>(reply)) {
             case answer::yes:
@@ -258,7 +264,8 @@ private slots:
         QSignalSpy ended(window.get(), &e_calculator_form::ended);
         write(QStringLiteral("Unsaved"));
         fx->prompter().answer_next(static_cast<answer>(reply));
-        auto shown = testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Cancel"); });
+        auto shown = testing::when_shown<e_calc_properties_view>(
+            window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Cancel"); });
         window->close();
         QCOMPARE(window->isVisible(), !closes);
         QCOMPARE(ended.count(), closes ? 1 : 0);
@@ -281,13 +288,15 @@ private slots:
         QVERIFY(fx->prompter().messages().empty());
         QVERIFY(doc().Modified);
 
-        testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Save"); });
+        testing::when_shown<e_calc_properties_view>(
+            window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Save"); });
         action("SAVE")->trigger();
         QCOMPARE(stored(), 1);
         const std::string ident = doc().Calculation.Ident;
         fx->prompter().answer_yes();
         action("DELETE")->trigger();
-        QCOMPARE(fx->prompter().lines(), std::vector<std::string>{"Confirm !\tDelete a current document ?"});
+        QCOMPARE(fx->prompter().lines(),
+                 std::vector<std::string>{"Confirm !\tDelete a current document ?"});
         QCOMPARE(stored(), 0);
         QCOMPARE(fx->count("numora_items"), 0);
         QVERIFY(doc().ThisIs_Blank);
@@ -299,7 +308,8 @@ private slots:
     void the_name_labels_open_the_name_of_a_stored_calculation() {
         start();
         write(QStringLiteral("First name"));
-        testing::when_shown<e_calc_properties_view>(window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Save"); });
+        testing::when_shown<e_calc_properties_view>(
+            window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Save"); });
         testing::click(window.get(), "CM_Save");
         QVERIFY(!name_box()->isEnabled());
         activate();

@@ -11,12 +11,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
 #include "_hollin/es_explorer/ui/e_fixedstru_explorer_grid_view.h"
 #include "_hollin/es_explorer/ui/e_tree_structure_view.h"
 #include "_hollin/es_objects/ui/es_grid_view.h"
 #include "_hollin/es_ole/es_tree_control.h"
-#include "_hollin/es_app/program_registry.h"
 #include "app/ui/e_calculator_form.h"
 #include "documents/e_calculator_object.h"
 #include "documents/ui/e_calc_explorer_view.h"
@@ -30,9 +30,7 @@ using namespace numora;
 using numora::ui::e_calc_explorer_view;
 using numora::ui::e_calculator_form;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 class explorer_window_test : public QObject {
     Q_OBJECT
@@ -268,42 +266,44 @@ private slots:
         store("Rent", "A = 120\n");
         e_calc_explorer_view* e = open_explorer();
         QVERIFY(e);
-        auto shown = testing::when_shown<ui::e_tree_structure_view>(e, [](ui::e_tree_structure_view& d) {
-            QCOMPARE(d.windowTitle(), QStringLiteral("Create tree structure"));
-            QListWidget* active = d.active_list();
-            QCOMPARE(active->count(), 5);
-            QCOMPARE(active->item(0)->text(), QStringLiteral("Themes"));
-            QCOMPARE(d.inactive_list()->count(), 4);
-            auto* to_inactive = d.findChild<QToolButton*>(QStringLiteral("CM_Deactivate"));
-            auto* to_active = d.findChild<QToolButton*>(QStringLiteral("CM_Activate"));
-            // The active levels go one by one, the first each time, until one
-            // is left; then the arrow to the inactive list is disabled.
-            for (int left = 5; left > 1; --left) {
+        auto shown =
+            testing::when_shown<ui::e_tree_structure_view>(e, [](ui::e_tree_structure_view& d) {
+                QCOMPARE(d.windowTitle(), QStringLiteral("Create tree structure"));
+                QListWidget* active = d.active_list();
+                QCOMPARE(active->count(), 5);
+                QCOMPARE(active->item(0)->text(), QStringLiteral("Themes"));
+                QCOMPARE(d.inactive_list()->count(), 4);
+                auto* to_inactive = d.findChild<QToolButton*>(QStringLiteral("CM_Deactivate"));
+                auto* to_active = d.findChild<QToolButton*>(QStringLiteral("CM_Activate"));
+                // The active levels go one by one, the first each time, until one
+                // is left; then the arrow to the inactive list is disabled.
+                for (int left = 5; left > 1; --left) {
+                    QVERIFY(to_inactive->isEnabled());
+                    active->setCurrentRow(0);
+                    QTest::mouseClick(to_inactive, Qt::LeftButton);
+                    QCOMPARE(active->count(), left - 1);
+                }
+                QCOMPARE(active->item(0)->text(), QStringLiteral("Year+month"));
+                QVERIFY(!to_inactive->isEnabled());
+                QVERIFY(to_active->isEnabled());
+                QCOMPARE(d.inactive_list()->count(), 8);
+                // Name comes back to the end of the active list, then goes again.
+                d.inactive_list()->setCurrentRow(d.inactive_list()->count() - 1);
+                QCOMPARE(d.inactive_list()->currentItem()->text(),
+                         QStringLiteral("Income or expenses"));
+                d.inactive_list()->setCurrentRow(3);
+                const QString back = d.inactive_list()->currentItem()->text();
+                QTest::mouseClick(to_active, Qt::LeftButton);
+                QCOMPARE(active->count(), 2);
+                QCOMPARE(active->item(1)->text(), back);
                 QVERIFY(to_inactive->isEnabled());
-                active->setCurrentRow(0);
+                active->setCurrentRow(1);
                 QTest::mouseClick(to_inactive, Qt::LeftButton);
-                QCOMPARE(active->count(), left - 1);
-            }
-            QCOMPARE(active->item(0)->text(), QStringLiteral("Year+month"));
-            QVERIFY(!to_inactive->isEnabled());
-            QVERIFY(to_active->isEnabled());
-            QCOMPARE(d.inactive_list()->count(), 8);
-            // Name comes back to the end of the active list, then goes again.
-            d.inactive_list()->setCurrentRow(d.inactive_list()->count() - 1);
-            QCOMPARE(d.inactive_list()->currentItem()->text(),
-                     QStringLiteral("Income or expenses"));
-            d.inactive_list()->setCurrentRow(3);
-            const QString back = d.inactive_list()->currentItem()->text();
-            QTest::mouseClick(to_active, Qt::LeftButton);
-            QCOMPARE(active->count(), 2);
-            QCOMPARE(active->item(1)->text(), back);
-            QVERIFY(to_inactive->isEnabled());
-            active->setCurrentRow(1);
-            QTest::mouseClick(to_inactive, Qt::LeftButton);
-            QVERIFY(!to_inactive->isEnabled());
-            d.grab().save(QStringLiteral("/tmp/numora-tree-structure.png"));
-            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CM_Ok")), Qt::LeftButton);
-        });
+                QVERIFY(!to_inactive->isEnabled());
+                d.grab().save(QStringLiteral("/tmp/numora-tree-structure.png"));
+                QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CM_Ok")),
+                                  Qt::LeftButton);
+            });
         testing::click(e, "CM_Stru");
         QVERIFY(*shown);
         // One level: the months of the calculations.
@@ -315,13 +315,14 @@ private slots:
 
         // Cancel changes nothing.
         const std::string before = e->calc().Explorer().level_order();
-        auto cancelled = testing::when_shown<ui::e_tree_structure_view>(e, [](ui::e_tree_structure_view& d) {
-            d.inactive_list()->setCurrentRow(0);
-            QTest::mouseClick(d.findChild<QToolButton*>(QStringLiteral("CM_Activate")),
-                              Qt::LeftButton);
-            QCOMPARE(d.active_list()->count(), 2);
-            QTest::keyClick(&d, Qt::Key_Escape);
-        });
+        auto cancelled =
+            testing::when_shown<ui::e_tree_structure_view>(e, [](ui::e_tree_structure_view& d) {
+                d.inactive_list()->setCurrentRow(0);
+                QTest::mouseClick(d.findChild<QToolButton*>(QStringLiteral("CM_Activate")),
+                                  Qt::LeftButton);
+                QCOMPARE(d.active_list()->count(), 2);
+                QTest::keyClick(&d, Qt::Key_Escape);
+            });
         testing::click(e, "CM_Stru");
         QVERIFY(*cancelled);
         QCOMPARE(e->calc().Explorer().level_order(), before);

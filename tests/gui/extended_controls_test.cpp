@@ -9,13 +9,13 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include "_hollin/HollinProc/ui/escape_guard.h"
+#include "_hollin/HollinProc/ui/qt_prompter.h"
 #include "_hollin/es_extended_objects/ui/e_get_substr_view.h"
 #include "_hollin/es_extended_objects/ui/e_scroll_container_view.h"
 #include "_hollin/es_extended_objects/ui/es_progres.h"
 #include "_hollin/es_extended_objects/ui/es_tooltip_container_view.h"
-#include "_hollin/HollinProc/ui/escape_guard.h"
 #include "platform/desktop/clock.h"
-#include "_hollin/HollinProc/ui/qt_prompter.h"
 #include "support/gui_test.h"
 
 using namespace numora;

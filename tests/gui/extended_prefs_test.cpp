@@ -8,10 +8,10 @@
 #include <QToolButton>
 
 #include "_hollin/HollinProc/es_local_prefs.h"
+#include "_hollin/es_app/app_context.h"
 #include "_hollin/es_dialog/ui/e_dialog_grid.h"
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
 #include "_hollin/es_objects/ui/es_form.h"
-#include "_hollin/es_app/app_context.h"
 #include "app/ui/e_calculator_form.h"
 #include "documents/e_calculator_object.h"
 #include "documents/ui/e_calc_explorer_view.h"

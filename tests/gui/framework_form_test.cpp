@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QRadioButton>
 #include <QScrollArea>
-#include <fstream>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <fstream>
 
+#include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/help.h"
 #include "_hollin/es_dialog/ui/e_dialog_form.h"
 #include "_hollin/es_objects/ui/es_controls.h"
 #include "_hollin/es_objects/ui/es_form.h"
-#include "_hollin/es_app/app_context.h"
-#include "_hollin/es_app/help.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "support/framework_tables.h"
@@ -26,7 +26,9 @@ struct recording_help : help_viewer {
 };
 
 struct fixture {
-    fixture() : launcher(t.working_folder() / "desktop.log"), ctx{t.prompter, t.registry, clk, launcher, {}, &help} {}
+    fixture()
+        : launcher(t.working_folder() / "desktop.log"), ctx{t.prompter, t.registry, clk,
+                                                            launcher,   {},         &help} {}
     testing::framework_tables t;
     fixed_clock clk{civil_date{2026, 3, 1}};
     logging_launcher launcher;
@@ -49,8 +51,8 @@ public:
 
 void wheel_down(QWidget* over) {
     const QPoint local(over->width() / 2, over->height() / 2);
-    QWheelEvent e(local, over->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent e(local, over->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(over, &e);
 }
 
@@ -143,14 +145,16 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("        12"));
 
         ui::es_optiongroup plan;
-        plan.set_options({QStringLiteral("Plan"), QStringLiteral("Report"), QStringLiteral("Other")});
+        plan.set_options(
+            {QStringLiteral("Plan"), QStringLiteral("Report"), QStringLiteral("Other")});
         plan.set_Value(3);
         QCOMPARE(plan.Value(), 3);
         int picked = 0;
         connect(&plan, &ui::es_optiongroup::interactive_change, this, [&](int v) { picked = v; });
         plan.show();
         QVERIFY(QTest::qWaitForWindowExposed(&plan));
-        QTest::mouseClick(plan.option(1), Qt::LeftButton, {}, QPoint(5, plan.option(1)->height() / 2));
+        QTest::mouseClick(plan.option(1), Qt::LeftButton, {},
+                          QPoint(5, plan.option(1)->height() / 2));
         QCOMPARE(picked, 1);
         QCOMPARE(plan.Value(), 1);
     }
@@ -170,7 +174,8 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::keyClick(&window, Qt::Key_F1);
-        QCOMPARE(f.help.topics, std::vector<std::string>{"Number, date and analitical properties of the calculation"});
+        QCOMPARE(f.help.topics, std::vector<std::string>{
+                                    "Number, date and analitical properties of the calculation"});
 
         {
             ui::e_dialog_form dialog(f.ctx, session, &window);
@@ -197,7 +202,8 @@ private slots:
         window.session().set_error(1705, "File access is denied.");
         window.Show_Error(55, "Line 3 - syntax error (A+) !");
         QCOMPARE(f.t.prompter.lines(),
-                 std::vector<std::string>{"!\tLine 3 - syntax error (A+) ! File access is denied. (1705)"});
+                 std::vector<std::string>{
+                     "!\tLine 3 - syntax error (A+) ! File access is denied. (1705)"});
     }
 };
 

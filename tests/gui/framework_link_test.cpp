@@ -5,11 +5,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "_hollin/es_app/app_context.h"
 #include "_hollin/es_dialog/ui/e_dialog_grid.h"
 #include "_hollin/es_dialog/ui/e_dialog_grid_model.h"
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
 #include "_hollin/es_extended_objects/ui/es_link_view.h"
-#include "_hollin/es_app/app_context.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "support/framework_tables.h"
@@ -45,7 +45,9 @@ public:
 };
 
 struct fixture {
-    fixture() : launcher(t.working_folder() / "desktop.log"), ctx{t.prompter, t.registry, clk, launcher, {}, nullptr} {
+    fixture()
+        : launcher(t.working_folder() / "desktop.log"), ctx{t.prompter, t.registry, clk,
+                                                            launcher,   {},         nullptr} {
         household = t.add_lookup("themes", "         7", "Household");
         t.add_lookup("themes", "         8", "holidays abroad");
         health = t.add_lookup("themes", "         9", "Health");
@@ -136,7 +138,8 @@ private slots:
         QTest::keyClicks(name, "HEA");
         QTRY_VERIFY(matches->isVisible());
         QCOMPARE(matches->count(), 1);
-        QTest::mouseClick(matches->viewport(), Qt::LeftButton, {}, matches->visualItemRect(matches->item(0)).center());
+        QTest::mouseClick(matches->viewport(), Qt::LeftButton, {},
+                          matches->visualItemRect(matches->item(0)).center());
         QCOMPARE(name->text(), QStringLiteral("Health"));
         d.other->setFocus();
         QTRY_COMPARE(d.changes, 2);
@@ -181,10 +184,13 @@ private slots:
         show_and_activate(&d);
         QString caption;
         QTimer::singleShot(0, &d, [&] {
-            auto* list = qobject_cast<ui::e_dialog_list_form_view*>(QApplication::activeModalWidget());
+            auto* list =
+                qobject_cast<ui::e_dialog_list_form_view*>(QApplication::activeModalWidget());
             if (!list) {
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* l = qobject_cast<ui::e_dialog_list_form_view*>(w); l && l->isVisible()) list = l;
+                    if (auto* l = qobject_cast<ui::e_dialog_list_form_view*>(w);
+                        l && l->isVisible())
+                        list = l;
             }
             QVERIFY(list);
             caption = list->windowTitle();

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/help.h"
 #include "_hollin/es_dialog/es_current_record.h"
 #include "_hollin/es_dialog/es_pform.h"
 #include "_hollin/es_dialog/ui/e_dialog_grid.h"
 #include "_hollin/es_dialog/ui/e_dialog_grid_model.h"
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
-#include "_hollin/es_app/app_context.h"
-#include "_hollin/es_app/help.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "support/framework_tables.h"
@@ -25,7 +25,8 @@ namespace {
 struct recording_pform : es_pform {
     void set_found(std::string_view alias) override {
         aliases.emplace_back(alias);
-        if (auto r = current_record(*session, alias)) names.emplace_back(tablestore::trim_right(r->text("NAME")));
+        if (auto r = current_record(*session, alias))
+            names.emplace_back(tablestore::trim_right(r->text("NAME")));
     }
     es_data_session* session = nullptr;
     std::vector<std::string> aliases;
@@ -40,11 +41,14 @@ struct recording_help : help_viewer {
 // The tables, the program's context and three groups, one of which a
 // calculation names.
 struct fixture {
-    fixture() : launcher(t.working_folder() / "desktop.log"), ctx{t.prompter, t.registry, clk, launcher, {}, &help} {
+    fixture()
+        : launcher(t.working_folder() / "desktop.log"), ctx{t.prompter, t.registry, clk,
+                                                            launcher,   {},         &help} {
         apples = t.add_lookup("groups", "         1", "Apples");
         pears = t.add_lookup("groups", "         2", "Pears");
         plums = t.add_lookup("groups", "         3", "Plums");
-        t.add("numora_headers", {{"IDENT", value::of_text(new_identifier())}, {"NAME", value::of_text("Budget")},
+        t.add("numora_headers", {{"IDENT", value::of_text(new_identifier())},
+                                 {"NAME", value::of_text("Budget")},
                                  {"GROUP", value::of_text(pears)}});
         pform.session = t.session.get();
     }
@@ -72,7 +76,8 @@ private slots:
         fixture f;
         auto list = ui::ES_Dialog_List_RO(f.ctx, f.t.session, nullptr, "Groups", "groups");
         QVERIFY(list);
-        QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(list->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         list->core().PForm = &f.pform;
         list->show();
         QVERIFY(QTest::qWaitForWindowExposed(list.get()));
@@ -104,15 +109,21 @@ private slots:
 
     void edit_mode_right_aligns_codes_and_ends_when_the_focus_leaves() {
         fixture f;
-        QVERIFY(f.t.db().create_table({"codes5",
-                                       {tablestore::char_field("IDENT", 10), tablestore::char_field("CODE", 5),
-                                        tablestore::char_field("NAME", 20)},
-                                       {{"IDENT", "IDENT"}}}));
-        f.t.add("codes5", {{"IDENT", value::of_text("A")}, {"CODE", value::of_text("    1")}, {"NAME", value::of_text("One")}});
-        f.t.add("codes5", {{"IDENT", value::of_text("B")}, {"CODE", value::of_text("    2")}, {"NAME", value::of_text("Two")}});
+        QVERIFY(f.t.db().create_table(
+            {"codes5",
+             {tablestore::char_field("IDENT", 10), tablestore::char_field("CODE", 5),
+              tablestore::char_field("NAME", 20)},
+             {{"IDENT", "IDENT"}}}));
+        f.t.add("codes5", {{"IDENT", value::of_text("A")},
+                           {"CODE", value::of_text("    1")},
+                           {"NAME", value::of_text("One")}});
+        f.t.add("codes5", {{"IDENT", value::of_text("B")},
+                           {"CODE", value::of_text("    2")},
+                           {"NAME", value::of_text("Two")}});
         auto list = ui::ES_Dialog_List(f.ctx, f.t.session, nullptr, "Codes", "codes5");
         QVERIFY(list);
-        QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(list->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         list->show();
         QVERIFY(QTest::qWaitForWindowExposed(list.get()));
         auto* grid = list->grid();
@@ -183,9 +194,10 @@ private slots:
         f.t.prompter.answer_yes();
         QTest::mouseClick(list->findChild<QPushButton*>("CM_Delete"), Qt::LeftButton);
         QCOMPARE(f.t.prompter.lines(),
-                 (std::vector<std::string>{"Confirm !\tDelete current row ?", "\tReferences searching ...",
-                                           "Can not delete a row !\tThere are a references to this row from a "
-                                           "table NUMORA_HEADERS !"}));
+                 (std::vector<std::string>{
+                     "Confirm !\tDelete current row ?", "\tReferences searching ...",
+                     "Can not delete a row !\tThere are a references to this row from a "
+                     "table NUMORA_HEADERS !"}));
         QCOMPARE(grid->model()->rowCount(), 4);
         QCOMPARE(grid->currentIndex().row(), 1);
         QCOMPARE(f.t.text_of("groups", f.pears, "NAME"), std::string("Pears"));
@@ -224,15 +236,18 @@ private slots:
         QCOMPARE(title, QStringLiteral("Seach by first simbols"));
         QCOMPARE(current_name, QStringLiteral("Oranges"));
         QCOMPARE(list->List().order(), std::string("NAME"));
-        QCOMPARE(grid->model()->index(grid->currentIndex().row(), name).data().toString(), QStringLiteral("Oranges"));
+        QCOMPARE(grid->model()->index(grid->currentIndex().row(), name).data().toString(),
+                 QStringLiteral("Oranges"));
         QCOMPARE(grid->currentIndex().row(), 1);  // Apples, Oranges, Pears, Plums
 
         const int code = static_cast<int>(*list->List().column_of("CODE"));
         QTest::mouseDClick(grid->header()->viewport(), Qt::LeftButton, {},
-                           QPoint(grid->header()->sectionViewportPosition(code) + 5, grid->header()->height() / 2));
+                           QPoint(grid->header()->sectionViewportPosition(code) + 5,
+                                  grid->header()->height() / 2));
         QCOMPARE(list->List().order(), std::string("CODE"));
         QCOMPARE(grid->model()->index(0, name).data().toString(), QStringLiteral("Apples"));
-        QCOMPARE(grid->model()->index(grid->currentIndex().row(), name).data().toString(), QStringLiteral("Oranges"));
+        QCOMPARE(grid->model()->index(grid->currentIndex().row(), name).data().toString(),
+                 QStringLiteral("Oranges"));
     }
 
     // A list closes itself like "Cancel" when another window takes over,
@@ -245,7 +260,8 @@ private slots:
         const int name = static_cast<int>(*list->List().column_of("NAME"));
         QWidget nested;
         nested.resize(120, 80);
-        list->grid_search = [&](ui::e_dialog_list_form_view&, const e_dialog_list_form::search_request& r) {
+        list->grid_search = [&](ui::e_dialog_list_form_view&,
+                                const e_dialog_list_form::search_request& r) {
             QCOMPARE(r.field, std::string("NAME"));
             nested.show();
             nested.activateWindow();
@@ -318,7 +334,9 @@ private slots:
                 QVERIFY(b->width() >= b->sizeHint().width());
                 right = b->geometry().right();
             }
-            const QString shot = QStringLiteral("/tmp/framework_list_%1x%2.png").arg(size.width()).arg(size.height());
+            const QString shot = QStringLiteral("/tmp/framework_list_%1x%2.png")
+                                     .arg(size.width())
+                                     .arg(size.height());
             list->grab().save(shot);
         }
     }

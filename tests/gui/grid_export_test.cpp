@@ -4,11 +4,11 @@
 #include <QKeyEvent>
 #include <QtTest>
 
+#include "_hollin/es_app/app_context.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_objects/es_grid.h"
 #include "_hollin/es_objects/es_grid_export.h"
 #include "_hollin/es_objects/ui/es_grid_view.h"
-#include "_hollin/es_app/app_context.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "support/grid_tables.h"

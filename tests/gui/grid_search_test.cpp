@@ -8,6 +8,8 @@
 #include <QtTest>
 #include <functional>
 
+#include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_dialog/ui/e_dialog_grid.h"
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
 #include "_hollin/es_objects/es_form_data.h"
@@ -16,8 +18,6 @@
 #include "_hollin/es_objects/ui/es_find_in_grid_view.h"
 #include "_hollin/es_objects/ui/es_grid_search_view.h"
 #include "_hollin/es_objects/ui/es_grid_view.h"
-#include "_hollin/es_app/app_context.h"
-#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "support/grid_tables.h"

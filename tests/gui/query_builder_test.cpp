@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <fstream>
 
+#include "_hollin/es_app/app_context.h"
 #include "_hollin/es_dialog/es_current_record.h"
 #include "_hollin/es_dialog/es_pform.h"
 #include "_hollin/es_dialog/ui/e_filter_condition_view.h"
@@ -23,7 +24,6 @@
 #include "_hollin/es_extended_objects/ui/es_link_view.h"
 #include "_hollin/es_objects/ui/es_grid_model.h"
 #include "_hollin/es_objects/ui/es_grid_view.h"
-#include "_hollin/es_app/app_context.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "support/framework_tables.h"

@@ -84,13 +84,14 @@ private slots:
         // Changes in the document: the choice asks about them first.
         window->document().Set_Modified();
         fx->prompter().answer_next(answer::no);
-        auto seen = testing::when_shown<ui::e_query_form_view>(window.get(), [](ui::e_query_form_view& q) {
-            QCOMPARE(q.windowTitle(), QStringLiteral("Numora. Calculation"));
-            search_name(q, QStringLiteral("rent"));
-            QCOMPARE(q.view()->grid_view()->model()->rowCount(), 1);
-            q.grab().save(QStringLiteral("/tmp/query_find.png"));
-            QTest::mouseClick(q.view()->button("CM_Ok"), Qt::LeftButton);
-        });
+        auto seen =
+            testing::when_shown<ui::e_query_form_view>(window.get(), [](ui::e_query_form_view& q) {
+                QCOMPARE(q.windowTitle(), QStringLiteral("Numora. Calculation"));
+                search_name(q, QStringLiteral("rent"));
+                QCOMPARE(q.view()->grid_view()->model()->rowCount(), 1);
+                q.grab().save(QStringLiteral("/tmp/query_find.png"));
+                QTest::mouseClick(q.view()->button("CM_Ok"), Qt::LeftButton);
+            });
         QTest::mouseClick(find, Qt::LeftButton);
         QTRY_VERIFY(*seen);
         QTRY_COMPARE(window->document().Calculation.size(), 3u);
@@ -102,11 +103,12 @@ private slots:
                             [](const auto& m) { return m.text == "Save changes ?"; }));
 
         // The same window comes back with its conditions; "Close" loads nothing.
-        auto again = testing::when_shown<ui::e_query_form_view>(window.get(), [](ui::e_query_form_view& q) {
-            auto* name = q.view()->Where()->condition("NAME");
-            QVERIFY(name->Code_Label()->isChecked());
-            QTest::mouseClick(q.view()->button("CM_Close"), Qt::LeftButton);
-        });
+        auto again =
+            testing::when_shown<ui::e_query_form_view>(window.get(), [](ui::e_query_form_view& q) {
+                auto* name = q.view()->Where()->condition("NAME");
+                QVERIFY(name->Code_Label()->isChecked());
+                QTest::mouseClick(q.view()->button("CM_Close"), Qt::LeftButton);
+            });
         QTest::mouseClick(find, Qt::LeftButton);
         QTRY_VERIFY(*again);
         QCOMPARE(window->document().Calculation.size(), 3u);

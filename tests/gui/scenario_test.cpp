@@ -10,15 +10,15 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_dialog/ui/e_dialog_grid.h"
 #include "_hollin/es_dialog/ui/e_dialog_grid_model.h"
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
-#include "_hollin/es_app/app_context.h"
-#include "_hollin/es_app/program_registry.h"
 #include "app/ui/e_calculator_form.h"
 #include "app/ui/numora_desktop.h"
-#include "documents/ui/e_calc_explorer_view.h"
 #include "documents/e_calculator_object.h"
+#include "documents/ui/e_calc_explorer_view.h"
 #include "documents/ui/e_calc_properties_view.h"
 #include "platform/desktop/clock.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
@@ -31,7 +31,9 @@ using numora::ui::e_calculator_form;
 
 namespace {
 
-QWidget* focused() { return QApplication::focusWidget(); }
+QWidget* focused() {
+    return QApplication::focusWidget();
+}
 
 }  // namespace
 
@@ -45,7 +47,8 @@ class scenario_test : public QObject {
         program_registry registry;
         fixed_clock clock{civil_date{2024, 6, 3}};
         testing::recording_launcher desktop;
-        app_context context{prompter, registry, clock, desktop, std::filesystem::path(NUMORA_BIN_DIR)};
+        app_context context{prompter, registry, clock, desktop,
+                            std::filesystem::path(NUMORA_BIN_DIR)};
         ui::numora_desktop program{context};
 
         startup_outcome start(std::function<void(e_calculator_form&)> body = {}) {
@@ -68,12 +71,14 @@ private slots:
 
     void a_first_calculation_from_start_to_end() {
         testing::temp_folders folders;
-        const std::filesystem::path working = std::filesystem::path(folders.root().toStdString()) / "Numora2";
+        const std::filesystem::path working =
+            std::filesystem::path(folders.root().toStdString()) / "Numora2";
 
         {
             run first;
-            QCOMPARE(first.start([](e_calculator_form&) { QFAIL("no window opens after the setup"); }),
-                     startup_outcome::setup_ran);
+            QCOMPARE(
+                first.start([](e_calculator_form&) { QFAIL("no window opens after the setup"); }),
+                startup_outcome::setup_ran);
             QVERIFY(first.registry.logical_or("setupok", false));
             QVERIFY(std::filesystem::exists(working / "Setup.Ok"));
         }
@@ -108,14 +113,16 @@ private slots:
             QTRY_VERIFY(name->hasFocus());
             QTest::keyClicks(name, QStringLiteral("Rent"));
 
-            auto stored = testing::when_shown<ui::e_calc_properties_view>(&w, [](ui::e_calc_properties_view& d) {
-                auto* report = d.findChild<QRadioButton*>(QStringLiteral("Plan_Report2"));
-                QTest::mouseClick(report, Qt::LeftButton, {}, QPoint(5, report->height() / 2));
-                auto* code = d.findChild<QLineEdit*>(QStringLiteral("Code"));
-                QTest::mouseClick(code, Qt::LeftButton);
-                QTest::keyClicks(code, QStringLiteral("7"));
-                QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CM_Save")), Qt::LeftButton);
-            });
+            auto stored = testing::when_shown<ui::e_calc_properties_view>(
+                &w, [](ui::e_calc_properties_view& d) {
+                    auto* report = d.findChild<QRadioButton*>(QStringLiteral("Plan_Report2"));
+                    QTest::mouseClick(report, Qt::LeftButton, {}, QPoint(5, report->height() / 2));
+                    auto* code = d.findChild<QLineEdit*>(QStringLiteral("Code"));
+                    QTest::mouseClick(code, Qt::LeftButton);
+                    QTest::keyClicks(code, QStringLiteral("7"));
+                    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("CM_Save")),
+                                      Qt::LeftButton);
+                });
             QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("CM_Save")), Qt::LeftButton);
             QVERIFY(*stored);
             QVERIFY(!doc.Modified);
@@ -138,7 +145,8 @@ private slots:
             QTRY_VERIFY(explorer->isVisible());
             QCOMPARE(explorer->windowTitle(), QStringLiteral("Numora. Calculations"));
             QCOMPARE(explorer->calc().Explorer().Folder().row_count(), std::size_t(1));
-            QTest::mouseClick(explorer->findChild<QToolButton*>(QStringLiteral("CM_Modify")), Qt::LeftButton);
+            QTest::mouseClick(explorer->findChild<QToolButton*>(QStringLiteral("CM_Modify")),
+                              Qt::LeftButton);
             QTRY_VERIFY(!explorer->isVisible());
             QCOMPARE(doc.Calculation.Ident, first_ident);
             QCOMPARE(name->text(), QStringLiteral("Rent"));
@@ -164,7 +172,8 @@ private slots:
         QVERIFY(body_ran);
         QCOMPARE(outcome, startup_outcome::ran);
         QVERIFY(std::filesystem::exists(working / "Numora_Settings.est"));
-        QCOMPARE(second.prompter.lines(), std::vector<std::string>{"Confirm !\tDelete a current document ?"});
+        QCOMPARE(second.prompter.lines(),
+                 std::vector<std::string>{"Confirm !\tDelete a current document ?"});
 
         // What is left in the tables: nothing of the deleted calculation.
         {

@@ -4,23 +4,23 @@
 // operations and their buttons, and the function picker.
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "_hollin/HollinProc/ui/qt_prompter.h"
+#include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_dialog/ui/e_dialog_grid.h"
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "_hollin/es_app/app_context.h"
-#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
-#include "_hollin/HollinProc/ui/qt_prompter.h"
 #include "sheet/sheet_text.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_model.h"
@@ -50,8 +50,8 @@ struct sheet_window {
         sheet.calc_line();
         scripted.clear();
         view = new ui::e_calculator_items_view(sheet, context);
-        tester = std::make_unique<QAbstractItemModelTester>(&view->model(),
-                                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            &view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(&view->buttons());
         layout->addWidget(view, 1);
@@ -70,7 +70,8 @@ struct sheet_window {
     // The editor of the cell being typed into, if that is the focus.
     static QLineEdit* editor() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
     bool editing(int row, int column) {
-        return editor() && editor()->parentWidget() == grid().viewport() && current() == index(row, column);
+        return editor() && editor()->parentWidget() == grid().viewport() &&
+               current() == index(row, column);
     }
     void click_cell(int row, int column) {
         grid().scrollTo(index(row, column));
@@ -323,7 +324,7 @@ private slots:
         sheet_window w("IF\tYES\nELSE\nENDIF\nX = 1\n");
         w.click_cell(1, name_col);
         QTRY_VERIFY(w.editing(1, name_col));
-        w.key(Qt::Key_Up, Qt::AltModifier);  // ELSE under its IF
+        w.key(Qt::Key_Up, Qt::AltModifier);    // ELSE under its IF
         w.key(Qt::Key_Down, Qt::AltModifier);  // ELSE over its ENDIF
         QCOMPARE(w.names(), (names_t{"IF", "ELSE", "ENDIF", "X"}));
         QCOMPARE(w.modified->count(), 0);
@@ -392,8 +393,8 @@ private slots:
 
     void the_picker_puts_the_call_at_the_caret() {
         sheet_window w("A = 2\nB = 1\n");
-        w.tables.add("numora_functions_headers",
-                     {{"IDENT", value::of_text("F000000001")}, {"NAME", value::of_text("UDF_TAX")}});
+        w.tables.add("numora_functions_headers", {{"IDENT", value::of_text("F000000001")},
+                                                  {"NAME", value::of_text("UDF_TAX")}});
         int editor_opened = 0;
         w.sheet.hooks.open_function_editor = [&] { ++editor_opened; };
         w.click_cell(1, expression_col);
@@ -428,22 +429,26 @@ private slots:
                 dialog->close();
                 return;
             }
-            seen.backgrounds = {m.data(m.index(max_row, 0), Qt::BackgroundRole).value<QBrush>().color(),
-                                m.data(m.index(max_row, 1), Qt::BackgroundRole).value<QBrush>().color(),
-                                m.data(m.index(heading, 0), Qt::BackgroundRole).value<QBrush>().color()};
+            seen.backgrounds = {
+                m.data(m.index(max_row, 0), Qt::BackgroundRole).value<QBrush>().color(),
+                m.data(m.index(max_row, 1), Qt::BackgroundRole).value<QBrush>().color(),
+                m.data(m.index(heading, 0), Qt::BackgroundRole).value<QBrush>().color()};
             seen.user_function = m.data(m.index(heading + 1, 0)).toString();
             seen.last_text = m.data(m.index(m.rowCount() - 1, 1)).toString();
             picker->grid()->setCurrentIndex(m.index(max_row, 0));
-            QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("CM_Ok")), Qt::LeftButton);
+            QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("CM_Ok")),
+                              Qt::LeftButton);
         });
         QTest::mouseClick(function, Qt::LeftButton);
 
         QCOMPARE(seen.title, QStringLiteral("Select a function"));
         QCOMPARE(seen.help, QStringLiteral("Functions. Mortgage calculation sample"));
-        QCOMPARE(seen.expression_meanwhile, std::string("1+"));  // kept as typed while the picker is open
+        QCOMPARE(seen.expression_meanwhile,
+                 std::string("1+"));  // kept as typed while the picker is open
         QCOMPARE(seen.name_width, 150);
         QCOMPARE(seen.backgrounds,
-                 (std::vector<QColor>{QColor(233, 255, 255), QColor(255, 255, 233), QColor(233, 255, 233)}));
+                 (std::vector<QColor>{QColor(233, 255, 255), QColor(255, 255, 233),
+                                      QColor(233, 255, 233)}));
         QCOMPARE(seen.user_function, QStringLiteral("UDF_TAX()"));
         QCOMPARE(seen.last_text, QStringLiteral("Create or edit user-defined functions ..."));
 
@@ -476,7 +481,8 @@ private slots:
 
         // Cancel inserts nothing.
         when_modal([](QWidget* dialog) {
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CM_Cancel")), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CM_Cancel")),
+                              Qt::LeftButton);
         });
         w.view->insert_function();
         QCOMPARE(w.sheet.line(1).EXPRESSION, std::string("1+MAX(,,)"));

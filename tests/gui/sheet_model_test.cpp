@@ -24,7 +24,8 @@ private slots:
         fixed_clock clk(civil_date{2026, 12, 22});
         e_calculator_items sheet(p, registry, clk);
         ui::e_calculator_items_model model(sheet);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         sheet.assign_lines(parse_sheet_text("A = 2\nB = A*3\nHeading\n").lines);
         QCOMPARE(model.rowCount(), 3);
@@ -35,7 +36,8 @@ private slots:
         QCOMPARE(model.data(model.index(3, 0)).toString(), QStringLiteral("C"));
         sheet.remove_line(0);
         QCOMPARE(model.rowCount(), 3);
-        sheet.assign_lines(parse_sheet_text("Lunch\nDISH_SOUP\tVALUE4=VALUE1*VALUE2/100\t\t300\t40\n").lines);
+        sheet.assign_lines(
+            parse_sheet_text("Lunch\nDISH_SOUP\tVALUE4=VALUE1*VALUE2/100\t\t300\t40\n").lines);
         sheet.calc_line();  // adds the dish totals
         QCOMPARE(model.rowCount(), 4);
         sheet.zap();
@@ -50,11 +52,14 @@ private slots:
         ui::e_calculator_items_model model(sheet);
         sheet.assign_lines(parse_sheet_text("A = 0\nB = NOPE\n").lines);
         sheet.calc_line();
-        QCOMPARE(model.data(model.index(0, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 100));
+        QCOMPARE(model.data(model.index(0, 0), Qt::ForegroundRole).value<QBrush>().color(),
+                 QColor(0, 0, 100));
         QCOMPARE(model.data(model.index(0, 4)).toString(), QString());  // a zero value is empty
-        QCOMPARE(model.data(model.index(1, 1), Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+        QCOMPARE(model.data(model.index(1, 1), Qt::ForegroundRole).value<QBrush>().color(),
+                 QColor(255, 0, 0));
         QVERIFY(model.data(model.index(1, 1), Qt::FontRole).value<QFont>().underline());
-        QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Expression/Text"));
+        QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Expression/Text"));
         QCOMPARE(model.headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  QStringLiteral("Result of expression"));
         QVERIFY(!(model.flags(model.index(0, 2)) & Qt::ItemIsEditable));

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "_hollin/es_app/program_registry.h"
 #include "_hollin/HollinProc/run_time_error.h"
 #include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/HollinProc/ui/escape_guard.h"
+#include "_hollin/HollinProc/ui/qt_prompter.h"
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_ole/web_pages.h"
 #include "platform/desktop/desktop_launcher.h"
-#include "_hollin/HollinProc/ui/qt_prompter.h"
 #include "support/gui_test.h"
 
 using namespace numora;
@@ -28,7 +28,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent*) override {
         ++keys;
-        if (const int n = std::exchange(fail_with, 0)) throw run_time_error(n, "Something broke", "KEYPRESS", {});
+        if (const int n = std::exchange(fail_with, 0))
+            throw run_time_error(n, "Something broke", "KEYPRESS", {});
     }
 };
 
@@ -95,8 +96,10 @@ private slots:
         w.fail_with = 1705;
         p.answer_no();
         QTest::keyClick(&w, Qt::Key_A);
-        QCOMPARE(p.lines(), std::vector<std::string>{
-                                "Error !\tSomething broke (1705), program KEYPRESS, line 0\nCancel a program ?"});
+        QCOMPARE(
+            p.lines(),
+            std::vector<std::string>{
+                "Error !\tSomething broke (1705), program KEYPRESS, line 0\nCancel a program ?"});
         QVERIFY(end.statuses.empty());
         QTest::keyClick(&w, Qt::Key_B);  // the program goes on with the next event
         QCOMPARE(w.keys, 2);
@@ -116,7 +119,8 @@ private slots:
         w.show();
         w.fail_with = numeric_overflow_error;
         QTest::keyClick(&w, Qt::Key_A);
-        QCOMPARE(p.lines(), std::vector<std::string>{"!\tSomething broke  May be a dividing onto zero ! !"});
+        QCOMPARE(p.lines(),
+                 std::vector<std::string>{"!\tSomething broke  May be a dividing onto zero ! !"});
         QCOMPARE(p.messages()[0].kind, std::string("warning"));
         QVERIFY(end.statuses.empty());
     }
@@ -162,7 +166,9 @@ private slots:
         w.fail_with = 12;
         QTest::keyClick(&w, Qt::Key_A);
         QCOMPARE(no.title, QStringLiteral("Error !"));
-        QCOMPARE(no.text, QStringLiteral("Something broke (12), program KEYPRESS, line 0\nCancel a program ?"));
+        QCOMPARE(
+            no.text,
+            QStringLiteral("Something broke (12), program KEYPRESS, line 0\nCancel a program ?"));
         QCOMPARE(no.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(no.icon, QMessageBox::Question);
         QVERIFY(end.statuses.empty());
@@ -200,7 +206,8 @@ private slots:
             QTest::keyClick(&w, Qt::Key_A);       // other keys pass
             QCOMPARE(w.keys, 1);
         }
-        QCOMPARE(p.lines(), (std::vector<std::string>{"Confirm !\tCancel process ?", "Confirm !\tCancel process ?"}));
+        QCOMPARE(p.lines(), (std::vector<std::string>{"Confirm !\tCancel process ?",
+                                                      "Confirm !\tCancel process ?"}));
         QTest::keyClick(&w, Qt::Key_Escape);  // the loop has ended: Esc is the window's again
         QCOMPARE(w.keys, 2);
     }

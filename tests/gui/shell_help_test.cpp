@@ -6,8 +6,8 @@
 #include <QToolButton>
 
 #include "_hollin/es_app/app_context.h"
-#include "app/help_index.h"
 #include "_hollin/es_app/program_registry.h"
+#include "app/help_index.h"
 #include "app/ui/help_window.h"
 #include "app/ui/pub_set.h"
 #include "platform/desktop/clock.h"
@@ -20,7 +20,9 @@ namespace {
 
 const std::filesystem::path program_folder = NUMORA_SOURCE_DIR;
 
-QString page_of(const QTextBrowser* b) { return QFileInfo(b->source().toLocalFile()).fileName(); }
+QString page_of(const QTextBrowser* b) {
+    return QFileInfo(b->source().toLocalFile()).fileName();
+}
 
 }  // namespace
 
@@ -54,7 +56,8 @@ private slots:
         for (const std::string_view topic : window_help_topics()) {
             viewer.show_help(topic);
             QCOMPARE(viewer.window(), w);  // one help window for the program
-            QCOMPARE(w->current_topic(), QString::fromUtf8(topic.data(), static_cast<qsizetype>(topic.size())));
+            QCOMPARE(w->current_topic(),
+                     QString::fromUtf8(topic.data(), static_cast<qsizetype>(topic.size())));
         }
     }
 
@@ -69,8 +72,10 @@ private slots:
             QCOMPARE(viewer.window()->current_topic(), QString());
             QCOMPARE(viewer.window()->findChild<QListWidget*>("Help_Topics")->currentRow(), 0);
         }
-        QVERIFY(viewer.window()->findChild<QTextBrowser*>("Help_Browser")->toPlainText().contains(
-            QStringLiteral("Numora help")));
+        QVERIFY(viewer.window()
+                    ->findChild<QTextBrowser*>("Help_Browser")
+                    ->toPlainText()
+                    .contains(QStringLiteral("Numora help")));
     }
 
     void moves_between_pages_with_the_list_links_and_history() {
@@ -138,7 +143,8 @@ private slots:
         QTest::keyClick(&dialog, Qt::Key_F1);
         QVERIFY(viewer.window());
         QTRY_VERIFY(viewer.window()->isVisible());
-        QCOMPARE(page_of(viewer.window()->findChild<QTextBrowser*>("Help_Browser")), QStringLiteral("index.html"));
+        QCOMPARE(page_of(viewer.window()->findChild<QTextBrowser*>("Help_Browser")),
+                 QStringLiteral("index.html"));
         QVERIFY(dialog.isVisible());  // F1 does not close the dialog
 
         QTest::keyClick(viewer.window(), Qt::Key_Escape);

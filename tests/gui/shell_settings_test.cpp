@@ -42,7 +42,9 @@ struct dialog_fixture {
         d->open();
         return d;
     }
-    std::optional<std::string> stored() const { return read_stored_data_path(working().string()).folder; }
+    std::optional<std::string> stored() const {
+        return read_stored_data_path(working().string()).folder;
+    }
 
     testing::temp_folders folders;
     testing::scripted_prompter p;
@@ -55,7 +57,9 @@ struct dialog_fixture {
     QWidget* picker_parent = nullptr;
 };
 
-QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
+QString q(const fs::path& p) {
+    return QString::fromStdString(p.string());
+}
 
 }  // namespace
 
@@ -76,12 +80,13 @@ private slots:
         QTest::keyClicks(path, "xyz");
         QCOMPARE(path->text(), q(f.working() / "DATA"));
         bool labelled = false;
-        for (auto* l : d->findChildren<QLabel*>()) labelled |= l->text() == QStringLiteral("Directory with data");
+        for (auto* l : d->findChildren<QLabel*>())
+            labelled |= l->text() == QStringLiteral("Directory with data");
         QVERIFY(labelled);
         for (const char* name : {"CM_Choose_Path", "CM_Set", "CM_Cancel"}) {
             auto* b = d->findChild<QPushButton*>(name);
             QVERIFY2(b, name);
-            QVERIFY2(!b->icon().isNull(), name);  // buttons show pictures
+            QVERIFY2(!b->icon().isNull(), name);                  // buttons show pictures
             QVERIFY2(b->width() >= b->sizeHint().width(), name);  // no clipped caption
         }
         d->grab().save(QStringLiteral("/tmp/numora-public-settings.png"));
@@ -145,7 +150,8 @@ private slots:
         auto d = f.open();
         QTest::mouseClick(d->findChild<QPushButton*>("CM_Choose_Path"), Qt::LeftButton);
         QTest::mouseClick(d->findChild<QPushButton*>("CM_Set"), Qt::LeftButton);
-        QCOMPARE(f.p.lines(), std::vector<std::string>{"Error !\tCould not create the folder " + bad.string() + " !"});
+        QCOMPARE(f.p.lines(), std::vector<std::string>{"Error !\tCould not create the folder " +
+                                                       bad.string() + " !"});
         QVERIFY(d->isVisible());
         QVERIFY(!f.stored());
     }

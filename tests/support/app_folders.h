@@ -17,7 +17,8 @@ namespace numora::testing {
 class temp_folder {
 public:
     temp_folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "numora-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "numora-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
@@ -43,12 +44,16 @@ class scoped_env {
 public:
     scoped_env(const char* name, std::optional<std::string> v) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (v) ::setenv(name, v->c_str(), 1);
-        else ::unsetenv(name);
+        if (v)
+            ::setenv(name, v->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
     ~scoped_env() {
-        if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
-        else ::unsetenv(name_.c_str());
+        if (old_)
+            ::setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
     }
     scoped_env(const scoped_env&) = delete;
     scoped_env& operator=(const scoped_env&) = delete;

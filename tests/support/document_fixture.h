@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "_hollin/es_objects/es_data_session.h"
-#include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
+#include "_hollin/es_objects/es_data_session.h"
+#include "_hollin/es_objects/es_form_data.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "support/scripted_prompter.h"
@@ -66,14 +66,16 @@ public:
             throw std::runtime_error("could not create the data tables");
         session_ = std::make_shared<es_data_session>(registry_, prompter_);
         form_ = std::make_unique<es_form_data>(session_);
-        context_ = std::make_unique<app_context>(
-            app_context{prompter_, registry_, clock_, launcher_, std::filesystem::path(NUMORA_SOURCE_DIR)});
+        context_ = std::make_unique<app_context>(app_context{
+            prompter_, registry_, clock_, launcher_, std::filesystem::path(NUMORA_SOURCE_DIR)});
     }
     ~document_fixture() {
         form_.reset();
         session_.reset();
-        if (previous_appdata_) ::setenv("NUMORA_APPDATA", previous_appdata_->c_str(), 1);
-        else ::unsetenv("NUMORA_APPDATA");
+        if (previous_appdata_)
+            ::setenv("NUMORA_APPDATA", previous_appdata_->c_str(), 1);
+        else
+            ::unsetenv("NUMORA_APPDATA");
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
@@ -100,7 +102,8 @@ public:
     std::filesystem::path working_folder() const { return root_ / "Numora2"; }
 
     // The number of records of a table that meet the conditions.
-    std::int64_t count(const std::string& table, const std::vector<tablestore::condition>& where = {}) {
+    std::int64_t count(const std::string& table,
+                       const std::vector<tablestore::condition>& where = {}) {
         auto db = open_data();
         auto n = db.count(table, where);
         if (!n) throw std::runtime_error(n.error().message);

@@ -68,11 +68,10 @@ private:
             ++digits;
         if (digits > 5 && text.substr(digits).starts_with(" - syntax error (")) {
             const std::size_t open = text.rfind(" (");
-            const bool numbered = open != std::string_view::npos && text.back() == ')' &&
-                                  open + 3 < text.size() &&
-                                  std::all_of(text.begin() + static_cast<std::ptrdiff_t>(open + 2),
-                                              text.end() - 1,
-                                              [](char c) { return c >= '0' && c <= '9'; });
+            const bool numbered =
+                open != std::string_view::npos && text.back() == ')' && open + 3 < text.size() &&
+                std::all_of(text.begin() + static_cast<std::ptrdiff_t>(open + 2), text.end() - 1,
+                            [](char c) { return c >= '0' && c <= '9'; });
             if (!numbered || text.substr(open + 2, text.size() - open - 3) == "0")
                 problem = "a failure reported without its error number: " + std::string(text);
         }
@@ -85,16 +84,26 @@ public:
     explicit fuzz_line(std::string_view expression) : expression_(expression) {}
     value field(line_field f) const override {
         switch (f) {
-            case line_field::value1: return value::of_number(1);
-            case line_field::value2: return value::of_number(2.5);
-            case line_field::value3: return value::of_number(100);
-            case line_field::value4: return value::of_number(-4);
-            case line_field::value5: return value::of_number(0);
-            case line_field::result: return value::of_number(7);
-            case line_field::variable: return value::of_text("TOTAL");
-            case line_field::expression: return value::of_text(expression_);
-            case line_field::comments: return value::of_text("Note");
-            case line_field::none: break;
+            case line_field::value1:
+                return value::of_number(1);
+            case line_field::value2:
+                return value::of_number(2.5);
+            case line_field::value3:
+                return value::of_number(100);
+            case line_field::value4:
+                return value::of_number(-4);
+            case line_field::value5:
+                return value::of_number(0);
+            case line_field::result:
+                return value::of_number(7);
+            case line_field::variable:
+                return value::of_text("TOTAL");
+            case line_field::expression:
+                return value::of_text(expression_);
+            case line_field::comments:
+                return value::of_text("Note");
+            case line_field::none:
+                break;
         }
         return {};
     }
@@ -108,14 +117,10 @@ class fuzz_scope final : public variable_scope {
 public:
     fuzz_scope() {
         names_ = {"A", "B", "ZERO", "BIG", "T", "D", "L", "UDV_RATE"};
-        values_ = {value::of_number(2),
-                   value::of_number(-3.5),
-                   value::of_number(0),
-                   value::of_number(1e300),
-                   value::of_text("Text "),
+        values_ = {value::of_number(2),     value::of_number(-3.5),  value::of_number(0),
+                   value::of_number(1e300), value::of_text("Text "),
                    value::of_date(2460370),  // 29 February 2024
-                   value::of_logical(true),
-                   value::of_number(5)};
+                   value::of_logical(true), value::of_number(5)};
     }
     bool lookup(const name_ref& n, value& out) const override {
         for (std::size_t i = 0; i < names_.size(); ++i) {
@@ -180,8 +185,10 @@ inline bool known_error_number(eval_errc c) {
         case eval_errc::bad_assignment:
         case eval_errc::call_depth:
         case eval_errc::function_failed:
-        case eval_errc::numeric_overflow: return true;
-        case eval_errc::none: break;
+        case eval_errc::numeric_overflow:
+            return true;
+        case eval_errc::none:
+            break;
     }
     return false;
 }
@@ -269,7 +276,8 @@ inline bool same_lines(const std::vector<line_record>& a, const std::vector<line
         const line_record& x = a[i];
         const line_record& y = b[i];
         if (x.VARIABLE != y.VARIABLE || x.EXPRESSION != y.EXPRESSION || x.COMMENTS != y.COMMENTS ||
-            x.RESULT != y.RESULT || x.VALUE != y.VALUE || x.IF_OUT != y.IF_OUT || x.ERROR != y.ERROR)
+            x.RESULT != y.RESULT || x.VALUE != y.VALUE || x.IF_OUT != y.IF_OUT ||
+            x.ERROR != y.ERROR)
             return false;
     }
     return true;
@@ -332,7 +340,8 @@ inline std::string run_sheet(std::vector<line_record> lines, bool function_sheet
 
 // The whole path of one fuzz input.
 inline std::string run_fuzz_input(std::string_view data) {
-    for (const auto m : {compiled_expression::mode::expression, compiled_expression::mode::assignment}) {
+    for (const auto m :
+         {compiled_expression::mode::expression, compiled_expression::mode::assignment}) {
         std::string problem = run_expression(data, m);
         if (!problem.empty()) return problem;
     }

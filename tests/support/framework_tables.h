@@ -15,9 +15,9 @@
 #include <string>
 
 #include "_hollin/HollinProc/identifier.h"
-#include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
+#include "_hollin/es_objects/es_data_session.h"
 #include "support/scripted_prompter.h"
 
 namespace numora::testing {
@@ -25,7 +25,8 @@ namespace numora::testing {
 class framework_tables {
 public:
     framework_tables() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "numora-framework-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "numora-framework-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         root_ = pattern;
         if (const char* old = std::getenv("NUMORA_APPDATA")) old_appdata_ = old;
@@ -38,14 +39,17 @@ public:
         auto d = tablestore::database::open(data_ / data_database_file, o);
         if (!d) throw std::runtime_error(d.error().message);
         db_.emplace(std::move(*d));
-        if (!create_missing_tables(*db_, database_kind::data)) throw std::runtime_error("no tables");
+        if (!create_missing_tables(*db_, database_kind::data))
+            throw std::runtime_error("no tables");
         session = std::make_shared<es_data_session>(registry, prompter);
     }
     ~framework_tables() {
         session.reset();
         db_.reset();
-        if (old_appdata_) ::setenv("NUMORA_APPDATA", old_appdata_->c_str(), 1);
-        else ::unsetenv("NUMORA_APPDATA");
+        if (old_appdata_)
+            ::setenv("NUMORA_APPDATA", old_appdata_->c_str(), 1);
+        else
+            ::unsetenv("NUMORA_APPDATA");
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
@@ -63,14 +67,17 @@ public:
         return *id;
     }
     // Adds a lookup record (themes, groups, styles, ...) and gives its IDENT.
-    std::string add_lookup(const std::string& table, const std::string& code, const std::string& name) {
+    std::string add_lookup(const std::string& table, const std::string& code,
+                           const std::string& name) {
         const std::string ident = new_identifier();
-        add(table, {{"IDENT", value::of_text(ident)}, {"CODE", value::of_text(code)},
+        add(table, {{"IDENT", value::of_text(ident)},
+                    {"CODE", value::of_text(code)},
                     {"NAME", value::of_text(name)}});
         return ident;
     }
     // The text of a field of the record with that IDENT.
-    std::string text_of(const std::string& table, const std::string& ident, const std::string& field) {
+    std::string text_of(const std::string& table, const std::string& ident,
+                        const std::string& field) {
         auto r = db_->first(tablestore::query(table).where_equal("IDENT", value::of_text(ident)));
         if (!r || !*r) return "<none>";
         return (*r)->text(field);

@@ -14,9 +14,13 @@ void abort_on_fault(const std::string& message) {
 scripted_prompter::fault_reporter reporter = abort_on_fault;
 }  // namespace
 
-void scripted_prompter::set_fault_reporter(fault_reporter r) { reporter = r ? r : abort_on_fault; }
+void scripted_prompter::set_fault_reporter(fault_reporter r) {
+    reporter = r ? r : abort_on_fault;
+}
 
-void scripted_prompter::fault(const std::string& message) { reporter(message); }
+void scripted_prompter::fault(const std::string& message) {
+    reporter(message);
+}
 
 scripted_prompter::~scripted_prompter() {
     if (!answers_.empty())

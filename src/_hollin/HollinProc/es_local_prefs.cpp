@@ -24,7 +24,8 @@ std::optional<store_tables> open_store(es_data_session& session) {
     ts::database* db = session.database_of(prefs_objects_alias);
     if (!db || !session.is_open(prefs_data_alias) || session.database_of(prefs_data_alias) != db)
         return std::nullopt;
-    return store_tables{db, session.table_of(prefs_objects_alias), session.table_of(prefs_data_alias)};
+    return store_tables{db, session.table_of(prefs_objects_alias),
+                        session.table_of(prefs_data_alias)};
 }
 
 ts::query object_query(const store_tables& t, std::string_view object,
@@ -36,7 +37,10 @@ ts::query object_query(const store_tables& t, std::string_view object,
 }
 
 ts::query data_rows(const store_tables& t, const std::string& ident) {
-    return ts::query(t.data).where_equal("IDENT", value::of_text(ident)).order_by_rowid().with_rowid();
+    return ts::query(t.data)
+        .where_equal("IDENT", value::of_text(ident))
+        .order_by_rowid()
+        .with_rowid();
 }
 
 // The object's identifier, its row added when there is none yet.
@@ -46,9 +50,10 @@ ts::result<std::string> object_ident(const store_tables& t, std::string_view obj
     if (!found) return found.error();
     if (*found) return (*found)->text("IDENT");
     std::string ident = new_identifier();
-    auto added = t.db->insert(t.objects, {{"OBJECT", value::of_text(std::string(object))},
-                                          {"GROUP", value::of_text(std::string(group.value_or("")))},
-                                          {"IDENT", value::of_text(ident)}});
+    auto added =
+        t.db->insert(t.objects, {{"OBJECT", value::of_text(std::string(object))},
+                                 {"GROUP", value::of_text(std::string(group.value_or("")))},
+                                 {"IDENT", value::of_text(ident)}});
     if (!added) return added.error();
     return ident;
 }
@@ -68,7 +73,9 @@ ts::status write_block(const store_tables& t, std::string_view object,
         const value data = value::of_text(pieces[i]);
         if (i < rows->size()) {
             if (auto s = t.db->update(t.data, (*rows)[i].rowid(), {{"DATA", data}}); !s) return s;
-        } else if (auto r = t.db->insert(t.data, {{"IDENT", value::of_text(*ident)}, {"DATA", data}}); !r) {
+        } else if (auto r =
+                       t.db->insert(t.data, {{"IDENT", value::of_text(*ident)}, {"DATA", data}});
+                   !r) {
             return r.error();
         }
     }
@@ -97,7 +104,8 @@ bool ES_Local_Prefs_Init(es_data_session& session) {
     if (!session.is_open(prefs_objects_alias) &&
         !session.open(prefs_objects_table, prefs_objects_alias, working))
         return false;
-    if (!session.is_open(prefs_data_alias) && !session.open(prefs_data_table, prefs_data_alias, working))
+    if (!session.is_open(prefs_data_alias) &&
+        !session.open(prefs_data_table, prefs_data_alias, working))
         return false;
     return open_store(session).has_value();
 }
@@ -144,7 +152,9 @@ bool ES_Local_Prefs_Load(es_data_session& session, std::string_view object,
     return true;
 }
 
-bool ES_Prefs_Init(es_data_session& session) { return ES_Local_Prefs_Init(session); }
+bool ES_Prefs_Init(es_data_session& session) {
+    return ES_Local_Prefs_Init(session);
+}
 
 bool ES_Prefs_Save(es_data_session& session, std::string_view object,
                    std::optional<std::string_view> group, std::string_view mask) {

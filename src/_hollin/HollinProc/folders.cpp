@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/HollinProc/folders.h"
-#include "platform/text.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 
 #include "_hollin/es_app/program_registry.h"
 #include "platform/evaluator/compiled_expression.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -124,8 +124,7 @@ std::optional<std::string> E_GetDataPath(program_registry& registry) {
     return E_GetDataPath(registry, ES_AppDataDir(registry));
 }
 
-std::optional<std::string> E_GetDataPath(program_registry& registry,
-                                         const std::string& working) {
+std::optional<std::string> E_GetDataPath(program_registry& registry, const std::string& working) {
     if (const value* v = registry.find("HOLLINSET_Path"); v && v->is_text())
         return with_trailing_separator(v->text);
     if (working.empty()) return std::nullopt;

@@ -19,7 +19,9 @@ error_action ES_OnError(prompter& p, int number, std::string_view message,
     return p.ask_yes_no(text, "Error !") ? error_action::end_program : error_action::go_on;
 }
 
-bool E_OnEscape(prompter& p) { return p.ask_yes_no("Cancel process ?", "Confirm !"); }
+bool E_OnEscape(prompter& p) {
+    return p.ask_yes_no("Cancel process ?", "Confirm !");
+}
 
 std::string E_DToS(const std::optional<civil_date>& date) {
     if (!date) return {};
@@ -39,9 +41,9 @@ std::string E_TruncZero(std::string_view number_text, int decimals) {
 }
 
 std::string MonthName(int month) {
-    static constexpr const char* names[] = {"January", "February", "March",     "April",
-                                            "May",     "June",     "July",      "August",
-                                            "September", "October", "November", "December"};
+    static constexpr const char* names[] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
     return month >= 1 && month <= 12 ? names[month - 1] : "";
 }
 

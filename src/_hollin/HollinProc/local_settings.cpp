@@ -18,7 +18,9 @@ std::string local_database_path(const std::string& working_folder) {
     return working_folder + "/" + local_database_file;
 }
 
-bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+bool is_blank(std::string_view s) {
+    return s.find_first_not_of(' ') == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -40,9 +42,10 @@ stored_data_path read_stored_data_path(const std::string& working_folder) {
     auto exists = db->has_table(local_settings_table);
     if (!exists) return fail(exists.error());
     if (!*exists) return out;
-    auto found = db->first(ts::query(std::string(local_settings_table))
-                               .where_equal("OBJECT", value::of_text(std::string(data_path_setting)))
-                               .order_by_rowid());
+    auto found =
+        db->first(ts::query(std::string(local_settings_table))
+                      .where_equal("OBJECT", value::of_text(std::string(data_path_setting)))
+                      .order_by_rowid());
     if (!found) return fail(found.error());
     if (!*found) return out;
     // A blank folder would make the data folder the root of the file system.
@@ -75,14 +78,16 @@ std::string store_data_path(const std::string& working_folder, std::string_view 
     if (!tx) return tx.error().message;
     const std::string table(local_settings_table);
     const value object = value::of_text(std::string(data_path_setting));
-    auto found = db->first(ts::query(table).where_equal("OBJECT", object).order_by_rowid().with_rowid());
+    auto found =
+        db->first(ts::query(table).where_equal("OBJECT", object).order_by_rowid().with_rowid());
     if (!found) return found.error().message;
     const value property = value::of_text(std::string(folder));
     if (*found) {
         if (auto s = db->update(table, (*found)->rowid(), {{"PROPERTY", property}}); !s)
             return s.error().message;
     } else {
-        auto r = db->insert(table, {{"APP", value::of_text("")}, {"OBJECT", object}, {"PROPERTY", property}});
+        auto r = db->insert(
+            table, {{"APP", value::of_text("")}, {"OBJECT", object}, {"PROPERTY", property}});
         if (!r) return r.error().message;
     }
     if (auto s = tx->commit(); !s) return s.error().message;

@@ -7,7 +7,9 @@ namespace numora {
 
 namespace {
 
-bool must_escape(unsigned char c) { return c <= ' ' || c >= 0x7F || c == ';' || c == '='; }
+bool must_escape(unsigned char c) {
+    return c <= ' ' || c >= 0x7F || c == ';' || c == '=';
+}
 
 }  // namespace
 

@@ -33,7 +33,8 @@ parsed_prefs_block parse_prefs_block(std::string_view block);
 
 // The block cut into pieces of `width` characters, the last one padded with
 // blanks; no piece for an empty block.
-std::vector<std::string> prefs_pieces(std::string_view block, std::size_t width = prefs_piece_width);
+std::vector<std::string> prefs_pieces(std::string_view block,
+                                      std::size_t width = prefs_piece_width);
 // The pieces joined, without trailing blanks.
 std::string join_prefs_pieces(const std::vector<std::string>& pieces);
 

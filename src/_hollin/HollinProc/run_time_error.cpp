@@ -14,9 +14,12 @@ std::string procedure_name(std::string_view signature) {
     int depth = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i < head.size(); ++i) {
-        if (head[i] == '<') ++depth;
-        else if (head[i] == '>' && depth > 0) --depth;
-        else if (head[i] == ' ' && depth == 0) start = i + 1;
+        if (head[i] == '<')
+            ++depth;
+        else if (head[i] == '>' && depth > 0)
+            --depth;
+        else if (head[i] == ' ' && depth == 0)
+            start = i + 1;
     }
     return std::string(head.substr(start));
 }

@@ -6,9 +6,9 @@
 #include <map>
 
 #include "_hollin/HollinProc/folders.h"
+#include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "_hollin/es_app/data_schema.h"
 #include "platform/desktop/prompter.h"
 
 namespace numora {
@@ -173,7 +173,8 @@ std::optional<std::vector<field_caption_row>> load_fields_dictionary(const fs::p
 std::optional<std::string> find_field_caption(const std::vector<field_caption_row>& fields,
                                               std::string_view table, std::string_view column) {
     for (const auto& f : fields)
-        if (same_name(trimmed(f.TABLE), trimmed(table)) && same_name(trimmed(f.COLUMN), trimmed(column))) {
+        if (same_name(trimmed(f.TABLE), trimmed(table)) &&
+            same_name(trimmed(f.COLUMN), trimmed(column))) {
             std::string name = trimmed(f.NAME);
             if (name.empty()) return std::nullopt;
             return name;

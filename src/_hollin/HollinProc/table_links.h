@@ -59,7 +59,8 @@ std::optional<std::filesystem::path> find_program_table(std::string_view file_na
 // cannot be read or lacks a column.
 std::optional<std::vector<link_row>> load_links(const std::filesystem::path& file);
 std::optional<std::vector<index_tag_row>> load_index_list(const std::filesystem::path& file);
-std::optional<std::vector<field_caption_row>> load_fields_dictionary(const std::filesystem::path& file);
+std::optional<std::vector<field_caption_row>> load_fields_dictionary(
+    const std::filesystem::path& file);
 
 // The trimmed caption of TABLE.COLUMN in the dictionary of fields; nothing
 // when it has none (or only an empty one).

@@ -8,11 +8,16 @@ namespace numora {
 
 std::optional<char> value_type_letter(value_kind kind) {
     switch (kind) {
-        case value_kind::number: return 'N';
-        case value_kind::logical: return 'L';
-        case value_kind::text: return 'C';
-        case value_kind::date: return 'D';
-        case value_kind::empty: break;
+        case value_kind::number:
+            return 'N';
+        case value_kind::logical:
+            return 'L';
+        case value_kind::text:
+            return 'C';
+        case value_kind::date:
+            return 'D';
+        case value_kind::empty:
+            break;
     }
     return std::nullopt;
 }
@@ -24,10 +29,14 @@ std::string value_payload(const value& v) {
             const auto r = std::to_chars(buf, buf + sizeof buf, v.number);
             return std::string(buf, r.ptr);
         }
-        case value_kind::logical: return v.logical ? "T" : "F";
-        case value_kind::text: return v.text;
-        case value_kind::date: return std::to_string(v.date);
-        case value_kind::empty: break;
+        case value_kind::logical:
+            return v.logical ? "T" : "F";
+        case value_kind::text:
+            return v.text;
+        case value_kind::date:
+            return std::to_string(v.date);
+        case value_kind::empty:
+            break;
     }
     return {};
 }
@@ -46,14 +55,16 @@ std::optional<value> value_from_payload(char type_letter, std::string_view paylo
             if (payload == "T") return value::of_logical(true);
             if (payload == "F") return value::of_logical(false);
             return std::nullopt;
-        case 'C': return value::of_text(std::string(payload));
+        case 'C':
+            return value::of_text(std::string(payload));
         case 'D': {
             int32_t jdn = 0;
             const auto r = std::from_chars(first, last, jdn);
             if (payload.empty() || r.ec != std::errc() || r.ptr != last) return std::nullopt;
             return value::of_date(jdn);
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 

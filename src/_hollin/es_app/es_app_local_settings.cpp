@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_app/es_app_local_settings.h"
-#include "platform/text.h"
 
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/HollinProc/local_settings.h"
 #include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/prompter.h"
+#include "platform/text.h"
 
 namespace numora {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 es_app_local_settings::es_app_local_settings(program_registry& registry, prompter& p)
     : registry_(registry), prompter_(p) {
@@ -39,8 +37,9 @@ bool es_app_local_settings::save() {
     }
     const std::string working = ES_AppDataDir(registry_);
     if (working.empty()) {
-        prompter_.warning("Could not create the working folder " + working_folder_path(registry_) + " !",
-                          "Error !");
+        prompter_.warning(
+            "Could not create the working folder " + working_folder_path(registry_) + " !",
+            "Error !");
         return false;
     }
     if (const std::string why = store_data_path(working, folder); !why.empty()) {
@@ -53,6 +52,8 @@ bool es_app_local_settings::save() {
     return true;
 }
 
-bool es_app_local_settings::set() { return !changed_ || save(); }
+bool es_app_local_settings::set() {
+    return !changed_ || save();
+}
 
 }  // namespace numora

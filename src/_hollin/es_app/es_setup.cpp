@@ -54,7 +54,8 @@ std::string find_setup_program(const std::string& program_folder) {
 
 bool setup_marker_found(const std::string& working_folder, const std::string& program_folder) {
     for (const std::string* folder : {&working_folder, &program_folder}) {
-        if (!folder->empty() && is_file(*folder + "/" + std::string(setup_marker_name))) return true;
+        if (!folder->empty() && is_file(*folder + "/" + std::string(setup_marker_name)))
+            return true;
     }
     return false;
 }
@@ -75,7 +76,8 @@ void es_setup::setup() {
 
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-        prompter_.warning("Could not start " + program_ + " ! " + std::strerror(errno), "Problem !");
+        prompter_.warning("Could not start " + program_ + " ! " + std::strerror(errno),
+                          "Problem !");
         return;
     }
     posix_spawn_file_actions_t actions;
@@ -89,12 +91,14 @@ void es_setup::setup() {
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);
     if (spawned != 0) {
         ::close(pipe_fds[0]);
-        prompter_.warning("Could not start " + program_ + " ! " + std::strerror(spawned), "Problem !");
+        prompter_.warning("Could not start " + program_ + " ! " + std::strerror(spawned),
+                          "Problem !");
         return;
     }
 

@@ -25,9 +25,12 @@ bool program_registry::logical_or(std::string_view name, bool fallback) const {
     return v && v->is_logical() ? v->logical : fallback;
 }
 
-void program_registry::erase(std::string_view name) { values_.erase(to_upper_ascii(name)); }
+void program_registry::erase(std::string_view name) {
+    values_.erase(to_upper_ascii(name));
+}
 
-std::vector<std::pair<std::string, value>> program_registry::with_prefix(std::string_view prefix) const {
+std::vector<std::pair<std::string, value>> program_registry::with_prefix(
+    std::string_view prefix) const {
     const std::string upper = to_upper_ascii(prefix);
     std::vector<std::pair<std::string, value>> out;
     for (auto it = values_.lower_bound(upper); it != values_.end(); ++it) {

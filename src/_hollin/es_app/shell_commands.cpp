@@ -6,7 +6,8 @@
 
 namespace numora {
 
-bool Recreate_Indexes(prompter& p, program_registry& registry, const std::function<bool()>& query_unload,
+bool Recreate_Indexes(prompter& p, program_registry& registry,
+                      const std::function<bool()>& query_unload,
                       const std::function<void()>& close_main_window) {
     if (!p.ask_yes_no(recreate_indexes_question, "Confirm !")) return false;
     if (query_unload && !query_unload()) return false;

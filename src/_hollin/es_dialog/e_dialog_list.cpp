@@ -20,7 +20,8 @@ bool e_dialog_list::init_list(std::string_view alias, std::string_view key, std:
 }
 
 result<std::int64_t> e_dialog_list::append_new(database& db, const std::string& table) {
-    return db.insert(table, {{"IDENT", value::of_text(new_identifier())}, {"NAME", value::of_text("New")}});
+    return db.insert(
+        table, {{"IDENT", value::of_text(new_identifier())}, {"NAME", value::of_text("New")}});
 }
 
 bool e_dialog_list::cell_editable(std::size_t column) const {

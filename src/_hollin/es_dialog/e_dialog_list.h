@@ -47,7 +47,8 @@ public:
     void focus_left();
 
     // The default new-record action.
-    static tablestore::result<std::int64_t> append_new(tablestore::database& db, const std::string& table);
+    static tablestore::result<std::int64_t> append_new(tablestore::database& db,
+                                                       const std::string& table);
 
 private:
     // Rewrites CODE of the row right-aligned in its width when it is not.

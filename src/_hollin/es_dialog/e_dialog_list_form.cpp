@@ -1,26 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_dialog/e_dialog_list_form.h"
-#include "platform/text.h"
 
 #include "_hollin/HollinProc/es_local_prefs.h"
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_control_rules.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "_hollin/es_app/program_registry.h"
+#include "platform/text.h"
 
 namespace numora {
 
 using namespace tablestore;
 
-e_dialog_list_form::e_dialog_list_form(es_form_data& form, std::unique_ptr<e_dialog_list_readonly> list)
+e_dialog_list_form::e_dialog_list_form(es_form_data& form,
+                                       std::unique_ptr<e_dialog_list_readonly> list)
     : es_form_prefs(form.session().registry()), form_(form), list_(std::move(list)) {
     Preferences = true;
 }
 
 e_dialog_list_form::~e_dialog_list_form() = default;
 
-bool e_dialog_list_form::Init(std::string_view caption, std::string_view alias, std::string_view key,
-                              std::string_view except, new_record_action action) {
+bool e_dialog_list_form::Init(std::string_view caption, std::string_view alias,
+                              std::string_view key, std::string_view except,
+                              new_record_action action) {
     if (!trimmed(caption).empty()) Caption = std::string(caption);
     if (!list_->init_list(alias, key, except, std::move(action))) return false;
     if (Preferences) {

@@ -52,8 +52,8 @@ public:
     struct search_request {
         std::string field;  // also the index tag the list is now ordered by
         char type = 'C';
-        char typed = 0;     // the first character of the search text
-        std::string key;    // the list's key field
+        char typed = 0;   // the first character of the search text
+        std::string key;  // the list's key field
     };
     // A letter or digit typed into the browsed list, without Shift, Ctrl or
     // Alt, on a text column whose field has an index tag of the same name:

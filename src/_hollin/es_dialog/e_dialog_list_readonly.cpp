@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_dialog/e_dialog_list_readonly.h"
-#include "platform/text.h"
 
 #include "_hollin/es_dialog/e_dialog_list_form.h"
 #include "_hollin/es_dialog/es_pform.h"
 #include "_hollin/es_objects/es_control_rules.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
+#include "platform/text.h"
 
 namespace numora {
 

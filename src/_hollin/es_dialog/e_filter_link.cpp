@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_dialog/e_filter_link.h"
-#include "platform/text.h"
 
 #include "_hollin/es_objects/es_control_rules.h"
 #include "platform/tablestore/field_types.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -13,8 +13,7 @@ void e_filter_link::add_part(filter_expression& into) {
     condition c{Field, compare::equal, value::of_text(std::string(trim_right(Value)))};
     c.negate = !inside();
     into.all_of(std::move(c));
-    into.add_words(Caption + " " + operation_text() + " " + trimmed(Code) + " " +
-                   trimmed(Name));
+    into.add_words(Caption + " " + operation_text() + " " + trimmed(Code) + " " + trimmed(Name));
 }
 
 std::vector<std::string> e_filter_link::bound_settings() const {

@@ -61,8 +61,9 @@ std::unique_ptr<e_filter_condition> e_filter_scroll_container::make_condition(
         auto l = std::make_unique<e_filter_link>();
         if (field_spec.link) {
             l->Child_Table = field_spec.link->child_table;
-            l->Child_Key_Field = field_spec.link->child_key_field.empty() ? std::string("IDENT")
-                                                                    : field_spec.link->child_key_field;
+            l->Child_Key_Field = field_spec.link->child_key_field.empty()
+                                     ? std::string("IDENT")
+                                     : field_spec.link->child_key_field;
             l->Select_Caption = field_spec.link->select_caption;
         }
         c = std::move(l);

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_dialog/e_query.h"
-#include "platform/text.h"
 
 #include <algorithm>
 
@@ -11,6 +10,7 @@
 #include "_hollin/es_objects/es_form_data.h"
 #include "platform/desktop/prompter.h"
 #include "platform/tablestore/field_types.h"
+#include "platform/text.h"
 
 namespace numora {
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_dialog/e_query_form.h"
-#include "platform/text.h"
 
 #include "_hollin/HollinProc/es_local_prefs.h"
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_control_rules.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "_hollin/es_app/program_registry.h"
 #include "platform/tablestore/field_types.h"
+#include "platform/text.h"
 
 namespace numora {
 

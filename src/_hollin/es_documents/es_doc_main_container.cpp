@@ -18,8 +18,7 @@ form_rect centred_over(const form_rect& dialog, const form_rect& window) {
     return r;
 }
 
-form_rect centred_where_smaller(const form_rect& form, const form_rect& window,
-                                  bool normal_state) {
+form_rect centred_where_smaller(const form_rect& form, const form_rect& window, bool normal_state) {
     if (!normal_state) return form;
     const form_rect centred = centred_over(form, window);
     form_rect r = form;
@@ -44,7 +43,9 @@ std::string new_view_name() {
 es_doc_main_container::es_doc_main_container(prompter& messages, desktop_launcher& desktop)
     : View(new_view_name()), messages_(messages), desktop_(desktop) {}
 
-es_doc_main_container::~es_doc_main_container() { Destroy(); }
+es_doc_main_container::~es_doc_main_container() {
+    Destroy();
+}
 
 void es_doc_main_container::add_status_listener(std::function<void()> listener) {
     status_listeners_.push_back(std::move(listener));
@@ -73,8 +74,10 @@ bool es_doc_main_container::QueryUnload() {
             if (!Save()) return false;
             mark_stored();
             return true;
-        case answer::no: return true;
-        case answer::cancel: break;
+        case answer::no:
+            return true;
+        case answer::cancel:
+            break;
     }
     return false;
 }
@@ -103,10 +106,13 @@ void es_doc_main_container::_CM_Delete() {
 }
 
 bool es_doc_main_container::can_open() const {
-    return static_cast<bool>(windows_.make_explorer) || static_cast<bool>(windows_.show_fallback_list);
+    return static_cast<bool>(windows_.make_explorer) ||
+           static_cast<bool>(windows_.show_fallback_list);
 }
 
-bool es_doc_main_container::can_find() const { return static_cast<bool>(windows_.make_find_form); }
+bool es_doc_main_container::can_find() const {
+    return static_cast<bool>(windows_.make_find_form);
+}
 
 bool es_doc_main_container::show_fallback_list() {
     if (!windows_.show_fallback_list) return false;
@@ -124,8 +130,7 @@ bool es_doc_main_container::Open(bool not_associated) {
         if (!windows_.make_explorer) return show_fallback_list();
         const bool tree_view = windows_.tree_view_available && windows_.tree_view_available();
         if (!tree_view) {
-            if (++MScomctl_asked == 5 &&
-                messages_.ask_yes_no(common_controls_question, "?"))
+            if (++MScomctl_asked == 5 && messages_.ask_yes_no(common_controls_question, "?"))
                 desktop_.open_url(Common_Controls_Page);
             return show_fallback_list();
         }

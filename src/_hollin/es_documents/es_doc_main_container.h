@@ -39,7 +39,7 @@ form_rect centred_over(const form_rect& dialog, const form_rect& window);
 // only in the directions in which it is smaller than 1.2 times the window;
 // a window shown minimized or maximized stays where it is.
 form_rect centred_where_smaller(const form_rect& form, const form_rect& window,
-                                  bool normal_state = true);
+                                bool normal_state = true);
 
 // The explorer window as the container sees it. The explorer is made once,
 // by the first Open, and only hidden and shown afterwards.

@@ -14,7 +14,9 @@ std::string pad_value(std::string_view value, int pad_left, int pad_right) {
     return pad_left > 0 ? fill + t : t + fill;
 }
 
-bool es_doc_textbox::changed() const { return trim_blanks(Value) != trim_blanks(Last_Value); }
+bool es_doc_textbox::changed() const {
+    return trim_blanks(Value) != trim_blanks(Last_Value);
+}
 
 bool es_doc_textbox::LostFocus() {
     if (!changed()) return true;

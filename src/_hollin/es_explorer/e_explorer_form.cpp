@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "_hollin/HollinProc/es_local_prefs.h"
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "_hollin/es_app/program_registry.h"
 
 namespace numora {
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_explorer/e_fixedstru_explorer.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +17,7 @@
 #include "platform/evaluator/compiled_expression.h"
 #include "platform/evaluator/evaluator.h"
 #include "platform/evaluator/function_table.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -147,7 +147,8 @@ public:
             key_column_ = to_upper_ascii(trimmed(level.KEY_FIELD));
         } else if (expr_) {
             const auto names = names_read(*expr_);
-            if (names.empty() || (names.size() == 1 && *names.begin() == to_upper_ascii(column.name)))
+            if (names.empty() ||
+                (names.size() == 1 && *names.begin() == to_upper_ascii(column.name)))
                 key_column_ = to_upper_ascii(column.name);
         }
     }

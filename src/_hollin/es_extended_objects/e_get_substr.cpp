@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_extended_objects/e_get_substr.h"
-#include "platform/text.h"
 
 #include <algorithm>
 
 #include "_hollin/es_objects/es_control_rules.h"
 #include "platform/tablestore/field_types.h"
+#include "platform/text.h"
 
 namespace numora {
 

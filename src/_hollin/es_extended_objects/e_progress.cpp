@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_extended_objects/e_progress.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "_hollin/es_objects/es_control_rules.h"
 #include "platform/desktop/clock.h"
+#include "platform/text.h"
 
 namespace numora {
 

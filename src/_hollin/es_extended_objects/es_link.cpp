@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_extended_objects/es_link.h"
-#include "platform/text.h"
 
 #include "_hollin/HollinProc/identifier.h"
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_dialog/es_current_record.h"
 #include "_hollin/es_objects/es_control_rules.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/prompter.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -40,7 +40,9 @@ std::string text_of(const row& r, std::string_view field) {
 
 es_link::es_link(es_form_data& form) : View(new_alias_name()), form_(form) {}
 
-es_link::~es_link() { Release(); }
+es_link::~es_link() {
+    Release();
+}
 
 bool es_link::Child_open() {
     if (trimmed(Child_Table).empty()) return false;
@@ -63,7 +65,8 @@ void es_link::Locate_Properties() {
     database* db = s.database_of(Child_Alias);
     auto* t = s.find_alias(Child_Alias);
     if (!db || !t) return;
-    auto found = db->first(query(t->table).where_equal(Child_Key_Field, value::of_text(Value)).with_rowid());
+    auto found =
+        db->first(query(t->table).where_equal(Child_Key_Field, value::of_text(Value)).with_rowid());
     if (!found || !*found) {
         Code.clear();
         Name.clear();
@@ -77,7 +80,8 @@ void es_link::Locate_Properties() {
 void es_link::Set_Found(std::string_view alias, bool loading) {
     auto r = current_record(form_.session(), alias);
     if (!r) return;
-    take({text_of(*r, Child_Key_Field), text_of(*r, Child_Code_Field), text_of(*r, Child_Name_Field)});
+    take({text_of(*r, Child_Key_Field), text_of(*r, Child_Code_Field),
+          text_of(*r, Child_Name_Field)});
     show();
     if (!loading) {
         Update_Control_Source();
@@ -193,7 +197,8 @@ es_link::match_list es_link::Show_Matches(std::string_view text, std::string_vie
         if (!more || !*more) break;
         const row& r = cursor->current();
         const std::string name = to_upper_ascii(text_of(r, Child_Name_Field));
-        const bool hit = by_substring ? name.find(wanted) != std::string::npos : name.rfind(wanted, 0) == 0;
+        const bool hit =
+            by_substring ? name.find(wanted) != std::string::npos : name.rfind(wanted, 0) == 0;
         if (hit)
             matches_.push_back({text_of(r, Child_Key_Field), text_of(r, Child_Code_Field),
                                 text_of(r, Child_Name_Field), false});
@@ -249,7 +254,9 @@ void es_link::Set_Value(std::string_view prefix) {
     Locate_Properties();
 }
 
-void es_link::code_entered() { Last_Code = Code; }
+void es_link::code_entered() {
+    Last_Code = Code;
+}
 
 bool es_link::code_left(std::string_view typed, bool mouse_down) {
     // A box with an input mask that was entered empty held the mask over

@@ -42,7 +42,8 @@ public:
     // --- properties ------------------------------------------------------------
     std::string Value;  // the identifier of the chosen record
     std::string Child_Table;
-    std::string Child_Alias;  // a new unique name (an identifier beginning with a letter) when empty
+    std::string
+        Child_Alias;  // a new unique name (an identifier beginning with a letter) when empty
     bool Child_Used = false;  // the alias belongs to someone else: never closed here
     std::string Child_Key_Field = "IDENT";
     std::string Child_Code_Field = "CODE";
@@ -134,7 +135,8 @@ public:
         bool too_large = false;
         std::vector<match> matches;
     };
-    match_list Show_Matches(std::string_view text, std::string_view left_of_cursor, bool forced = false);
+    match_list Show_Matches(std::string_view text, std::string_view left_of_cursor,
+                            bool forced = false);
     // Takes a match of the last list shown.
     void Select_From_Popup(std::size_t position);
     const std::vector<match>& matches() const { return matches_; }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_control_rules.h"
-#include "platform/text.h"
 
 #include "platform/tablestore/field_types.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -16,7 +16,9 @@ std::string es_pad(std::string_view value, int pad_left, int pad_right) {
     return pad_left != 0 ? blanks + t : t + blanks;
 }
 
-std::string right_aligned_code(std::string_view code, int width) { return es_pad(code, width, 0); }
+std::string right_aligned_code(std::string_view code, int width) {
+    return es_pad(code, width, 0);
+}
 
 bool is_right_aligned(std::string_view code, int width) {
     if (trimmed(code).empty()) return code.empty();

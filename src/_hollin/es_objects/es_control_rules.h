@@ -13,7 +13,6 @@ namespace numora {
 // The length in which codes are kept: right-aligned, blank-padded on the left.
 inline constexpr int code_width = 10;
 
-
 // `pad` of a text box: with Pad_Left the trimmed value padded with blanks on
 // the left to that many characters; else with Pad_Right on the right; else
 // the value as it is. A longer value keeps all its characters.

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_data_session.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/prompter.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -161,8 +161,8 @@ status es_data_session::open(std::string_view table, std::string_view alias,
     return {};
 }
 
-status es_data_session::make_temp(std::string_view alias,
-                                  const std::function<status(database&, const std::string&)>& fill) {
+status es_data_session::make_temp(
+    std::string_view alias, const std::function<status(database&, const std::string&)>& fill) {
     const std::string a = trimmed(alias);
     auto db = data_connection();
     if (!db) {
@@ -194,7 +194,8 @@ status es_data_session::open_temp(std::string_view alias, std::vector<field_def>
 }
 
 status es_data_session::open_query(std::string_view alias, const query& q) {
-    return make_temp(alias, [&](database& db, const std::string& a) { return db.select_into_temp(q, a); });
+    return make_temp(alias,
+                     [&](database& db, const std::string& a) { return db.select_into_temp(q, a); });
 }
 
 void es_data_session::close(std::string_view alias) {
@@ -237,7 +238,9 @@ std::function<void()>& program_end() {
 }
 }  // namespace
 
-void es_data_session::set_program_end(std::function<void()> end) { program_end() = std::move(end); }
+void es_data_session::set_program_end(std::function<void()> end) {
+    program_end() = std::move(end);
+}
 
 void es_data_session::report(const store_error& e, std::string_view procedure) {
     set_error(e);

@@ -122,8 +122,9 @@ public:
 private:
     // Makes a temporary table of this session under the alias with `fill`
     // and opens it; an alias open on a table of the data folder is refused.
-    tablestore::status make_temp(std::string_view alias,
-                                 const std::function<tablestore::status(tablestore::database&, const std::string&)>& fill);
+    tablestore::status make_temp(
+        std::string_view alias,
+        const std::function<tablestore::status(tablestore::database&, const std::string&)>& fill);
 
     program_registry& registry_;
     prompter& messages_;

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_find_in_grid.h"
-#include "platform/text.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include "_hollin/es_objects/es_grid.h"
 #include "platform/desktop/prompter.h"
 #include "platform/evaluator/civil_date.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -80,7 +80,8 @@ bool es_find_matches(const es_grid& grid, std::size_t row, std::size_t column,
     if (wanted.empty() || column >= grid.columns().size()) return false;
     const es_grid_column& c = grid.columns()[column];
     if (c.command_button) return false;
-    if (c.linked) return to_upper_ascii(grid.cell_text(row, column)).find(wanted) != std::string::npos;
+    if (c.linked)
+        return to_upper_ascii(grid.cell_text(row, column)).find(wanted) != std::string::npos;
     const value v = grid.cell_value(row, column);
     if (c.type == field_type::datetime) {
         // Kept as the text yyyy-mm-dd hh:mm:ss.

@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_form_data.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <system_error>
 
 #include "_hollin/HollinProc/identifier.h"
 #include "platform/desktop/prompter.h"
+#include "platform/text.h"
 
 namespace numora {
 
 namespace fs = std::filesystem;
 using namespace tablestore;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 es_form_data::es_form_data(std::shared_ptr<es_data_session> session, bool modal)
     : session_(std::move(session)), modal_(modal) {}

@@ -30,7 +30,8 @@ public:
     // Copies the control's current values into its variables.
     virtual void Preferences_store_to_memvar(program_registry& registry, std::string_view mask) = 0;
     // Applies the variables that hold values of the right type.
-    virtual void Preferences_load_from_memvar(program_registry& registry, std::string_view mask) = 0;
+    virtual void Preferences_load_from_memvar(program_registry& registry,
+                                              std::string_view mask) = 0;
 };
 
 // Where a window stands. The state is 0 normal, 1 minimised, 2 maximised.

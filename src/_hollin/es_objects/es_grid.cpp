@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_grid.h"
-#include "platform/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,14 +9,13 @@
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "platform/evaluator/civil_date.h"
+#include "platform/text.h"
 
 namespace numora {
 
 using namespace tablestore;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<std::string> es_name_list(std::string_view list) {
     std::vector<std::string> out;
@@ -154,8 +152,7 @@ void es_grid::build_columns(const std::vector<std::string>& left_out, const std:
 
 void es_grid::set_links(std::string_view table) {
     if (!alias_open() || Nolinks) return;
-    const std::string t =
-        trimmed(table).empty() ? upper(table_name()) : upper(trimmed(table));
+    const std::string t = trimmed(table).empty() ? upper(table_name()) : upper(trimmed(table));
     std::vector<link_row> links;
     if (auto file = find_program_table(links_file_name, session().registry()))
         if (auto rows = load_links(*file)) links = std::move(*rows);

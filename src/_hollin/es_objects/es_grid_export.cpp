@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_grid_export.h"
-#include "platform/text.h"
 
 #include <cstdio>
 
@@ -11,6 +10,7 @@
 #include "platform/desktop/desktop_launcher.h"
 #include "platform/desktop/prompter.h"
 #include "platform/evaluator/civil_date.h"
+#include "platform/text.h"
 
 namespace numora {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_grid_search.h"
-#include "platform/text.h"
 
 #include <algorithm>
 
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_control_rules.h"
 #include "_hollin/es_objects/es_grid.h"
-#include "_hollin/es_app/program_registry.h"
+#include "platform/text.h"
 
 namespace numora {
 

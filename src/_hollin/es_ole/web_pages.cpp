@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_ole/web_pages.h"
 
+#include "_hollin/HollinProc/run_time_error.h"
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_app/program_registry.h"
-#include "_hollin/HollinProc/run_time_error.h"
 #include "platform/desktop/desktop_launcher.h"
 
 namespace numora {
@@ -19,8 +19,10 @@ struct page_entry {
 constexpr page_entry pages[] = {
     {web_page::numora_home, "___ES_Numora_Home_Page", "https://www.quellstone.com/numora/"},
     {web_page::maker_home, "___ES_Maker_Home_Page", "https://www.quellstone.com/"},
-    {web_page::food_list_download, "___ES_Food_List_Page", "https://www.quellstone.com/numora/foods/"},
-    {web_page::common_controls, "___ES_Common_Controls_Page", "https://www.quellstone.com/numora/download/"},
+    {web_page::food_list_download, "___ES_Food_List_Page",
+     "https://www.quellstone.com/numora/foods/"},
+    {web_page::common_controls, "___ES_Common_Controls_Page",
+     "https://www.quellstone.com/numora/download/"},
 };
 
 const page_entry& entry_of(web_page page) {
@@ -41,9 +43,13 @@ bool starts_with_no_case(std::string_view s, std::string_view prefix) {
 
 }  // namespace
 
-std::string_view web_page_setting(web_page page) { return entry_of(page).setting; }
+std::string_view web_page_setting(web_page page) {
+    return entry_of(page).setting;
+}
 
-std::string_view web_page_default(web_page page) { return entry_of(page).address; }
+std::string_view web_page_default(web_page page) {
+    return entry_of(page).address;
+}
 
 std::string web_page_address(const program_registry& registry, web_page page) {
     const value* v = registry.find(web_page_setting(page));
@@ -53,9 +59,12 @@ std::string web_page_address(const program_registry& registry, web_page page) {
 
 bool is_web_address(std::string_view address) {
     std::size_t scheme = 0;
-    if (starts_with_no_case(address, "https://")) scheme = 8;
-    else if (starts_with_no_case(address, "http://")) scheme = 7;
-    else return false;
+    if (starts_with_no_case(address, "https://"))
+        scheme = 8;
+    else if (starts_with_no_case(address, "http://"))
+        scheme = 7;
+    else
+        return false;
     if (address.size() == scheme) return false;  // no host
     for (const char c : address) {
         const auto u = static_cast<unsigned char>(c);

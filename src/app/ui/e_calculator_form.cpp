@@ -13,16 +13,16 @@
 #include <QStyleOptionMenuItem>
 #include <QTableView>
 
+#include "_hollin/HollinProc/ui/error_handler.h"
+#include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/help.h"
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
 #include "_hollin/es_dialog/ui/e_query_form_view.h"
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_ole/ui/es_tree_control_probe.h"
-#include "_hollin/es_app/app_context.h"
-#include "app/calculator_window.h"
-#include "_hollin/es_app/help.h"
-#include "_hollin/HollinProc/ui/error_handler.h"
-#include "app/ui/pub_set.h"
 #include "_hollin/es_ole/web_pages.h"
+#include "app/calculator_window.h"
+#include "app/ui/pub_set.h"
 #include "documents/e_calculator_object.h"
 #include "documents/ui/e_calc_explorer_view.h"
 #include "documents/ui/e_calc_properties_view.h"
@@ -37,7 +37,9 @@ namespace numora::ui {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // Menu entries shown as links: the underlined ones are drawn in the colour
 // of links.
@@ -98,20 +100,24 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     document_->add_command("HELP", [ctx] { numora::Help(*ctx); });
     document_->add_command("NUMORA_HOME", [ctx] { open_web_page(*ctx, web_page::numora_home); });
     document_->add_command("OSTRAND_HOME", [ctx] { open_web_page(*ctx, web_page::maker_home); });
-    document_->add_command("CHANGE_FATA_DIRECTORY", [this] { Change_Data_Directory(this->context(), this); });
+    document_->add_command("CHANGE_FATA_DIRECTORY",
+                           [this] { Change_Data_Directory(this->context(), this); });
     add_sheet_commands();
 
     // Open shows the explorer of calculations; without the tree control
     // (or while the registry says it is missing) the list of them.
     document_windows windows;
     windows.caption = [this] { return windowTitle().toStdString(); };
-    windows.tree_view_available = [this] { return tree_control_available(this->context().registry); };
+    windows.tree_view_available = [this] {
+        return tree_control_available(this->context().registry);
+    };
     windows.make_explorer = [this]() -> std::unique_ptr<explorer_form> {
         return std::make_unique<e_calc_explorer_view>(this->context(), this);
     };
-    windows.show_fallback_list = [this](es_doc_main_container& doc, const fallback_list_request& r) {
-        auto list = ES_Dialog_List_RO(this->context(), form_data().session_ptr(), this, r.caption, r.alias,
-                                      r.key, r.except);
+    windows.show_fallback_list = [this](es_doc_main_container& doc,
+                                        const fallback_list_request& r) {
+        auto list = ES_Dialog_List_RO(this->context(), form_data().session_ptr(), this, r.caption,
+                                      r.alias, r.key, r.except);
         if (!list) return;
         list->core().PForm = &doc;
         list->Show_List();
@@ -139,7 +145,9 @@ e_calculator_form::~e_calculator_form() {
 void e_calculator_form::add_sheet_commands() {
     // The sheet's editing commands go through its view, which leaves the
     // cell being typed into before the lines change.
-    auto add = [this](const char* id, auto f) { document_->add_command(id, [this, f] { f(*sheet_view_); }); };
+    auto add = [this](const char* id, auto f) {
+        document_->add_command(id, [this, f] { f(*sheet_view_); });
+    };
     add("APPEND_VAR", [](e_calculator_items_view& v) { v.append_line(); });
     add("INSERT_VAR", [](e_calculator_items_view& v) { v.insert_variable_line(); });
     add("INSERT_TEXT", [](e_calculator_items_view& v) { v.insert_text_line(); });
@@ -189,7 +197,8 @@ void e_calculator_form::focus_grid() {
     if (grid.isColumnHidden(column)) {
         for (int visual = 0; visual < sheet_column_count; ++visual) {
             const int logical = grid.horizontalHeader()->logicalIndex(visual);
-            if (!grid.isColumnHidden(logical) && (grid.model()->index(row, logical).flags() & Qt::ItemIsEditable)) {
+            if (!grid.isColumnHidden(logical) &&
+                (grid.model()->index(row, logical).flags() & Qt::ItemIsEditable)) {
                 column = logical;
                 break;
             }
@@ -203,7 +212,8 @@ void e_calculator_form::focus_grid() {
 }
 
 void e_calculator_form::style_applied(int style) {
-    setWindowTitle(q(style == calorie_style ? e_calculator_object::calorie_caption : e_calculator_object::caption));
+    setWindowTitle(q(style == calorie_style ? e_calculator_object::calorie_caption
+                                            : e_calculator_object::caption));
     if (style != layout_shown_) apply_sheet_layout(style);
     if (view_) view_->refresh();
 }
@@ -216,14 +226,16 @@ void e_calculator_form::apply_sheet_layout(int style) {
     QHeaderView* header = grid.horizontalHeader();
     const auto order = visual_order(layout);
     for (int visual = 0; visual < sheet_column_count; ++visual) {
-        const int from = header->visualIndex(static_cast<int>(order[static_cast<std::size_t>(visual)]));
+        const int from =
+            header->visualIndex(static_cast<int>(order[static_cast<std::size_t>(visual)]));
         if (from != visual) header->moveSection(from, visual);
     }
     for (int c = 0; c < sheet_column_count; ++c) {
         const sheet_column_layout& column = layout.columns[static_cast<std::size_t>(c)];
         grid.setColumnHidden(c, column.hidden);
         // Never narrower than its caption in the font of this desktop.
-        if (!column.hidden) grid.setColumnWidth(c, std::max(column.width, header->sectionSizeHint(c)));
+        if (!column.hidden)
+            grid.setColumnWidth(c, std::max(column.width, header->sectionSizeHint(c)));
     }
     sheet_view_->buttons().setVisible(layout.buttons_shown);
     sheet_view_->check_sizes();
@@ -236,7 +248,8 @@ void e_calculator_form::commit_edits() {
 void e_calculator_form::build_menu() {
     menuBar()->clear();
     actions_.clear();
-    for (const menu_pad& pad : available_menu([this](std::string_view id) { return document_->has_command(id); })) {
+    for (const menu_pad& pad :
+         available_menu([this](std::string_view id) { return document_->has_command(id); })) {
         QMenu* menu = menuBar()->addMenu(q(prompt_with_access_key(pad.prompt, 0)));
         menu->setObjectName(QStringLiteral("pad_") + q(pad.prompt));
         auto* style = new link_menu_style;
@@ -271,7 +284,8 @@ void e_calculator_form::build_menu() {
 
 void e_calculator_form::update_menu(QMenu* menu) {
     for (const menu_action& m : actions_)
-        if (!menu || m.action->parent() == menu) m.action->setEnabled(entry_enabled(m.entry, *document_));
+        if (!menu || m.action->parent() == menu)
+            m.action->setEnabled(entry_enabled(m.entry, *document_));
 }
 
 void e_calculator_form::close_by_program() {

@@ -20,9 +20,13 @@ namespace numora::ui {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
-QUrl page_url(const std::filesystem::path& page) { return QUrl::fromLocalFile(QString::fromStdString(page.string())); }
+QUrl page_url(const std::filesystem::path& page) {
+    return QUrl::fromLocalFile(QString::fromStdString(page.string()));
+}
 
 // The pages keep to plain HTML; the look is set once here.
 const char* page_style =
@@ -47,7 +51,8 @@ QToolButton* tool_button(QWidget* parent, const char* name, const char* icon, co
     b->setIcon(command_icon(icon));
     b->setIconSize(QSize(20, 20));
     b->setAutoRaise(true);
-    b->setToolTip(tip + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QStringLiteral(")"));
+    b->setToolTip(tip + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                  QStringLiteral(")"));
     return b;
 }
 
@@ -60,7 +65,8 @@ help_window::help_window(help_index index, desktop_launcher& desktop, QWidget* p
     setMinimumSize(560, 360);
     resize(900, 640);
 
-    back_ = tool_button(this, "CM_Help_Back", "back", QStringLiteral("Back"), QKeySequence(Qt::ALT | Qt::Key_Left));
+    back_ = tool_button(this, "CM_Help_Back", "back", QStringLiteral("Back"),
+                        QKeySequence(Qt::ALT | Qt::Key_Left));
     forward_ = tool_button(this, "CM_Help_Forward", "forward", QStringLiteral("Forward"),
                            QKeySequence(Qt::ALT | Qt::Key_Right));
     auto* home = tool_button(this, "CM_Help_Contents", "home", QStringLiteral("Contents"),
@@ -115,16 +121,21 @@ help_window::help_window(help_index index, desktop_launcher& desktop, QWidget* p
         run_guarded("help_window.open_link", [&] { open_link(link); });
     });
     // The browser's source() still names the old page while this is sent.
-    connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& page) { page_changed(page); });
+    connect(browser_, &QTextBrowser::sourceChanged, this,
+            [this](const QUrl& page) { page_changed(page); });
     connect(topics_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0) return;
         const std::filesystem::path page =
-            row == 0 ? index_.start_page() : index_.page_for(index_.topics()[static_cast<std::size_t>(row - 1)].title);
-        if (browser_->source().adjusted(QUrl::RemoveFragment) != page_url(page)) browser_->setSource(page_url(page));
+            row == 0 ? index_.start_page()
+                     : index_.page_for(index_.topics()[static_cast<std::size_t>(row - 1)].title);
+        if (browser_->source().adjusted(QUrl::RemoveFragment) != page_url(page))
+            browser_->setSource(page_url(page));
     });
 }
 
-void help_window::show_contents() { browser_->setSource(page_url(index_.start_page())); }
+void help_window::show_contents() {
+    browser_->setSource(page_url(index_.start_page()));
+}
 
 bool help_window::navigation_key(QKeyEvent* event) {
     if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
@@ -133,10 +144,17 @@ bool help_window::navigation_key(QKeyEvent* event) {
     }
     if (event->modifiers() != Qt::AltModifier) return false;
     switch (event->key()) {
-        case Qt::Key_Left: browser_->backward(); return true;
-        case Qt::Key_Right: browser_->forward(); return true;
-        case Qt::Key_Home: show_contents(); return true;
-        default: return false;
+        case Qt::Key_Left:
+            browser_->backward();
+            return true;
+        case Qt::Key_Right:
+            browser_->forward();
+            return true;
+        case Qt::Key_Home:
+            show_contents();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -145,14 +163,17 @@ void help_window::keyPressEvent(QKeyEvent* event) {
 }
 
 bool help_window::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && navigation_key(static_cast<QKeyEvent*>(event))) return true;
+    if (event->type() == QEvent::KeyPress && navigation_key(static_cast<QKeyEvent*>(event)))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
 void help_window::show_topic(std::string_view topic) {
     browser_->setSource(page_url(index_.page_for(topic)));
-    if (isMinimized()) showNormal();
-    else show();
+    if (isMinimized())
+        showNormal();
+    else
+        show();
     raise();
     activateWindow();
 }
@@ -172,7 +193,8 @@ void help_window::open_link(const QUrl& link) {
     // Only the help pages themselves are shown here.
     if (!target.isLocalFile()) return;
     const QString folder = QString::fromStdString(index_.folder().lexically_normal().string());
-    const QString file = QString::fromStdString(std::filesystem::path(target.toLocalFile().toStdString()).lexically_normal().string());
+    const QString file = QString::fromStdString(
+        std::filesystem::path(target.toLocalFile().toStdString()).lexically_normal().string());
     if (file.startsWith(folder)) browser_->setSource(target);
 }
 
@@ -190,7 +212,9 @@ void help_window::page_changed(const QUrl& url) {
 qt_help_viewer::qt_help_viewer(std::filesystem::path program_folder, desktop_launcher& desktop)
     : program_folder_(std::move(program_folder)), desktop_(desktop) {}
 
-qt_help_viewer::~qt_help_viewer() { delete window_; }
+qt_help_viewer::~qt_help_viewer() {
+    delete window_;
+}
 
 void qt_help_viewer::show_help(std::string_view topic) {
     if (!window_) window_ = new help_window(help_index::of_program(program_folder_), desktop_);

@@ -26,16 +26,19 @@ bool numora_desktop::open_main_window(std::optional<double> style) {
     return true;
 }
 
-startup_outcome numora_desktop::run(const startup_arguments& arguments, const std::string& program_folder) {
+startup_outcome numora_desktop::run(const startup_arguments& arguments,
+                                    const std::string& program_folder) {
     startup_hooks hooks;
-    hooks.open_main_window = [this](std::optional<double> style) { return open_main_window(style); };
+    hooks.open_main_window = [this](std::optional<double> style) {
+        return open_main_window(style);
+    };
     hooks.run_event_loop = [this] {
         if (event_loop) event_loop();
     };
     // The rebuild runs with no window and no table of the program open.
     hooks.close_all_tables = [this] { window_.reset(); };
-    const startup_outcome outcome =
-        numora_startup(context_.registry, context_.messages, arguments, startup_folders{program_folder}, hooks);
+    const startup_outcome outcome = numora_startup(context_.registry, context_.messages, arguments,
+                                                   startup_folders{program_folder}, hooks);
     window_.reset();
     return outcome;
 }

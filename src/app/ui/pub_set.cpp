@@ -9,18 +9,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_app/help.h"
-#include "_hollin/HollinProc/ui/error_handler.h"
 #include "platform/desktop/ui/icons.h"
 
 namespace numora::ui {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
-QPushButton* picture_button(QWidget* parent, const char* name, const QString& caption, const char* icon) {
+QPushButton* picture_button(QWidget* parent, const char* name, const QString& caption,
+                            const char* icon) {
     auto* b = new QPushButton(command_icon(icon), caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
@@ -30,7 +33,8 @@ QPushButton* picture_button(QWidget* parent, const char* name, const QString& ca
 }  // namespace
 
 std::optional<std::string> pick_data_folder(QWidget* parent, const std::string& start) {
-    QFileDialog picker(parent, q(es_app_local_settings::folder_label), QString::fromStdString(start));
+    QFileDialog picker(parent, q(es_app_local_settings::folder_label),
+                       QString::fromStdString(start));
     picker.setFileMode(QFileDialog::Directory);
     picker.setOption(QFileDialog::ShowDirsOnly, true);
     picker.setAcceptMode(QFileDialog::AcceptOpen);
@@ -79,8 +83,10 @@ pub_set::pub_set(const app_context& context, QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 
-    connect(browse, &QPushButton::clicked, this, [this] { run_guarded("pub_set.choose_folder", [&] { choose_folder(); }); });
-    connect(set_button, &QPushButton::clicked, this, [this] { run_guarded("pub_set.set", [&] { set(); }); });
+    connect(browse, &QPushButton::clicked, this,
+            [this] { run_guarded("pub_set.choose_folder", [&] { choose_folder(); }); });
+    connect(set_button, &QPushButton::clicked, this,
+            [this] { run_guarded("pub_set.set", [&] { set(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     setTabOrder(path_, browse);

@@ -27,7 +27,8 @@ std::optional<std::string> pick_data_folder(QWidget* parent, const std::string& 
 class pub_set : public QDialog {
     Q_OBJECT
 public:
-    using folder_picker = std::function<std::optional<std::string>(QWidget* parent, const std::string& start)>;
+    using folder_picker =
+        std::function<std::optional<std::string>(QWidget* parent, const std::string& start)>;
 
     explicit pub_set(const app_context& context, QWidget* parent = nullptr);
 

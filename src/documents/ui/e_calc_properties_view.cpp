@@ -15,16 +15,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_extended_objects/ui/es_link_view.h"
-#include "_hollin/HollinProc/ui/error_handler.h"
 #include "platform/desktop/ui/icons.h"
 
 namespace numora::ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QGroupBox* option_group(const char* name, const char* title, const char* const (&options)[3],
                         QButtonGroup*& group, QWidget* parent) {
@@ -85,7 +87,8 @@ e_calc_properties_view::e_calc_properties_view(const app_context& context,
     static const char* const plan_options[3] = {"Plan", "Report", "Other"};
     static const char* const income_options[3] = {"Income", "Expenses", "Other"};
     QGroupBox* plan_box = option_group("Plan_Report", "Plan or report", plan_options, plan_, this);
-    QGroupBox* income_box = option_group("Inc_Exp", "Income or expenses", income_options, income_, this);
+    QGroupBox* income_box =
+        option_group("Inc_Exp", "Income or expenses", income_options, income_, this);
     connect(plan_, &QButtonGroup::idClicked, this, [this](int id) {
         run_guarded("Plan_Report", [&] { properties_.choose_plan(id); });
         refresh();
@@ -101,9 +104,11 @@ e_calc_properties_view::e_calc_properties_view(const app_context& context,
     auto* code_label = new QLabel(QStringLiteral("C&ode"), this);
     code_label->setBuddy(code_);
     int label_width = 0;
-    for (QLabel* l : {static_cast<QLabel*>(theme_->label()), static_cast<QLabel*>(group_->label()), date_label})
+    for (QLabel* l :
+         {static_cast<QLabel*>(theme_->label()), static_cast<QLabel*>(group_->label()), date_label})
         label_width = std::max(label_width, l->sizeHint().width());
-    for (QLabel* l : {static_cast<QLabel*>(theme_->label()), static_cast<QLabel*>(group_->label()), date_label})
+    for (QLabel* l :
+         {static_cast<QLabel*>(theme_->label()), static_cast<QLabel*>(group_->label()), date_label})
         l->setMinimumWidth(label_width);
 
     auto* date_code = new QHBoxLayout;
@@ -232,7 +237,8 @@ bool e_calc_properties_view::eventFilter(QObject* watched, QEvent* event) {
                 if (ok) {
                     editing_code_ = false;
                 } else {
-                    QTimer::singleShot(0, code_, [box = code_] { box->setFocus(Qt::OtherFocusReason); });
+                    QTimer::singleShot(0, code_,
+                                       [box = code_] { box->setFocus(Qt::OtherFocusReason); });
                 }
             });
         }
@@ -245,7 +251,8 @@ void e_calc_properties_view::show_modal(QWidget* window) {
     adjustSize();
     if (window) {
         const QRect w = window->frameGeometry();
-        const form_rect r = centred_over({0, 0, width(), height()}, {w.x(), w.y(), w.width(), w.height()});
+        const form_rect r =
+            centred_over({0, 0, width(), height()}, {w.x(), w.y(), w.width(), w.height()});
         move(r.left, r.top);
     }
     showing_ = true;

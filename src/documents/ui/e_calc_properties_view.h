@@ -22,7 +22,8 @@ class es_link_view;
 class e_calc_properties_view : public e_dialog_form, public es_change_target {
     Q_OBJECT
 public:
-    e_calc_properties_view(const app_context& context, std::shared_ptr<es_data_session> caller_session,
+    e_calc_properties_view(const app_context& context,
+                           std::shared_ptr<es_data_session> caller_session,
                            e_calc_properties& properties, QWidget* parent = nullptr);
     ~e_calc_properties_view() override;
 

@@ -12,13 +12,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "_hollin/es_documents/ui/es_doc_main_container_view.h"
 #include "_hollin/HollinProc/ui/error_handler.h"
+#include "_hollin/es_documents/ui/es_doc_main_container_view.h"
 
 namespace numora::ui {
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 }  // namespace
 
 e_calculator_object_view::e_calculator_object_view(e_calculator_object& document, QWidget* grid,

@@ -7,7 +7,9 @@
 
 namespace numora {
 
-void console_prompter::warning(std::string_view text, std::string_view title) { print(title, text); }
+void console_prompter::warning(std::string_view text, std::string_view title) {
+    print(title, text);
+}
 
 void console_prompter::information(std::string_view text, std::string_view title) {
     print(title, text);

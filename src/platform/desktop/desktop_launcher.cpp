@@ -12,7 +12,9 @@ bool logging_launcher::append(const std::string& line) {
     return static_cast<bool>(out);
 }
 
-bool logging_launcher::open_url(std::string_view url) { return append("url " + std::string(url)); }
+bool logging_launcher::open_url(std::string_view url) {
+    return append("url " + std::string(url));
+}
 
 bool logging_launcher::open_file(const std::filesystem::path& file) {
     return append("file " + file.string());
@@ -33,8 +35,8 @@ std::string percent_encoded(std::string_view s) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '_' || c == '.' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '_' || c == '.' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -47,7 +49,8 @@ std::string percent_encoded(std::string_view s) {
 }  // namespace
 
 std::string mailto_url(const mail_message& mail) {
-    return "mailto:?subject=" + percent_encoded(mail.subject) + "&body=" + percent_encoded(mail.body);
+    return "mailto:?subject=" + percent_encoded(mail.subject) +
+           "&body=" + percent_encoded(mail.body);
 }
 
 }  // namespace numora

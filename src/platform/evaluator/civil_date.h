@@ -18,7 +18,9 @@ struct civil_date {
 bool is_leap_year(int year);
 int days_in_month(int year, int month);
 bool is_valid_date(int year, int month, int day);
-inline bool is_valid_date(const civil_date& d) { return is_valid_date(d.year, d.month, d.day); }
+inline bool is_valid_date(const civil_date& d) {
+    return is_valid_date(d.year, d.month, d.day);
+}
 
 // Julian day number: the astronomical day count in which 1 January 2000 is
 // day 2451545. Dates are carried as day numbers so that differences and

@@ -16,17 +16,38 @@ struct builtin_function;
 class function_table;
 
 enum class expr_op : uint8_t {
-    add, sub, mul, div, mod, pow,
-    eq, ne, lt, gt, le, ge, contained_in,
-    logical_and, logical_or,
-    negate, plus, logical_not,
+    add,
+    sub,
+    mul,
+    div,
+    mod,
+    pow,
+    eq,
+    ne,
+    lt,
+    gt,
+    le,
+    ge,
+    contained_in,
+    logical_and,
+    logical_or,
+    negate,
+    plus,
+    logical_not,
 };
 
 // The fields of the line being computed, which expressions reach by name.
 enum class line_field : int8_t {
     none = -1,
-    value1 = 0, value2, value3, value4, value5,
-    result, variable, expression, comments,
+    value1 = 0,
+    value2,
+    value3,
+    value4,
+    value5,
+    result,
+    variable,
+    expression,
+    comments,
 };
 
 enum class node_kind : uint8_t {
@@ -35,19 +56,19 @@ enum class node_kind : uint8_t {
     call,      // NAME(arguments)
     iif,       // IIF(condition, then, else): only one branch is computed
     unary,
-    chain,     // operands joined by left-associative operators of one level
-    power,     // a ^ b, right-associative
+    chain,  // operands joined by left-associative operators of one level
+    power,  // a ^ b, right-associative
 };
 
 // One node of a parsed expression. Nodes are small and kept in one array;
 // their operands, names and constants live in arrays of the expression.
 struct expr_node {
     node_kind kind = node_kind::constant;
-    expr_op op = expr_op::add;             // unary and power
-    line_field field = line_field::none;   // name
-    uint16_t name_length = 0;              // name and call
+    expr_op op = expr_op::add;            // unary and power
+    line_field field = line_field::none;  // name
+    uint16_t name_length = 0;             // name and call
     uint32_t name_offset = 0;
-    int32_t first = 0;                     // operands or arguments: kids[first, first + count)
+    int32_t first = 0;  // operands or arguments: kids[first, first + count)
     int32_t count = 0;
     value_kind constant_kind = value_kind::empty;  // constant: its value, a text by index
     bool logical = false;
@@ -78,7 +99,9 @@ public:
     std::size_t node_count() const { return nodes_.size(); }
 
     // Operand k of a node; -1 for an argument left out of a call.
-    int32_t kid(const expr_node& n, int32_t k) const { return links_[static_cast<std::size_t>(n.first + k)]; }
+    int32_t kid(const expr_node& n, int32_t k) const {
+        return links_[static_cast<std::size_t>(n.first + k)];
+    }
     // The operator of a chain between its operands k and k + 1.
     expr_op chain_op(const expr_node& n, int32_t k) const {
         return static_cast<expr_op>(links_[ops_base_ + static_cast<std::size_t>(n.first + k)]);
@@ -121,6 +144,5 @@ constexpr uint64_t name_hash(std::string_view upper_name) {
     }
     return h;
 }
-
 
 }  // namespace numora

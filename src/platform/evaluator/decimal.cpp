@@ -19,7 +19,8 @@ double power_of_ten(int n) {
 // Rounds the shortest decimal form of x, digit by digit.
 double round_decimal_text(double x, int decimals) {
     char buf[400];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed);
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed);
     if (ec != std::errc{}) return x;
     std::string s(buf, end);
     std::size_t point = s.find('.');

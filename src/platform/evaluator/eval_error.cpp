@@ -7,9 +7,13 @@
 namespace numora::errors {
 
 namespace {
-eval_error make(eval_errc code, std::string message) { return eval_error{code, std::move(message)}; }
+eval_error make(eval_errc code, std::string message) {
+    return eval_error{code, std::move(message)};
+}
 
-std::string str(std::string_view s) { return std::string(s); }
+std::string str(std::string_view s) {
+    return std::string(s);
+}
 }  // namespace
 
 eval_error type_mismatch(std::string_view op, std::string_view left_kind,
@@ -33,7 +37,8 @@ eval_error syntax_message(std::string_view message) {
 }
 
 eval_error invalid_argument(std::string_view function, std::string_view detail) {
-    return make(eval_errc::invalid_argument, "Function " + str(function) + ": " + str(detail) + ".");
+    return make(eval_errc::invalid_argument,
+                "Function " + str(function) + ": " + str(detail) + ".");
 }
 
 eval_error argument_kind(std::string_view function, int position, std::string_view expected,

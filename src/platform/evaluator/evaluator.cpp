@@ -26,24 +26,42 @@ namespace {
 
 std::string_view op_spelling(expr_op op) {
     switch (op) {
-        case expr_op::add: return "+";
-        case expr_op::sub: return "-";
-        case expr_op::mul: return "*";
-        case expr_op::div: return "/";
-        case expr_op::mod: return "%";
-        case expr_op::pow: return "^";
-        case expr_op::eq: return "=";
-        case expr_op::ne: return "<>";
-        case expr_op::lt: return "<";
-        case expr_op::gt: return ">";
-        case expr_op::le: return "<=";
-        case expr_op::ge: return ">=";
-        case expr_op::contained_in: return "$";
-        case expr_op::logical_and: return "AND";
-        case expr_op::logical_or: return "OR";
-        case expr_op::negate: return "-";
-        case expr_op::plus: return "+";
-        case expr_op::logical_not: return "NOT";
+        case expr_op::add:
+            return "+";
+        case expr_op::sub:
+            return "-";
+        case expr_op::mul:
+            return "*";
+        case expr_op::div:
+            return "/";
+        case expr_op::mod:
+            return "%";
+        case expr_op::pow:
+            return "^";
+        case expr_op::eq:
+            return "=";
+        case expr_op::ne:
+            return "<>";
+        case expr_op::lt:
+            return "<";
+        case expr_op::gt:
+            return ">";
+        case expr_op::le:
+            return "<=";
+        case expr_op::ge:
+            return ">=";
+        case expr_op::contained_in:
+            return "$";
+        case expr_op::logical_and:
+            return "AND";
+        case expr_op::logical_or:
+            return "OR";
+        case expr_op::negate:
+            return "-";
+        case expr_op::plus:
+            return "+";
+        case expr_op::logical_not:
+            return "NOT";
     }
     return "?";
 }
@@ -65,7 +83,8 @@ public:
     // not only the nesting of one expression and the number of calls.
     bool run(int32_t i, value& out) {
         if (ctx_.nesting >= max_evaluation_nesting)
-            return fail(outer_nesting_ > 0 ? errors::calls_nested_too_deeply() : errors::too_deep());
+            return fail(outer_nesting_ > 0 ? errors::calls_nested_too_deeply()
+                                           : errors::too_deep());
         ++ctx_.nesting;
         const bool ok = compute(i, out);
         --ctx_.nesting;
@@ -79,16 +98,21 @@ private:
             case node_kind::constant:
                 e_.constant(n, out);
                 return true;
-            case node_kind::name: return name(n, out);
-            case node_kind::call: return call(n, out);
-            case node_kind::iif: return iif(n, out);
-            case node_kind::unary: return unary(n, out);
+            case node_kind::name:
+                return name(n, out);
+            case node_kind::call:
+                return call(n, out);
+            case node_kind::iif:
+                return iif(n, out);
+            case node_kind::unary:
+                return unary(n, out);
             case node_kind::power: {
                 value b;
                 if (!run(e_.kid(n, 0), out) || !run(e_.kid(n, 1), b)) return false;
                 return binary(expr_op::pow, out, b);
             }
-            case node_kind::chain: return chain(n, out);
+            case node_kind::chain:
+                return chain(n, out);
         }
         return false;
     }
@@ -133,7 +157,8 @@ private:
 
     bool iif(const expr_node& n, value& out) {
         value cond;
-        if (e_.kid(n, 0) < 0) return fail(errors::invalid_argument("IIF", "the condition is missing"));
+        if (e_.kid(n, 0) < 0)
+            return fail(errors::invalid_argument("IIF", "the condition is missing"));
         if (!run(e_.kid(n, 0), cond)) return false;
         if (!cond.is_logical())
             return fail(errors::argument_kind("IIF", 1, "a logical value", kind_name(cond.kind)));
@@ -149,18 +174,21 @@ private:
         if (!run(e_.kid(n, 0), out)) return false;
         switch (n.op) {
             case expr_op::negate:
-                if (!out.is_number()) return fail(errors::type_mismatch_unary("-", kind_name(out.kind)));
+                if (!out.is_number())
+                    return fail(errors::type_mismatch_unary("-", kind_name(out.kind)));
                 out.number = -out.number;
                 return true;
             case expr_op::plus:
-                if (!out.is_number()) return fail(errors::type_mismatch_unary("+", kind_name(out.kind)));
+                if (!out.is_number())
+                    return fail(errors::type_mismatch_unary("+", kind_name(out.kind)));
                 return true;
             case expr_op::logical_not:
                 if (!out.is_logical())
                     return fail(errors::type_mismatch_unary("NOT", kind_name(out.kind)));
                 out.logical = !out.logical;
                 return true;
-            default: return false;
+            default:
+                return false;
         }
     }
 
@@ -209,21 +237,33 @@ private:
         } else if (a.is_date() && b.is_date()) {
             c = a.date < b.date ? -1 : (a.date > b.date ? 1 : 0);
             eq = c == 0;
-        } else if (a.is_logical() && b.is_logical() &&
-                   (op == expr_op::eq || op == expr_op::ne)) {
+        } else if (a.is_logical() && b.is_logical() && (op == expr_op::eq || op == expr_op::ne)) {
             eq = a.logical == b.logical;
         } else {
             return mismatch(op, a, b);
         }
         bool r = false;
         switch (op) {
-            case expr_op::eq: r = eq; break;
-            case expr_op::ne: r = !eq; break;
-            case expr_op::lt: r = c < 0; break;
-            case expr_op::gt: r = c > 0; break;
-            case expr_op::le: r = c <= 0; break;
-            case expr_op::ge: r = c >= 0; break;
-            default: break;
+            case expr_op::eq:
+                r = eq;
+                break;
+            case expr_op::ne:
+                r = !eq;
+                break;
+            case expr_op::lt:
+                r = c < 0;
+                break;
+            case expr_op::gt:
+                r = c > 0;
+                break;
+            case expr_op::le:
+                r = c <= 0;
+                break;
+            case expr_op::ge:
+                r = c >= 0;
+                break;
+            default:
+                break;
         }
         a = value::of_logical(r);
         return true;
@@ -262,10 +302,14 @@ private:
                 if (!a.is_number() || !b.is_number()) return mismatch(op, a, b);
                 // Division by zero gives an infinite or undefined number;
                 // storing it into a line reports the overflow.
-                if (op == expr_op::mul) a.number *= b.number;
-                else if (op == expr_op::div) a.number /= b.number;
-                else if (op == expr_op::mod) a.number = floored_mod(a.number, b.number);
-                else a.number = std::pow(a.number, b.number);
+                if (op == expr_op::mul)
+                    a.number *= b.number;
+                else if (op == expr_op::div)
+                    a.number /= b.number;
+                else if (op == expr_op::mod)
+                    a.number = floored_mod(a.number, b.number);
+                else
+                    a.number = std::pow(a.number, b.number);
                 return true;
             case expr_op::contained_in:
                 if (!a.is_text() || !b.is_text()) return mismatch(op, a, b);
@@ -276,8 +320,10 @@ private:
             case expr_op::lt:
             case expr_op::gt:
             case expr_op::le:
-            case expr_op::ge: return compare(op, a, b);
-            default: return mismatch(op, a, b);
+            case expr_op::ge:
+                return compare(op, a, b);
+            default:
+                return mismatch(op, a, b);
         }
     }
 
@@ -287,7 +333,8 @@ private:
         const double shifted = static_cast<double>(date) + std::trunc(days);
         // Years 1 to 9999.
         if (shifted < 1721426 || shifted > 5373484)
-            return fail(errors::invalid_argument(op_spelling(op), "the date leaves the years 1 to 9999"));
+            return fail(
+                errors::invalid_argument(op_spelling(op), "the date leaves the years 1 to 9999"));
         out = value::of_date(static_cast<int32_t>(shifted));
         return true;
     }

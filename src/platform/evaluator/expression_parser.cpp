@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <cctype>
 #include <algorithm>
-#include <cmath>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "platform/evaluator/civil_date.h"
-#include "platform/text.h"
 #include "platform/evaluator/compiled_expression.h"
 #include "platform/evaluator/evaluator.h"
 #include "platform/evaluator/function_table.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -25,7 +25,18 @@ name_ref name_ref::of(std::string_view upper_name) {
 namespace {
 
 enum class tok : uint8_t {
-    end, number, text, date, logical, name, lparen, rparen, comma, op, equals_sign, error,
+    end,
+    number,
+    text,
+    date,
+    logical,
+    name,
+    lparen,
+    rparen,
+    comma,
+    op,
+    equals_sign,
+    error,
 };
 
 struct token {
@@ -36,8 +47,12 @@ struct token {
     value literal;
 };
 
-bool is_name_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool is_name_start(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool is_name_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 bool iequals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -84,8 +99,8 @@ public:
     explicit lexer(std::string_view text) : s_(text) {}
 
     token next(eval_error& err) {
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' ||
-                                  s_[i_] == '\n'))
+        while (i_ < s_.size() &&
+               (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
             ++i_;
         token t;
         t.pos = i_;
@@ -93,7 +108,8 @@ public:
         const char c = s_[i_];
 
         if (std::isdigit(static_cast<unsigned char>(c)) ||
-            (c == '.' && i_ + 1 < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_ + 1]))))
+            (c == '.' && i_ + 1 < s_.size() &&
+             std::isdigit(static_cast<unsigned char>(s_[i_ + 1]))))
             return number(t, err);
         if (is_name_start(c)) {
             std::size_t j = i_ + 1;
@@ -123,19 +139,38 @@ public:
 
         auto two = [&](char second) { return i_ + 1 < s_.size() && s_[i_ + 1] == second; };
         switch (c) {
-            case '(': ++i_; t.kind = tok::lparen; t.spelling = "("; return t;
-            case ')': ++i_; t.kind = tok::rparen; t.spelling = ")"; return t;
-            case ',': ++i_; t.kind = tok::comma; t.spelling = ","; return t;
-            case '+': return sym(t, 1, expr_op::add);
-            case '-': return sym(t, 1, expr_op::sub);
+            case '(':
+                ++i_;
+                t.kind = tok::lparen;
+                t.spelling = "(";
+                return t;
+            case ')':
+                ++i_;
+                t.kind = tok::rparen;
+                t.spelling = ")";
+                return t;
+            case ',':
+                ++i_;
+                t.kind = tok::comma;
+                t.spelling = ",";
+                return t;
+            case '+':
+                return sym(t, 1, expr_op::add);
+            case '-':
+                return sym(t, 1, expr_op::sub);
             case '*':
                 if (two('*')) return sym(t, 2, expr_op::pow);
                 return sym(t, 1, expr_op::mul);
-            case '/': return sym(t, 1, expr_op::div);
-            case '%': return sym(t, 1, expr_op::mod);
-            case '^': return sym(t, 1, expr_op::pow);
-            case '$': return sym(t, 1, expr_op::contained_in);
-            case '#': return sym(t, 1, expr_op::ne);
+            case '/':
+                return sym(t, 1, expr_op::div);
+            case '%':
+                return sym(t, 1, expr_op::mod);
+            case '^':
+                return sym(t, 1, expr_op::pow);
+            case '$':
+                return sym(t, 1, expr_op::contained_in);
+            case '#':
+                return sym(t, 1, expr_op::ne);
             case '=':
                 if (two('=')) return sym(t, 2, expr_op::eq);
                 t = sym(t, 1, expr_op::eq);
@@ -151,7 +186,8 @@ public:
             case '>':
                 if (two('=')) return sym(t, 2, expr_op::ge);
                 return sym(t, 1, expr_op::gt);
-            default: break;
+            default:
+                break;
         }
         std::string what = "the character ";
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
@@ -239,9 +275,18 @@ private:
                 t.literal = value::of_logical(false);
                 return t;
             }
-            if (iequals(word, "AND")) { take(); return as_op(t, expr_op::logical_and); }
-            if (iequals(word, "OR")) { take(); return as_op(t, expr_op::logical_or); }
-            if (iequals(word, "NOT")) { take(); return as_op(t, expr_op::logical_not); }
+            if (iequals(word, "AND")) {
+                take();
+                return as_op(t, expr_op::logical_and);
+            }
+            if (iequals(word, "OR")) {
+                take();
+                return as_op(t, expr_op::logical_or);
+            }
+            if (iequals(word, "NOT")) {
+                take();
+                return as_op(t, expr_op::logical_not);
+            }
         }
         err = errors::syntax("the character '.' is not allowed", i_);
         return fail(t);
@@ -319,14 +364,29 @@ enum prec : int {
 
 int infix_prec(expr_op op) {
     switch (op) {
-        case expr_op::logical_or: return prec_or;
-        case expr_op::logical_and: return prec_and;
-        case expr_op::eq: case expr_op::ne: case expr_op::lt: case expr_op::gt:
-        case expr_op::le: case expr_op::ge: case expr_op::contained_in: return prec_compare;
-        case expr_op::add: case expr_op::sub: return prec_add;
-        case expr_op::mul: case expr_op::div: case expr_op::mod: return prec_mul;
-        case expr_op::pow: return prec_power;
-        default: return 0;
+        case expr_op::logical_or:
+            return prec_or;
+        case expr_op::logical_and:
+            return prec_and;
+        case expr_op::eq:
+        case expr_op::ne:
+        case expr_op::lt:
+        case expr_op::gt:
+        case expr_op::le:
+        case expr_op::ge:
+        case expr_op::contained_in:
+            return prec_compare;
+        case expr_op::add:
+        case expr_op::sub:
+            return prec_add;
+        case expr_op::mul:
+        case expr_op::div:
+        case expr_op::mod:
+            return prec_mul;
+        case expr_op::pow:
+            return prec_power;
+        default:
+            return 0;
     }
 }
 
@@ -420,10 +480,14 @@ private:
 
     std::string describe(const token& t) const {
         switch (t.kind) {
-            case tok::end: return "the end of the expression";
-            case tok::number: return "the number " + std::string(t.spelling);
-            case tok::name: return "the name " + std::string(t.spelling);
-            default: return std::string(t.spelling);
+            case tok::end:
+                return "the end of the expression";
+            case tok::number:
+                return "the number " + std::string(t.spelling);
+            case tok::name:
+                return "the name " + std::string(t.spelling);
+            default:
+                return std::string(t.spelling);
         }
     }
 
@@ -479,8 +543,8 @@ private:
     }
 
     int32_t prefix(int depth) {
-        if (cur_.kind == tok::op &&
-            (cur_.op == expr_op::sub || cur_.op == expr_op::add || cur_.op == expr_op::logical_not)) {
+        if (cur_.kind == tok::op && (cur_.op == expr_op::sub || cur_.op == expr_op::add ||
+                                     cur_.op == expr_op::logical_not)) {
             const expr_op op = cur_.op == expr_op::sub   ? expr_op::negate
                                : cur_.op == expr_op::add ? expr_op::plus
                                                          : expr_op::logical_not;

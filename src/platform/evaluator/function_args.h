@@ -77,12 +77,14 @@ public:
         return false;
     }
     bool wrong_kind(std::size_t i, std::string_view expected) const {
-        err_ = errors::argument_kind(name_, static_cast<int>(i) + 1, expected,
-                                     kind_name(i < args_.size() ? args_[i].kind : value_kind::empty));
+        err_ =
+            errors::argument_kind(name_, static_cast<int>(i) + 1, expected,
+                                  kind_name(i < args_.size() ? args_[i].kind : value_kind::empty));
         return false;
     }
     bool out_of_range(std::size_t i) const {
-        err_ = errors::invalid_argument(name_, "argument " + std::to_string(i + 1) + " is out of range");
+        err_ = errors::invalid_argument(name_,
+                                        "argument " + std::to_string(i + 1) + " is out of range");
         return false;
     }
     bool fail(std::string_view detail) const {

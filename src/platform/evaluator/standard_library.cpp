@@ -32,32 +32,74 @@ bool math1(const char* name, args_t a, value& out, eval_error& err, const char* 
     return true;
 }
 
-bool any(double) { return true; }
-bool non_negative(double x) { return x >= 0 || std::isnan(x); }
-bool positive(double x) { return x > 0 || std::isnan(x); }
-bool unit_range(double x) { return (x >= -1 && x <= 1) || std::isnan(x); }
+bool any(double) {
+    return true;
+}
+bool non_negative(double x) {
+    return x >= 0 || std::isnan(x);
+}
+bool positive(double x) {
+    return x > 0 || std::isnan(x);
+}
+bool unit_range(double x) {
+    return (x >= -1 && x <= 1) || std::isnan(x);
+}
 
-double d_abs(double x) { return std::fabs(x); }
-double d_int(double x) { return std::trunc(x); }
-double d_ceil(double x) { return std::ceil(x); }
-double d_floor(double x) { return std::floor(x); }
-double d_sqrt(double x) { return std::sqrt(x); }
-double d_exp(double x) { return std::exp(x); }
-double d_log(double x) { return std::log(x); }
-double d_log10(double x) { return std::log10(x); }
-double d_sin(double x) { return std::sin(x); }
-double d_cos(double x) { return std::cos(x); }
-double d_tan(double x) { return std::tan(x); }
-double d_asin(double x) { return std::asin(x); }
-double d_acos(double x) { return std::acos(x); }
-double d_atan(double x) { return std::atan(x); }
-double d_sign(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
-double d_dtor(double x) { return x * std::numbers::pi / 180.0; }
-double d_rtod(double x) { return x * 180.0 / std::numbers::pi; }
+double d_abs(double x) {
+    return std::fabs(x);
+}
+double d_int(double x) {
+    return std::trunc(x);
+}
+double d_ceil(double x) {
+    return std::ceil(x);
+}
+double d_floor(double x) {
+    return std::floor(x);
+}
+double d_sqrt(double x) {
+    return std::sqrt(x);
+}
+double d_exp(double x) {
+    return std::exp(x);
+}
+double d_log(double x) {
+    return std::log(x);
+}
+double d_log10(double x) {
+    return std::log10(x);
+}
+double d_sin(double x) {
+    return std::sin(x);
+}
+double d_cos(double x) {
+    return std::cos(x);
+}
+double d_tan(double x) {
+    return std::tan(x);
+}
+double d_asin(double x) {
+    return std::asin(x);
+}
+double d_acos(double x) {
+    return std::acos(x);
+}
+double d_atan(double x) {
+    return std::atan(x);
+}
+double d_sign(double x) {
+    return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0);
+}
+double d_dtor(double x) {
+    return x * std::numbers::pi / 180.0;
+}
+double d_rtod(double x) {
+    return x * 180.0 / std::numbers::pi;
+}
 
-#define NUMORA_MATH1(NAME, FN, DOMAIN, TEXT)                                     \
+#define NUMORA_MATH1(NAME, FN, DOMAIN, TEXT)                                      \
     table.add(NAME, 1, [](eval_context&, args_t a, value& out, eval_error& err) { \
-        return math1<FN, DOMAIN>(NAME, a, out, err, TEXT);                       \
+        return math1<FN, DOMAIN>(NAME, a, out, err, TEXT);                        \
     })
 
 std::string rtrim(std::string_view s) {
@@ -79,9 +121,14 @@ bool ordered(const function_args& args, std::size_t i, std::size_t j, int& c) {
         case value_kind::number:
             c = numbers_equal(a.number, b.number) ? 0 : (a.number < b.number ? -1 : 1);
             return true;
-        case value_kind::text: c = compare_texts(a.text, b.text); return true;
-        case value_kind::date: c = a.date < b.date ? -1 : (a.date > b.date ? 1 : 0); return true;
-        default: return args.wrong_kind(i, "a number, a text or a date");
+        case value_kind::text:
+            c = compare_texts(a.text, b.text);
+            return true;
+        case value_kind::date:
+            c = a.date < b.date ? -1 : (a.date > b.date ? 1 : 0);
+            return true;
+        default:
+            return args.wrong_kind(i, "a number, a text or a date");
     }
 }
 
@@ -149,8 +196,8 @@ bool date_result(const function_args& args, long y, long m, long d, value& out, 
         err = errors::invalid_date(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d));
         return false;
     }
-    out = value::of_date(julian_day(civil_date{static_cast<int>(y), static_cast<int>(m),
-                                               static_cast<int>(d)}));
+    out = value::of_date(
+        julian_day(civil_date{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)}));
     return true;
 }
 
@@ -258,13 +305,21 @@ void add_standard_library(function_table& table) {
         if (!a.empty()) {
             const value& v = a[0];
             switch (v.kind) {
-                case value_kind::empty: empty = true; break;
-                case value_kind::number: empty = v.number == 0; break;
-                case value_kind::logical: empty = !v.logical; break;
+                case value_kind::empty:
+                    empty = true;
+                    break;
+                case value_kind::number:
+                    empty = v.number == 0;
+                    break;
+                case value_kind::logical:
+                    empty = !v.logical;
+                    break;
                 case value_kind::text:
                     empty = v.text.find_first_not_of(" \t\r\n") == std::string::npos;
                     break;
-                case value_kind::date: empty = v.date == 0; break;
+                case value_kind::date:
+                    empty = v.date == 0;
+                    break;
             }
         }
         out = value::of_logical(empty);
@@ -356,8 +411,9 @@ void add_standard_library(function_table& table) {
             !args.whole_or(2, static_cast<long>(s.size()), 0, 1e9, count))
             return false;
         const auto from = static_cast<std::size_t>(start - 1);
-        out = value::of_text(from >= s.size() ? std::string()
-                                              : std::string(s.substr(from, static_cast<std::size_t>(count))));
+        out = value::of_text(from >= s.size()
+                                 ? std::string()
+                                 : std::string(s.substr(from, static_cast<std::size_t>(count))));
         return true;
     });
     table.add("ALLTRIM", 1, [](eval_context&, args_t a, value& out, eval_error& err) {
@@ -395,7 +451,8 @@ void add_standard_library(function_table& table) {
         std::string_view s;
         long n = 0;
         if (!args.text(0, s) || !args.whole(1, 0, 65535, n)) return false;
-        if (s.size() * static_cast<std::size_t>(n) > 65535) return args.fail("the result is too long");
+        if (s.size() * static_cast<std::size_t>(n) > 65535)
+            return args.fail("the result is too long");
         std::string r;
         for (long i = 0; i < n; ++i) r += s;
         out = value::of_text(std::move(r));

@@ -8,11 +8,11 @@
 namespace numora {
 
 enum class value_kind : uint8_t {
-    empty,    // an argument left out of a call
+    empty,  // an argument left out of a call
     number,
     logical,
     text,
-    date,     // a Julian day number
+    date,  // a Julian day number
 };
 
 // A value of the expression language. Small and cheap to copy for numbers;

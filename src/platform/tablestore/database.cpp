@@ -389,7 +389,8 @@ result<database> database::open(const fs::path& file, const open_options& option
                          "The data file " + file.string() + " does not exist.", file,
                          SQLITE_CANTOPEN);
     // Each connection is used by one thread at a time: no locking inside SQLite.
-    int flags = (options.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    int flags =
+        (options.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (options.create && !options.read_only) flags |= SQLITE_OPEN_CREATE;
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &handle, flags, nullptr);
@@ -1176,11 +1177,13 @@ result<std::string> database::build_where(const std::vector<std::vector<conditio
                     term = "instr(" + col + ",?)>0";
                     params.push_back(c.operand);
                 }
-            } else if (c.empty_lowest && (f->type == field_type::date || f->type == field_type::datetime)) {
+            } else if (c.empty_lowest &&
+                       (f->type == field_type::date || f->type == field_type::datetime)) {
                 if (static_cast<int>(c.op) > static_cast<int>(compare::greater_equal))
-                    return own_error(error_kind::bad_value,
-                                     "The field " + upper(t.name) + "." + f->name + " is compared with a date.",
-                                     file_);
+                    return own_error(
+                        error_kind::bad_value,
+                        "The field " + upper(t.name) + "." + f->name + " is compared with a date.",
+                        file_);
                 auto v = to_field(t, *f, c.operand, false);
                 if (!v) return v.error();
                 // The empty date is stored as NULL and compares here as the

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/tablestore/field_types.h"
-#include "platform/text.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
 
 #include "platform/evaluator/decimal.h"
+#include "platform/text.h"
 
 namespace numora::tablestore {
 
@@ -129,7 +129,9 @@ std::string pad_to_width(std::string_view s, int width) {
     return out;
 }
 
-std::string_view trim_right(std::string_view s) { return trim_trailing(s); }
+std::string_view trim_right(std::string_view s) {
+    return trim_trailing(s);
+}
 
 bool is_plain_name(std::string_view name) {
     if (name.empty() || name.size() > 128) return false;
@@ -151,7 +153,9 @@ std::string quote_identifier(std::string_view name) {
     return out;
 }
 
-std::string upper(std::string_view s) { return to_upper_ascii(s); }
+std::string upper(std::string_view s) {
+    return to_upper_ascii(s);
+}
 
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data_commands.h"
-#include "platform/text.h"
 
 #include <cstdio>
 #include <iostream>
@@ -12,13 +11,14 @@
 #include "_hollin/HollinProc/identifier.h"
 #include "_hollin/HollinProc/local_settings.h"
 #include "_hollin/es_app/es_setup.h"
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "_hollin/es_app/program_registry.h"
 #include "documents/sheet_storage.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
 #include "platform/tablestore/field_types.h"
+#include "platform/text.h"
 #include "sheet/e_calculator_items.h"
 
 namespace numora {
@@ -57,8 +57,10 @@ void write_header_list(std::ostream& out, const std::vector<document_header>& he
                 first = false;
                 for (std::size_t c = 0; c < row.size(); ++c) {
                     out << (c ? ", \"" : "\"") << names[c] << "\": ";
-                    if (c == 2 && row[c].empty()) out << "null";
-                    else write_json_string(out, row[c]);
+                    if (c == 2 && row[c].empty())
+                        out << "null";
+                    else
+                        write_json_string(out, row[c]);
                 }
                 out << "}";
             }
@@ -70,7 +72,8 @@ void write_header_list(std::ostream& out, const std::vector<document_header>& he
             for (const auto& h : headers) rows.push_back(cells(h));
             std::vector<std::size_t> width(names.size(), 0);
             for (const auto& r : rows)
-                for (std::size_t c = 0; c < r.size(); ++c) width[c] = std::max(width[c], tablestore::text_length(r[c]));
+                for (std::size_t c = 0; c < r.size(); ++c)
+                    width[c] = std::max(width[c], tablestore::text_length(r[c]));
             for (const auto& r : rows) {
                 std::string line;
                 for (std::size_t c = 0; c < r.size(); ++c) {
@@ -86,14 +89,16 @@ void write_header_list(std::ostream& out, const std::vector<document_header>& he
 
 // The calculation that IDENT or NAME names: its IDENT, or nothing after a
 // message.
-std::optional<std::string> find_calculation(prompter& p, const std::vector<document_header>& headers,
+std::optional<std::string> find_calculation(prompter& p,
+                                            const std::vector<document_header>& headers,
                                             const std::string& wanted) {
     const std::string key = trimmed(wanted);
     for (const auto& h : headers)
         if (trimmed(h.IDENT) == key) return trimmed(h.IDENT);
     std::vector<std::string> named;
     for (const auto& h : headers)
-        if (tablestore::trim_right(h.NAME) == tablestore::trim_right(wanted)) named.push_back(trimmed(h.IDENT));
+        if (tablestore::trim_right(h.NAME) == tablestore::trim_right(wanted))
+            named.push_back(trimmed(h.IDENT));
     if (named.size() == 1) return named.front();
     if (named.empty()) {
         p.warning("No saved calculation has the identifier or the name " + key + " !", "Sorry !");
@@ -181,13 +186,15 @@ int run_data_command(data_request request) {
             const auto removed = delete_document(form, calculations_family, request.argument);
             if (!removed) return 1;
             if (*removed == 0) {
-                p.warning("No saved calculation has the identifier " + trimmed(request.argument) + " !",
-                          "Sorry !");
+                p.warning(
+                    "No saved calculation has the identifier " + trimmed(request.argument) + " !",
+                    "Sorry !");
                 return 1;
             }
             return 0;
         }
-        case data_command::none: break;
+        case data_command::none:
+            break;
     }
     return 2;
 }

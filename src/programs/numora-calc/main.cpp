@@ -12,10 +12,10 @@
 
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
+#include "data_commands.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
 #include "platform/tablestore/field_types.h"
-#include "data_commands.h"
 #include "sheet/e_calculator_items.h"
 #include "sheet/sheet_text.h"
 
@@ -74,10 +74,11 @@ int main(int argc, char** argv) {
                 data.command = data_command::list;
                 continue;
             }
-            data.command = arg == "--save" ? data_command::save
+            data.command = arg == "--save"   ? data_command::save
                            : arg == "--open" ? data_command::open
                                              : data_command::remove;
-            if (++i >= argc) return fail_usage(arg + (arg == "--save" ? " needs a NAME" : " needs an IDENT"));
+            if (++i >= argc)
+                return fail_usage(arg + (arg == "--save" ? " needs a NAME" : " needs an IDENT"));
             data.argument = argv[i];
         } else if (arg == "--function") {
             function_sheet = true;
@@ -89,15 +90,20 @@ int main(int argc, char** argv) {
             } else {
                 f = arg.substr(9);
             }
-            if (f == "table") format = sheet_text_format::table;
-            else if (f == "tsv") format = sheet_text_format::tsv;
-            else if (f == "json") format = sheet_text_format::json;
-            else return fail_usage("unknown format '" + f + "'");
+            if (f == "table")
+                format = sheet_text_format::table;
+            else if (f == "tsv")
+                format = sheet_text_format::tsv;
+            else if (f == "json")
+                format = sheet_text_format::json;
+            else
+                return fail_usage("unknown format '" + f + "'");
         } else if (arg == "--bench") {
             if (++i >= argc) return fail_usage("--bench needs a number of runs");
             char* end = nullptr;
             bench_runs = std::strtol(argv[i], &end, 10);
-            if (!end || *end || bench_runs < 1) return fail_usage("--bench needs a number of runs of 1 or more");
+            if (!end || *end || bench_runs < 1)
+                return fail_usage("--bench needs a number of runs of 1 or more");
         } else if (arg == "-") {
             have_file = false;
         } else if (arg.starts_with("--")) {
@@ -112,7 +118,8 @@ int main(int argc, char** argv) {
 
     if (data.command != data_command::none) {
         if (bench_runs > 0 || function_sheet)
-            return fail_usage("--bench and --function cannot be given with a command of the data folder");
+            return fail_usage(
+                "--bench and --function cannot be given with a command of the data folder");
         if (have_file && data.command != data_command::save)
             return fail_usage("a FILE can only be given with --save");
         data.format = format;
@@ -125,7 +132,8 @@ int main(int argc, char** argv) {
             const auto* name = headers ? headers->def.field("NAME") : nullptr;
             if (name && tablestore::text_length(tablestore::trim_right(data.argument)) >
                             static_cast<std::size_t>(name->width))
-                return fail_usage("a NAME has at most " + std::to_string(name->width) + " characters");
+                return fail_usage("a NAME has at most " + std::to_string(name->width) +
+                                  " characters");
         } else {
             if (data.command != data_command::list && trim_blanks(data.argument).empty())
                 return fail_usage("an empty IDENT or NAME names no calculation");

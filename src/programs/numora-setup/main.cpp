@@ -11,8 +11,8 @@
 #include "_hollin/HollinProc/atomic_file.h"
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/HollinProc/local_settings.h"
-#include "_hollin/es_app/es_setup.h"
 #include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_app/es_setup.h"
 #include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/console_prompter.h"
 #include "platform/tablestore/database.h"
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     if (working.empty()) {
         working = ES_AppDataDir(registry);
         if (working.empty())
-            return fail(p, "Could not create the working folder " + working_folder_path(registry) + " !");
+            return fail(
+                p, "Could not create the working folder " + working_folder_path(registry) + " !");
     } else if (!make_folder(working)) {
         return fail(p, "Could not create the working folder " + working + " !");
     }
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
     const std::string marker = working + "/" + std::string(setup_marker_name);
     std::error_code ec;
     if (!std::filesystem::exists(marker, ec)) {
-        if (const std::string why = write_file_replacing(marker, "Numora is set up.\n"); !why.empty())
+        if (const std::string why = write_file_replacing(marker, "Numora is set up.\n");
+            !why.empty())
             return fail(p, "Could not write " + marker + " ! " + why);
     }
     return 0;

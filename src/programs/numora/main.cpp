@@ -7,17 +7,17 @@
 #include <memory>
 
 #include "_hollin/HollinProc/folders.h"
-#include "_hollin/es_objects/es_data_session.h"
-#include "_hollin/es_app/app_context.h"
-#include "app/command_line.h"
-#include "_hollin/es_app/program_registry.h"
 #include "_hollin/HollinProc/ui/error_handler.h"
+#include "_hollin/HollinProc/ui/qt_prompter.h"
+#include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/program_registry.h"
+#include "_hollin/es_objects/es_data_session.h"
+#include "app/command_line.h"
 #include "app/ui/help_window.h"
 #include "app/ui/numora_desktop.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/ui/icons.h"
 #include "platform/desktop/ui/qt_desktop_launcher.h"
-#include "_hollin/HollinProc/ui/qt_prompter.h"
 
 int main(int argc, char** argv) {
     numora::ui::numora_application app(argc, argv);
@@ -41,8 +41,9 @@ int main(int argc, char** argv) {
     numora::es_data_session::set_program_end([] { numora::ui::end_program_now(EXIT_FAILURE); });
 
     numora::ui::numora_desktop desktop_program(context);
-    desktop_program.run(numora::read_startup_arguments(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv),
-                        program.string());
+    desktop_program.run(
+        numora::read_startup_arguments(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv),
+        program.string());
     // From here on errors get the default handling.
     app.set_error_handler(nullptr);
     return 0;

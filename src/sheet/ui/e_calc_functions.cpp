@@ -14,10 +14,12 @@ constexpr rgb_colour comments_background{255, 255, 233};
 }  // namespace
 
 std::unique_ptr<e_dialog_list_form_view> e_calc_functions::make(const app_context& context,
-                                                                e_calculator_items& pform, QWidget* parent) {
+                                                                e_calculator_items& pform,
+                                                                QWidget* parent) {
     es_form_data* form = pform.table_access();
     if (!form || !form->session().is_open("allfunctions")) return nullptr;
-    auto picker = ES_Dialog_List_RO(context, form->session_ptr(), parent, caption, "allfunctions", "IDENT");
+    auto picker =
+        ES_Dialog_List_RO(context, form->session_ptr(), parent, caption, "allfunctions", "IDENT");
     if (!picker) return nullptr;
     picker->setObjectName(QStringLiteral("E_Calc_Functions"));
     picker->Help_Item = help_topic;
@@ -33,8 +35,10 @@ std::unique_ptr<e_dialog_list_form_view> e_calc_functions::make(const app_contex
         list.column(*comments).width = 380;
         list.column(*comments).caption = "Description";
     }
-    list.background_rule = [name](const tablestore::row& r, std::size_t column) -> std::optional<rgb_colour> {
-        if (std::string_view(tablestore::trim_right(r.text("NAME"))).empty()) return heading_background;
+    list.background_rule = [name](const tablestore::row& r,
+                                  std::size_t column) -> std::optional<rgb_colour> {
+        if (std::string_view(tablestore::trim_right(r.text("NAME"))).empty())
+            return heading_background;
         return name && column == *name ? name_background : comments_background;
     };
     e_dialog_list_form_view* shown = picker.get();

@@ -20,7 +20,8 @@ public:
 
     // The picker over the sheet's window, set up and still hidden; nothing
     // when allfunctions cannot be listed.
-    static std::unique_ptr<e_dialog_list_form_view> make(const app_context& context, e_calculator_items& pform,
+    static std::unique_ptr<e_dialog_list_form_view> make(const app_context& context,
+                                                         e_calculator_items& pform,
                                                          QWidget* parent);
 };
 

@@ -10,7 +10,8 @@
 
 namespace numora::ui {
 
-e_calculator_items_buttons::e_calculator_items_buttons(e_calculator_items_view& view, QWidget* parent)
+e_calculator_items_buttons::e_calculator_items_buttons(e_calculator_items_view& view,
+                                                       QWidget* parent)
     : QWidget(parent), view_(view) {
     setObjectName(QStringLiteral("Sheet_Buttons"));
     auto* layout = new QHBoxLayout(this);
@@ -19,20 +20,22 @@ e_calculator_items_buttons::e_calculator_items_buttons(e_calculator_items_view& 
 
     connect(add("CM_New_Line", "newrec16", "Add a new line with a variable into end of the list"),
             &QToolButton::clicked, this, [this] { view_.append_line(); });
-    connect(add("CM_Ins_Line", "insrec16", "Insert a new line with a variable after the current line"),
-            &QToolButton::clicked, this, [this] { view_.insert_variable_line(); });
+    connect(
+        add("CM_Ins_Line", "insrec16", "Insert a new line with a variable after the current line"),
+        &QToolButton::clicked, this, [this] { view_.insert_variable_line(); });
     connect(add("CM_Comments", "gtext16", "Insert a text line"), &QToolButton::clicked, this,
             [this] { view_.insert_text_line(); });
-    connect(add("CM_If_Else", "ifelse", "Insert IF ... ELSE ... ENDIF construction"), &QToolButton::clicked, this,
-            [this] { view_.insert_if(); });
+    connect(add("CM_If_Else", "ifelse", "Insert IF ... ELSE ... ENDIF construction"),
+            &QToolButton::clicked, this, [this] { view_.insert_if(); });
     // The document buttons: what they did marks the document modified.
     move_up_ = add("CM_Move_Up", "scrollup", "Move the current line top. ALT+UP ARROW");
     connect(move_up_, &QToolButton::clicked, this, [this] {
         if (view_.move_up()) view_.sheet().set_modified();
     });
-    connect(add("CM_Delete_Line", "delrec16", "Delete the current line"), &QToolButton::clicked, this, [this] {
-        if (view_.delete_line()) view_.sheet().set_modified();
-    });
+    connect(add("CM_Delete_Line", "delrec16", "Delete the current line"), &QToolButton::clicked,
+            this, [this] {
+                if (view_.delete_line()) view_.sheet().set_modified();
+            });
     function_ = add("CM_Function", "funct22", "Insert a function into expression");
     connect(function_, &QToolButton::clicked, this, [this] {
         if (view_.insert_function()) view_.sheet().set_modified();
@@ -46,7 +49,8 @@ e_calculator_items_buttons::e_calculator_items_buttons(e_calculator_items_view& 
     layout->addStretch(1);
 }
 
-QToolButton* e_calculator_items_buttons::add(const char* name, const char* picture, const char* tooltip) {
+QToolButton* e_calculator_items_buttons::add(const char* name, const char* picture,
+                                             const char* tooltip) {
     auto* b = new QToolButton(this);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(QString::fromUtf8(tooltip));
@@ -60,7 +64,8 @@ QToolButton* e_calculator_items_buttons::add(const char* name, const char* pictu
 }
 
 QToolButton* e_calculator_items_buttons::button(std::string_view name) const {
-    return findChild<QToolButton*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    return findChild<QToolButton*>(
+        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 void e_calculator_items_buttons::refresh(const sheet_button_states& states) {
@@ -71,8 +76,10 @@ void e_calculator_items_buttons::refresh(const sheet_button_states& states) {
 
 bool e_calculator_items_buttons::eventFilter(QObject* object, QEvent* event) {
     if (object == function_ || object == pub_var_) {
-        if (event->type() == QEvent::Enter) view_.sheet().Mouse_on_functions = true;
-        else if (event->type() == QEvent::Leave) view_.sheet().Mouse_on_functions = false;
+        if (event->type() == QEvent::Enter)
+            view_.sheet().Mouse_on_functions = true;
+        else if (event->type() == QEvent::Leave)
+            view_.sheet().Mouse_on_functions = false;
     }
     return QWidget::eventFilter(object, event);
 }

@@ -21,7 +21,8 @@ namespace {
 // A validator that asks the sheet's rules whether a text may stand in a cell.
 class rule_validator final : public QValidator {
 public:
-    rule_validator(bool (*rule)(std::string_view), QObject* parent) : QValidator(parent), rule_(rule) {}
+    rule_validator(bool (*rule)(std::string_view), QObject* parent)
+        : QValidator(parent), rule_(rule) {}
     State validate(QString& input, int&) const override {
         return rule_(input.toStdString()) ? Acceptable : Invalid;
     }
@@ -30,7 +31,9 @@ private:
     bool (*rule_)(std::string_view);
 };
 
-bool blank(const QString& s) { return s.trimmed().isEmpty(); }
+bool blank(const QString& s) {
+    return s.trimmed().isEmpty();
+}
 
 }  // namespace
 
@@ -134,7 +137,8 @@ void e_calculator_items_delegate::setEditorData(QWidget* widget, const QModelInd
         editor->setText(index.data(Qt::EditRole).toString());
     }
     if (column == sheet_column::expression && view_.caret_on_focus_) {
-        editor->set_caret_on_entry(std::min(*view_.caret_on_focus_, static_cast<int>(editor->text().size())));
+        editor->set_caret_on_entry(
+            std::min(*view_.caret_on_focus_, static_cast<int>(editor->text().size())));
         view_.caret_on_focus_.reset();
     }
     // The text keeps the colour the line's kind gives it.
@@ -144,7 +148,8 @@ void e_calculator_items_delegate::setEditorData(QWidget* widget, const QModelInd
         palette.setBrush(QPalette::Text, foreground.value<QBrush>());
         editor->setPalette(palette);
     }
-    if (column == sheet_column::variable && view_.completion_) view_.completion_->cell_entered(editor);
+    if (column == sheet_column::variable && view_.completion_)
+        view_.completion_->cell_entered(editor);
 }
 
 void e_calculator_items_delegate::setModelData(QWidget* widget, QAbstractItemModel* model,
@@ -161,7 +166,8 @@ void e_calculator_items_delegate::setModelData(QWidget* widget, QAbstractItemMod
     const QString text = editor->text();
     if (editor->column() == sheet_column::expression)
         view_.left_ = {index.row(), text, editor->cursorPosition()};
-    if (editor->column() == sheet_column::variable && view_.completion_) view_.completion_->cell_left();
+    if (editor->column() == sheet_column::variable && view_.completion_)
+        view_.completion_->cell_left();
     model->setData(index, text, Qt::EditRole);
 }
 
@@ -205,7 +211,8 @@ bool e_calculator_items_delegate::key_pressed(sheet_cell_editor* editor, QKeyEve
         view_.move_line(key == Qt::Key_Up);
         return true;
     }
-    if (column == sheet_column::variable && view_.completion_ && view_.completion_->key_pressed(editor, event))
+    if (column == sheet_column::variable && view_.completion_ &&
+        view_.completion_->key_pressed(editor, event))
         return true;
 
     switch (column) {
@@ -231,7 +238,8 @@ bool e_calculator_items_delegate::key_pressed(sheet_cell_editor* editor, QKeyEve
                 editor->setCursorPosition(utf16_position(indented->text, indented->caret));
                 return true;
             }
-            if (key == Qt::Key_Delete && plain && blank(editor->text().mid(editor->cursorPosition()))) {
+            if (key == Qt::Key_Delete && plain &&
+                blank(editor->text().mid(editor->cursorPosition()))) {
                 const int position = editor->cursorPosition();
                 if (const auto joined = sheet.join_next_line(row, text, caret)) {
                     editor->setText(QString::fromStdString(*joined));
@@ -250,7 +258,8 @@ bool e_calculator_items_delegate::key_pressed(sheet_cell_editor* editor, QKeyEve
     }
 }
 
-void e_calculator_items_delegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+void e_calculator_items_delegate::initStyleOption(QStyleOptionViewItem* option,
+                                                  const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     if (option->state & QStyle::State_Selected) {
         // The colours of the lines keep their meaning on the current cell.

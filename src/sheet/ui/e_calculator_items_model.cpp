@@ -12,7 +12,9 @@ namespace numora::ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QString number_text(double v) {
     if (v == 0) return {};
@@ -26,7 +28,9 @@ e_calculator_items_model::e_calculator_items_model(e_calculator_items& sheet, QO
     sheet_.add_observer(this);
 }
 
-e_calculator_items_model::~e_calculator_items_model() { sheet_.remove_observer(this); }
+e_calculator_items_model::~e_calculator_items_model() {
+    sheet_.remove_observer(this);
+}
 
 int e_calculator_items_model::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(sheet_.size());
@@ -38,11 +42,16 @@ int e_calculator_items_model::columnCount(const QModelIndex& parent) const {
 
 QString e_calculator_items_model::cell_text(const line_record& l, sheet_column column) {
     switch (column) {
-        case sheet_column::variable: return q(l.VARIABLE);
-        case sheet_column::expression: return q(l.EXPRESSION);
-        case sheet_column::result: return number_text(l.RESULT);
-        case sheet_column::comments: return q(l.COMMENTS);
-        default: return number_text(l.VALUE[static_cast<std::size_t>(column) - 4]);
+        case sheet_column::variable:
+            return q(l.VARIABLE);
+        case sheet_column::expression:
+            return q(l.EXPRESSION);
+        case sheet_column::result:
+            return number_text(l.RESULT);
+        case sheet_column::comments:
+            return q(l.COMMENTS);
+        default:
+            return number_text(l.VALUE[static_cast<std::size_t>(column) - 4]);
     }
 }
 
@@ -53,7 +62,8 @@ QVariant e_calculator_items_model::data(const QModelIndex& index, int role) cons
     const line_record& l = sheet_.line(row);
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole: return cell_text(l, column);
+        case Qt::EditRole:
+            return cell_text(l, column);
         case Qt::ForegroundRole: {
             const cell_style s = sheet_.display_rule(row, column);
             return QBrush(QColor::fromRgb(s.color));
@@ -70,11 +80,13 @@ QVariant e_calculator_items_model::data(const QModelIndex& index, int role) cons
             if (column == sheet_column::result || column >= sheet_column::value1)
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-        default: return {};
+        default:
+            return {};
     }
 }
 
-QVariant e_calculator_items_model::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant e_calculator_items_model::headerData(int section, Qt::Orientation orientation,
+                                              int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= sheet_column_count) return {};
     const sheet_column_layout& c = layout_.columns[static_cast<std::size_t>(section)];
     if (role == Qt::DisplayRole) return q(c.caption);
@@ -85,7 +97,8 @@ QVariant e_calculator_items_model::headerData(int section, Qt::Orientation orien
 void e_calculator_items_model::set_layout(const sheet_layout& layout) {
     const bool flags_change = [&] {
         for (int c = 0; c < sheet_column_count; ++c)
-            if (layout.columns[static_cast<std::size_t>(c)].read_only != layout_.columns[static_cast<std::size_t>(c)].read_only)
+            if (layout.columns[static_cast<std::size_t>(c)].read_only !=
+                layout_.columns[static_cast<std::size_t>(c)].read_only)
                 return true;
         return false;
     }();
@@ -107,37 +120,50 @@ Qt::ItemFlags e_calculator_items_model::flags(const QModelIndex& index) const {
 bool e_calculator_items_model::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount()) return false;
     if (!(flags(index) & Qt::ItemIsEditable)) return false;
-    sheet_.leave_cell(static_cast<std::size_t>(index.row()), static_cast<sheet_column>(index.column()),
-                      value.toString().toStdString());
+    sheet_.leave_cell(static_cast<std::size_t>(index.row()),
+                      static_cast<sheet_column>(index.column()), value.toString().toStdString());
     return true;
 }
 
-void e_calculator_items_model::sheet_about_to_reset() { beginResetModel(); }
+void e_calculator_items_model::sheet_about_to_reset() {
+    beginResetModel();
+}
 
-void e_calculator_items_model::sheet_reset() { endResetModel(); }
+void e_calculator_items_model::sheet_reset() {
+    endResetModel();
+}
 
 void e_calculator_items_model::lines_changed(std::size_t first, std::size_t last) {
-    emit dataChanged(index(static_cast<int>(first), 0), index(static_cast<int>(last), sheet_column_count - 1));
+    emit dataChanged(index(static_cast<int>(first), 0),
+                     index(static_cast<int>(last), sheet_column_count - 1));
 }
 
 void e_calculator_items_model::lines_about_to_be_inserted(std::size_t first, std::size_t count) {
     beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + count - 1));
 }
 
-void e_calculator_items_model::lines_inserted(std::size_t, std::size_t) { endInsertRows(); }
+void e_calculator_items_model::lines_inserted(std::size_t, std::size_t) {
+    endInsertRows();
+}
 
 void e_calculator_items_model::lines_about_to_be_removed(std::size_t first, std::size_t count) {
     beginRemoveRows({}, static_cast<int>(first), static_cast<int>(first + count - 1));
 }
 
-void e_calculator_items_model::lines_removed(std::size_t, std::size_t) { endRemoveRows(); }
+void e_calculator_items_model::lines_removed(std::size_t, std::size_t) {
+    endRemoveRows();
+}
 
-void e_calculator_items_model::sheet_modified() { emit modified(); }
+void e_calculator_items_model::sheet_modified() {
+    emit modified();
+}
 
 void e_calculator_items_model::focus_cell(std::size_t row, sheet_column column) {
     emit focus_requested(static_cast<int>(row), static_cast<int>(column));
 }
 
-void e_calculator_items_model::refresh_buttons() { emit buttons_refresh_requested(); }
+void e_calculator_items_model::refresh_buttons() {
+    emit buttons_refresh_requested();
+}
 
 }  // namespace numora::ui

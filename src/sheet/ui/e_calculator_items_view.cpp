@@ -17,10 +17,7 @@
 
 namespace numora::ui {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 // The grid of the sheet. The cell that becomes current opens for typing
 // while the grid has the focus, as a notepad's line would.
@@ -36,7 +33,8 @@ public:
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
         // The cell that became current may have opened already.
-        if (const sheet_cell_editor* open = view_.delegate_->open_editor(); open && open->index() == index)
+        if (const sheet_cell_editor* open = view_.delegate_->open_editor();
+            open && open->index() == index)
             return true;
         return QTableView::edit(index, trigger, event);
     }
@@ -51,14 +49,15 @@ protected:
         // when no editor is open.
         const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
         const QModelIndex current = currentIndex();
-        if (modifiers == Qt::AltModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        if (modifiers == Qt::AltModifier &&
+            (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
             if (current.isValid() && current.column() <= static_cast<int>(sheet_column::comments))
                 view_.move_line(event->key() == Qt::Key_Up);
             event->accept();
             return;
         }
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier &&
-            current.isValid()) {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            modifiers == Qt::NoModifier && current.isValid()) {
             if (current.flags() & Qt::ItemIsEditable) {
                 edit(current);
             } else {
@@ -77,9 +76,12 @@ private:
 
 // --- the view ---------------------------------------------------------------------------
 
-e_calculator_items_view::e_calculator_items_view(e_calculator_items& sheet, const app_context& context,
-                                                 QWidget* parent)
-    : QWidget(parent), sheet_(sheet), context_(context), model_(std::make_unique<e_calculator_items_model>(sheet)) {
+e_calculator_items_view::e_calculator_items_view(e_calculator_items& sheet,
+                                                 const app_context& context, QWidget* parent)
+    : QWidget(parent),
+      sheet_(sheet),
+      context_(context),
+      model_(std::make_unique<e_calculator_items_model>(sheet)) {
     setObjectName(QStringLiteral("Calculation"));
     grid_ = new sheet_grid(*this, this);
     grid_->setObjectName(QStringLiteral("Grid"));
@@ -104,8 +106,10 @@ e_calculator_items_view::e_calculator_items_view(e_calculator_items& sheet, cons
     if (sheet_.Function) grid_->hideColumn(static_cast<int>(sheet_column::result));
     setFocusProxy(grid_);
 
-    connect(model_.get(), &e_calculator_items_model::modified, this, &e_calculator_items_view::modified);
-    connect(model_.get(), &QAbstractItemModel::modelReset, this, &e_calculator_items_view::restore_current);
+    connect(model_.get(), &e_calculator_items_model::modified, this,
+            &e_calculator_items_view::modified);
+    connect(model_.get(), &QAbstractItemModel::modelReset, this,
+            &e_calculator_items_view::restore_current);
 
     buttons_ = new e_calculator_items_buttons(*this);
 
@@ -130,21 +134,35 @@ e_calculator_items_view::~e_calculator_items_view() {
     grid_->setModel(nullptr);
 }
 
-QTableView& e_calculator_items_view::grid() { return *grid_; }
+QTableView& e_calculator_items_view::grid() {
+    return *grid_;
+}
 
 // --- commands ---------------------------------------------------------------------------
 
-void e_calculator_items_view::append_line() { sheet_._cm_new_line(); }
+void e_calculator_items_view::append_line() {
+    sheet_._cm_new_line();
+}
 
-void e_calculator_items_view::insert_variable_line() { sheet_._cm_insert_line(); }
+void e_calculator_items_view::insert_variable_line() {
+    sheet_._cm_insert_line();
+}
 
-void e_calculator_items_view::insert_text_line() { sheet_.insert_comments(); }
+void e_calculator_items_view::insert_text_line() {
+    sheet_.insert_comments();
+}
 
-void e_calculator_items_view::insert_if() { sheet_.insert_if_else(); }
+void e_calculator_items_view::insert_if() {
+    sheet_.insert_if_else();
+}
 
-bool e_calculator_items_view::move_up() { return move_line(true); }
+bool e_calculator_items_view::move_up() {
+    return move_line(true);
+}
 
-bool e_calculator_items_view::move_down() { return move_line(false); }
+bool e_calculator_items_view::move_down() {
+    return move_line(false);
+}
 
 bool e_calculator_items_view::move_line(bool up) {
     const bool moved = up ? sheet_.move_up() : sheet_.move_down();
@@ -163,7 +181,8 @@ bool e_calculator_items_view::delete_line() {
 bool e_calculator_items_view::insert_function() {
     // The text of the expression cell is taken as it is; the picked call
     // goes in at its caret.
-    if (sheet_cell_editor* editor = delegate_->open_editor(); editor && editor->column() == sheet_column::expression) {
+    if (sheet_cell_editor* editor = delegate_->open_editor();
+        editor && editor->column() == sheet_column::expression) {
         const bool before = sheet_.Mouse_on_functions;
         sheet_.Mouse_on_functions = true;
         delegate_->finish();
@@ -172,7 +191,9 @@ bool e_calculator_items_view::insert_function() {
     return sheet_.insert_function();
 }
 
-void e_calculator_items_view::insert_public_variable() { sheet_.insert_public_variable(); }
+void e_calculator_items_view::insert_public_variable() {
+    sheet_.insert_public_variable();
+}
 
 void e_calculator_items_view::show_function_picker(const std::vector<function_row>&) {
     // The picker lists the rows as the sheet wrote them into allfunctions.
@@ -198,7 +219,8 @@ void e_calculator_items_view::check_sizes() {
     in.drawer_slid_up = drawer_slid_up_;
     in.style = sheet_._style;
     for (int c = 0; c < sheet_column_count; ++c)
-        in.column_widths[static_cast<std::size_t>(c)] = grid_->isColumnHidden(c) ? 0 : grid_->columnWidth(c);
+        in.column_widths[static_cast<std::size_t>(c)] =
+            grid_->isColumnHidden(c) ? 0 : grid_->columnWidth(c);
     const sheet_sizes out = e_calculator_items::check_sizes(in);
     grid_->setGeometry(0, 0, out.grid_width, out.grid_height);
     if (out.stretched_column >= 0) grid_->setColumnWidth(out.stretched_column, out.stretched_width);
@@ -220,7 +242,8 @@ void e_calculator_items_view::resizeEvent(QResizeEvent* event) {
 void e_calculator_items_view::current_cell_changed(const QModelIndex& current) {
     left_ = {};
     if (!current.isValid()) return;
-    sheet_.set_current_cell(static_cast<std::size_t>(current.row()), static_cast<sheet_column>(current.column()));
+    sheet_.set_current_cell(static_cast<std::size_t>(current.row()),
+                            static_cast<sheet_column>(current.column()));
     emit current_column_changed(current.column());
     if (!grid_->restoring && grid_->hasFocus()) open_current_editor();
 }
@@ -235,7 +258,8 @@ void e_calculator_items_view::open_current_editor() {
 void e_calculator_items_view::restore_current() {
     if (!sheet_.has_current()) return;
     grid_->restoring = true;
-    grid_->setCurrentIndex(model_->index(static_cast<int>(sheet_.current()), static_cast<int>(sheet_.active_column())));
+    grid_->setCurrentIndex(model_->index(static_cast<int>(sheet_.current()),
+                                         static_cast<int>(sheet_.active_column())));
     grid_->restoring = false;
 }
 
@@ -250,8 +274,10 @@ void e_calculator_items_view::focus_cell(std::size_t row, sheet_column column) {
     }
     if (column == sheet_column::expression) caret_on_focus_ = 0;
     grid_->setFocus(Qt::OtherFocusReason);
-    if (grid_->currentIndex() != index) grid_->setCurrentIndex(index);
-    else open_current_editor();
+    if (grid_->currentIndex() != index)
+        grid_->setCurrentIndex(index);
+    else
+        open_current_editor();
     caret_on_focus_.reset();
     grid_->scrollTo(index);
 }
@@ -260,7 +286,9 @@ void e_calculator_items_view::refresh_buttons() {
     if (buttons_) buttons_->refresh(sheet_.button_states());
 }
 
-void e_calculator_items_view::finish_editing() { delegate_->finish(); }
+void e_calculator_items_view::finish_editing() {
+    delegate_->finish();
+}
 
 // --- the expression cell --------------------------------------------------------------------
 
@@ -286,7 +314,8 @@ std::size_t e_calculator_items_view::caret() const {
 
 void e_calculator_items_view::edit(std::string text, std::size_t caret) {
     if (!sheet_.has_current()) return;
-    const QModelIndex index = model_->index(static_cast<int>(sheet_.current()), static_cast<int>(sheet_column::expression));
+    const QModelIndex index = model_->index(static_cast<int>(sheet_.current()),
+                                            static_cast<int>(sheet_column::expression));
     const QString typed = QString::fromStdString(text);
     const int position = utf16_position(text, caret);
     if (sheet_cell_editor* editor = delegate_->open_editor(); editor && editor->index() == index) {
@@ -317,7 +346,8 @@ void e_calculator_items_view::expression_enter(sheet_cell_editor* editor) {
 }
 
 bool e_calculator_items_view::context_menu_wanted() const {
-    return isSignalConnected(QMetaMethod::fromSignal(&e_calculator_items_view::expression_context_menu));
+    return isSignalConnected(
+        QMetaMethod::fromSignal(&e_calculator_items_view::expression_context_menu));
 }
 
 }  // namespace numora::ui

@@ -44,10 +44,13 @@ public:
 // e_calculator_items, and its row of buttons, which the document places
 // among its own. Cells are edited in place: the cell that becomes current
 // opens for typing while the grid has the focus.
-class e_calculator_items_view final : public QWidget, private sheet_observer, private expression_cell {
+class e_calculator_items_view final : public QWidget,
+                                      private sheet_observer,
+                                      private expression_cell {
     Q_OBJECT
 public:
-    e_calculator_items_view(e_calculator_items& sheet, const app_context& context, QWidget* parent = nullptr);
+    e_calculator_items_view(e_calculator_items& sheet, const app_context& context,
+                            QWidget* parent = nullptr);
     ~e_calculator_items_view() override;
 
     e_calculator_items& sheet() { return sheet_; }

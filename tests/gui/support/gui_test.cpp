@@ -4,9 +4,8 @@
 namespace numora::testing {
 
 void install_qt_fault_reporter() {
-    scripted_prompter::set_fault_reporter([](const std::string& message) {
-        QTest::qFail(message.c_str(), __FILE__, __LINE__);
-    });
+    scripted_prompter::set_fault_reporter(
+        [](const std::string& message) { QTest::qFail(message.c_str(), __FILE__, __LINE__); });
 }
 
 temp_folders::temp_folders() {
@@ -16,8 +15,10 @@ temp_folders::temp_folders() {
 }
 
 temp_folders::~temp_folders() {
-    if (had_previous_) qputenv("NUMORA_APPDATA", previous_);
-    else qunsetenv("NUMORA_APPDATA");
+    if (had_previous_)
+        qputenv("NUMORA_APPDATA", previous_);
+    else
+        qunsetenv("NUMORA_APPDATA");
 }
 
 }  // namespace numora::testing

@@ -22,10 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tablestore;
-using ::testing::HasSubstr;
-using ::testing::MatchesRegex;
 using numora::testing::read_text_file;
 using numora::testing::write_text_file;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 
 constexpr uid_t nobody = 65534;
 
@@ -45,7 +45,8 @@ protected:
     // apply also when the tests run as root.
     run_result calc(const std::vector<std::string>& args, const std::string& input = {},
                     bool unprivileged = false) {
-        const fs::path in = io_.path() / "in.txt", out = io_.path() / "out.txt", err = io_.path() / "err.txt";
+        const fs::path in = io_.path() / "in.txt", out = io_.path() / "out.txt",
+                       err = io_.path() / "err.txt";
         write_text_file(in, input);
         const std::string program = std::string(NUMORA_BIN_DIR) + "/numora-calc";
         std::vector<std::string> argv_text = {program};
@@ -59,7 +60,8 @@ protected:
             ::dup2(fd_in, 0);
             ::dup2(fd_out, 1);
             ::dup2(fd_err, 2);
-            if (unprivileged && ::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            if (unprivileged && ::geteuid() == 0 &&
+                (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
                 ::_exit(121);
             std::vector<char*> argv;
             for (auto& a : argv_text) argv.push_back(a.data());
@@ -122,16 +124,18 @@ TEST_F(CalcDataCommands, SaveListOpenAndDeleteWorkOnTheDataFolder) {
     EXPECT_THAT(listed[1], MatchesRegex(second + "\tHousehold\t[0-9]{4}-[0-9]{2}-[0-9]{2}\t\t"));
     const run_result table = calc({"--list"});
     EXPECT_EQ(table.status, 0);
-    EXPECT_THAT(table.out, ::testing::StartsWith("IDENT       NAME       DATE        THEME  GROUP\n" + first +
-                                                 "  Household  "));
+    EXPECT_THAT(table.out,
+                ::testing::StartsWith("IDENT       NAME       DATE        THEME  GROUP\n" + first +
+                                      "  Household  "));
     const run_result json = calc({"--list", "--format=json"});
-    EXPECT_THAT(json.out, HasSubstr("{\"IDENT\": \"" + first + "\", \"NAME\": \"Household\", \"DATE\": \""));
+    EXPECT_THAT(json.out,
+                HasSubstr("{\"IDENT\": \"" + first + "\", \"NAME\": \"Household\", \"DATE\": \""));
 
     // Two calculations have that name: only an IDENT tells them apart.
     const run_result ambiguous = calc({"--open", "Household"});
     EXPECT_EQ(ambiguous.status, 1);
-    EXPECT_EQ(ambiguous.err, "Sorry !\tSeveral saved calculations are named Household (" + first + ", " +
-                                 second + "). Open one of them by its identifier !\n");
+    EXPECT_EQ(ambiguous.err, "Sorry !\tSeveral saved calculations are named Household (" + first +
+                                 ", " + second + "). Open one of them by its identifier !\n");
 
     const run_result opened = calc({"--open", first, "--format", "tsv"});
     EXPECT_EQ(opened.status, 0) << opened.err;
@@ -141,7 +145,9 @@ TEST_F(CalcDataCommands, SaveListOpenAndDeleteWorkOnTheDataFolder) {
     EXPECT_EQ(calc({"--delete", first}).status, 0);
     const run_result by_name = calc({"--open", "Household"});
     EXPECT_EQ(by_name.status, 0) << by_name.err;
-    EXPECT_EQ(by_name.out, "#  Name  Expression  Result  Comments\n1  A     2                2\n2  B     A*3              6\n");
+    EXPECT_EQ(by_name.out,
+              "#  Name  Expression  Result  Comments\n1  A     2                2\n2  B     A*3    "
+              "          6\n");
     EXPECT_EQ(listed_lines().size(), 1u);
     EXPECT_EQ(count("numora_items"), 2);
 
@@ -150,7 +156,8 @@ TEST_F(CalcDataCommands, SaveListOpenAndDeleteWorkOnTheDataFolder) {
     EXPECT_EQ(again.err, "Sorry !\tNo saved calculation has the identifier " + first + " !\n");
     const run_result unknown = calc({"--open", "Nothing like it"});
     EXPECT_EQ(unknown.status, 1);
-    EXPECT_EQ(unknown.err, "Sorry !\tNo saved calculation has the identifier or the name Nothing like it !\n");
+    EXPECT_EQ(unknown.err,
+              "Sorry !\tNo saved calculation has the identifier or the name Nothing like it !\n");
 }
 
 TEST_F(CalcDataCommands, OpenPrintsTheStoredSheetWithoutRecalculating) {
@@ -165,8 +172,10 @@ TEST_F(CalcDataCommands, OpenPrintsTheStoredSheetWithoutRecalculating) {
     }
     const run_result r = calc({"--open", ident, "--format", "json"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_THAT(r.out, HasSubstr("\"VARIABLE\": \"B\", \"EXPRESSION\": \"A*3\", \"RESULT\": 99.0000000"));
-    EXPECT_THAT(r.out, HasSubstr("\"EXPRESSION\": \"" + long_expression + "\", \"RESULT\": 100.0000000"));
+    EXPECT_THAT(r.out,
+                HasSubstr("\"VARIABLE\": \"B\", \"EXPRESSION\": \"A*3\", \"RESULT\": 99.0000000"));
+    EXPECT_THAT(r.out,
+                HasSubstr("\"EXPRESSION\": \"" + long_expression + "\", \"RESULT\": 100.0000000"));
 }
 
 TEST_F(CalcDataCommands, ListingAnEmptyDataFolderRunsTheSetupFirst) {
@@ -214,12 +223,14 @@ TEST_F(CalcDataCommands, TheOtherOptionsStillWork) {
 TEST_F(CalcDataCommands, AWorkingFolderThatCannotBeMadeGivesAMessageAndStatusOne) {
     write_text_file(appdata() / "blocker", "a file where a folder should be\n");
     numora::testing::scoped_env env("NUMORA_APPDATA", (appdata() / "blocker").string());
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--list"}, {"--save", "X"}, {"--open", "X"}, {"--delete", "X"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--list"},
+                                                 {"--save", "X"},
+                                                 {"--open", "X"},
+                                                 {"--delete", "X"}}) {
         const run_result r = calc(args, "A = 1\n");
         EXPECT_EQ(r.status, 1) << args[0];
-        EXPECT_EQ(r.err, "Error !\tCould not create the working folder " + (appdata() / "blocker").string() +
-                             "/Numora2 !\n")
+        EXPECT_EQ(r.err, "Error !\tCould not create the working folder " +
+                             (appdata() / "blocker").string() + "/Numora2 !\n")
             << args[0];
         EXPECT_EQ(r.out, "");
     }
@@ -253,13 +264,16 @@ TEST_F(CalcDataCommands, AReadOnlyDataFolderRefusesEveryWriteAndStillLists) {
             ASSERT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0);
         ASSERT_EQ(::chown(appdata().c_str(), nobody, nobody), 0);
     }
-    fs::permissions(database_file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(database_file(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(data(), fs::perms::owner_read | fs::perms::owner_exec);
 
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--save", "New"}, {"--delete", ident}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--save", "New"}, {"--delete", ident}}) {
         const run_result r = calc(args, "A = 1\n", true);
         EXPECT_EQ(r.status, 1) << args[0] << ": " << r.err;
-        EXPECT_THAT(r.err, HasSubstr("Error !\tThe data file " + database_file().string() + " cannot be written"))
+        EXPECT_THAT(r.err, HasSubstr("Error !\tThe data file " + database_file().string() +
+                                     " cannot be written"))
             << args[0];
         EXPECT_EQ(r.out, "");
     }
@@ -301,8 +315,9 @@ TEST_F(CalcDataCommands, ADatabaseLockedPastTheWaitingTimeGivesAMessageAndLosesN
 
     for (const run_result* r : {&saved, &deleted}) {
         EXPECT_EQ(r->status, 1) << r->err;
-        EXPECT_THAT(r->err, HasSubstr("Error !\tThe data file " + database_file().string() +
-                                      " is locked by another program and was not released in time"));
+        EXPECT_THAT(r->err,
+                    HasSubstr("Error !\tThe data file " + database_file().string() +
+                              " is locked by another program and was not released in time"));
         EXPECT_EQ(r->out, "");
     }
     const auto listed = listed_lines();
@@ -318,7 +333,8 @@ struct damage_case {
     std::size_t offset;  // where garbage is written over the file
 };
 
-class CalcDamagedDatabase : public CalcDataCommands, public ::testing::WithParamInterface<damage_case> {};
+class CalcDamagedDatabase : public CalcDataCommands,
+                            public ::testing::WithParamInterface<damage_case> {};
 
 TEST_P(CalcDamagedDatabase, IsReportedByEveryCommandAndNeverOverwritten) {
     const std::string ident = save("Kept", sample);

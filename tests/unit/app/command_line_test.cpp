@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The setup request and the style number from the start-up arguments.
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "app/command_line.h"
 
 namespace numora {
 namespace {

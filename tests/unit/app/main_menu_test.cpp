@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu: the entries a build shows, their separators and access
 // keys, and the enabling rules of "Save" and "Delete...".
+#include "app/main_menu.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "_hollin/es_documents/es_doc_main_container.h"
-#include "app/main_menu.h"
 #include "support/document_fixture.h"
 
 namespace numora {
@@ -19,7 +20,8 @@ std::vector<std::string> layout(const std::vector<menu_pad>& menu) {
     std::vector<std::string> out;
     for (const menu_pad& pad : menu) {
         std::string line = std::string(pad.prompt) + ":";
-        for (const menu_entry& e : pad.entries) line += e.separator() ? " -" : " " + std::string(e.identifier);
+        for (const menu_entry& e : pad.entries)
+            line += e.separator() ? " -" : " " + std::string(e.identifier);
         out.push_back(line);
     }
     return out;
@@ -41,12 +43,13 @@ TEST(MainMenu, TheFullTableHasEveryPadWithItsAccessKeyAndEveryIdentifier) {
 }
 
 TEST(MainMenu, EntriesWithoutACommandAreLeftOutWithTheirSeparatorsAndEmptyPads) {
-    const std::set<std::string_view> built = {"NEW", "SAVE", "OPEN", "PROPERTIES", "DELETE",
-                                              "DELETE_LINE", "INSERT_IF", "INDEXES", "HELP"};
+    const std::set<std::string_view> built = {"NEW",        "SAVE",    "OPEN",
+                                              "PROPERTIES", "DELETE",  "DELETE_LINE",
+                                              "INSERT_IF",  "INDEXES", "HELP"};
     const auto menu = available_menu([&](std::string_view id) { return built.contains(id); });
-    EXPECT_THAT(layout(menu), ElementsAre("Calculation: NEW SAVE OPEN PROPERTIES - DELETE",
-                                          "Items: DELETE_LINE - INSERT_IF", "Tools: INDEXES",
-                                          "Help: HELP"));
+    EXPECT_THAT(layout(menu),
+                ElementsAre("Calculation: NEW SAVE OPEN PROPERTIES - DELETE",
+                            "Items: DELETE_LINE - INSERT_IF", "Tools: INDEXES", "Help: HELP"));
 }
 
 TEST(MainMenu, EveryEntryOfAPadGetsAnAccessKeyOfItsOwn) {
@@ -55,7 +58,8 @@ TEST(MainMenu, EveryEntryOfAPadGetsAnAccessKeyOfItsOwn) {
         for (const menu_entry& e : pad.entries) {
             if (e.separator()) continue;
             ASSERT_GE(e.access_index, 0) << e.prompt;
-            const char k = static_cast<char>(std::toupper(static_cast<unsigned char>(e.prompt[e.access_index])));
+            const char k = static_cast<char>(
+                std::toupper(static_cast<unsigned char>(e.prompt[e.access_index])));
             EXPECT_TRUE(keys.insert(k).second) << pad.prompt << ": " << e.prompt;
         }
     }

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "_hollin/HollinProc/folders.h"
+#include "_hollin/es_app/program_registry.h"
 #include "app/numora_settings.h"
 #include "app/numora_startup.h"
-#include "_hollin/es_app/program_registry.h"
 #include "support/app_folders.h"
 #include "support/scripted_prompter.h"
 
@@ -85,13 +85,16 @@ TEST_F(SettingsFile, ADamagedFileIsReportedKeptAndRewrittenWithWhatCouldBeRead) 
         {"no header", "__NUMORASET_Show_Greeting\tL\tF\n", true},
         {"other header", "NUMORA SETTINGS 2\n__NUMORASET_Show_Greeting\tL\tF\n", true},
         {"binary", "\x01\x02\xff\xfe garbage", true},
-        {"wrong type for the greeting", "NUMORA SETTINGS 1\n__NUMORASET_Show_Greeting\tN\t0\n", true},
+        {"wrong type for the greeting", "NUMORA SETTINGS 1\n__NUMORASET_Show_Greeting\tN\t0\n",
+         true},
         {"bad logical", "NUMORA SETTINGS 1\n__NUMORASET_Show_Greeting\tL\tmaybe\n", true},
         {"a bad line beside a good one",
          "NUMORA SETTINGS 1\nnonsense\n__NUMORASET_Show_Greeting\tL\tF\n", false},
         {"a name outside the settings",
-         "NUMORA SETTINGS 1\nHOLLINSET_Path\tC\t/elsewhere\n__NUMORASET_Show_Greeting\tL\tF\n", false},
-        {"cut off in the middle", "NUMORA SETTINGS 1\n__NUMORASET_Show_Greeting\tL\tF\n__NUMORASET_X\tN", false},
+         "NUMORA SETTINGS 1\nHOLLINSET_Path\tC\t/elsewhere\n__NUMORASET_Show_Greeting\tL\tF\n",
+         false},
+        {"cut off in the middle",
+         "NUMORA SETTINGS 1\n__NUMORASET_Show_Greeting\tL\tF\n__NUMORASET_X\tN", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

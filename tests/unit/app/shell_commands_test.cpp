@@ -2,6 +2,8 @@
 // The shell's commands: the index rebuild at shutdown, the web pages, the
 // question of Esc in long loops, and run-time errors on their way to
 // ES_OnError.
+#include "_hollin/es_app/shell_commands.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,11 +11,10 @@
 #include <stdexcept>
 
 #include "_hollin/HollinProc/hollin_proc.h"
-#include "app/numora_startup.h"
-#include "_hollin/es_app/program_registry.h"
 #include "_hollin/HollinProc/run_time_error.h"
-#include "_hollin/es_app/shell_commands.h"
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_ole/web_pages.h"
+#include "app/numora_startup.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "support/scripted_prompter.h"
 
@@ -28,8 +29,13 @@ using ::testing::IsEmpty;
 class RecreateIndexesCommand : public ::testing::Test {
 protected:
     bool run(bool unload_answer) {
-        return Recreate_Indexes(prompter_, registry_, [&] { ++unload_asked_; return unload_answer; },
-                                [&] { ++closed_; });
+        return Recreate_Indexes(
+            prompter_, registry_,
+            [&] {
+                ++unload_asked_;
+                return unload_answer;
+            },
+            [&] { ++closed_; });
     }
     testing::scripted_prompter prompter_;
     program_registry registry_;
@@ -41,7 +47,8 @@ TEST_F(RecreateIndexesCommand, NoToTheFirstQuestionAsksNothingMoreAndKeepsTheWin
     registry_.set_logical("__Recreate_Indexes", false);
     prompter_.answer_no();
     EXPECT_FALSE(run(true));
-    EXPECT_THAT(prompter_.lines(), ElementsAre("Confirm !\tCalculator will be closed ! Continue ?"));
+    EXPECT_THAT(prompter_.lines(),
+                ElementsAre("Confirm !\tCalculator will be closed ! Continue ?"));
     EXPECT_EQ(prompter_.messages()[0].kind, "yes_no");
     EXPECT_EQ(unload_asked_, 0);
     EXPECT_EQ(closed_, 0);
@@ -92,8 +99,8 @@ public:
 TEST(WebPages, EachPageHasItsOwnWebAddressByDefault) {
     const program_registry registry;
     std::vector<std::string> seen;
-    for (const web_page page : {web_page::numora_home, web_page::maker_home, web_page::food_list_download,
-                                web_page::common_controls}) {
+    for (const web_page page : {web_page::numora_home, web_page::maker_home,
+                                web_page::food_list_download, web_page::common_controls}) {
         const std::string address = web_page_address(registry, page);
         EXPECT_EQ(address, web_page_default(page));
         EXPECT_TRUE(is_web_address(address)) << address;
@@ -109,8 +116,8 @@ TEST(WebPages, TheProgramWideValueReplacesTheDefault) {
     registry.set_number(web_page_setting(web_page::maker_home), 7);  // not a text: the default
     open_web_page(registry, desktop, web_page::numora_home);
     open_web_page(registry, desktop, web_page::maker_home);
-    EXPECT_THAT(desktop.urls,
-                ElementsAre("https://numora.example/home", std::string(web_page_default(web_page::maker_home))));
+    EXPECT_THAT(desktop.urls, ElementsAre("https://numora.example/home",
+                                          std::string(web_page_default(web_page::maker_home))));
 }
 
 TEST(WebPages, OnlyWebAddressesReachTheBrowser) {
@@ -158,9 +165,10 @@ TEST(WebPages, ABrowserThatCannotBeStartedGoesToTheErrorHandler) {
     }
     ASSERT_EQ(p.messages().size(), 1u);
     EXPECT_EQ(p.messages()[0].title, "Error !");
-    EXPECT_THAT(p.messages()[0].text,
-                ::testing::MatchesRegex("The web browser could not open https://.* \\(2001\\), program "
-                                        "numora::open_web_address, line [0-9]+\nCancel a program \\?"));
+    EXPECT_THAT(
+        p.messages()[0].text,
+        ::testing::MatchesRegex("The web browser could not open https://.* \\(2001\\), program "
+                                "numora::open_web_address, line [0-9]+\nCancel a program \\?"));
 }
 
 // --- Esc in long loops ---------------------------------------------------------------
@@ -171,7 +179,8 @@ TEST(OnEscape, AsksWhetherToCancelTheProcess) {
     p.answer_no();
     EXPECT_TRUE(E_OnEscape(p));
     EXPECT_FALSE(E_OnEscape(p));
-    EXPECT_THAT(p.lines(), ElementsAre("Confirm !\tCancel process ?", "Confirm !\tCancel process ?"));
+    EXPECT_THAT(p.lines(),
+                ElementsAre("Confirm !\tCancel process ?", "Confirm !\tCancel process ?"));
     EXPECT_EQ(p.messages()[0].kind, "yes_no");
 }
 
@@ -186,7 +195,9 @@ std::exception_ptr raised(auto&& raise) {
     return {};
 }
 
-void fails_on_purpose() { throw run_time_error(1705, "File access is denied"); }
+void fails_on_purpose() {
+    throw run_time_error(1705, "File access is denied");
+}
 
 TEST(RunTimeErrors, SayWhatWentWrongAndWhere) {
     struct {
@@ -198,11 +209,13 @@ TEST(RunTimeErrors, SayWhatWentWrongAndWhere) {
     } cases[] = {
         {"raised by the program", raised([] { fails_on_purpose(); }), 1705, "File access is denied",
          "numora::{anonymous}::fails_on_purpose"},
-        {"with its procedure", raised([] { throw run_time_error(12, "Variable not found", "CALC_LINE"); }), 12,
+        {"with its procedure",
+         raised([] { throw run_time_error(12, "Variable not found", "CALC_LINE"); }), 12,
          "Variable not found", "CALC_LINE"},
-        {"memory", raised([] { throw std::bad_alloc(); }), out_of_memory_error, "Not enough memory", "Save"},
-        {"of the library", raised([] { throw std::out_of_range("vector index"); }), unexpected_error,
-         "vector index", "Save"},
+        {"memory", raised([] { throw std::bad_alloc(); }), out_of_memory_error, "Not enough memory",
+         "Save"},
+        {"of the library", raised([] { throw std::out_of_range("vector index"); }),
+         unexpected_error, "vector index", "Save"},
         {"of no kind", raised([] { throw 42; }), unexpected_error, "Unknown error", "Save"},
         {"none", std::exception_ptr(), unexpected_error, "Unknown error", "Save"},
     };
@@ -219,23 +232,29 @@ TEST(RunTimeErrors, SayWhatWentWrongAndWhere) {
 
 TEST(RunTimeErrors, AnOverflowIsShownAndTheProgramGoesOnOtherwiseTheUserChooses) {
     testing::scripted_prompter p;
-    const auto overflow = raised([] { throw run_time_error(numeric_overflow_error, "Numeric overflow", "CALC"); });
+    const auto overflow =
+        raised([] { throw run_time_error(numeric_overflow_error, "Numeric overflow", "CALC"); });
     EXPECT_EQ(ES_OnError(p, overflow, "x"), error_action::go_on);
     EXPECT_THAT(p.lines(), ElementsAre("!\tNumeric overflow  May be a dividing onto zero ! !"));
 
-    const auto other = raised([] { throw run_time_error(1705, "File access is denied", "SAVE", {}); });
+    const auto other =
+        raised([] { throw run_time_error(1705, "File access is denied", "SAVE", {}); });
     p.clear();
     p.answer_yes();
     EXPECT_EQ(ES_OnError(p, other, "x"), error_action::end_program);
     p.answer_no();
     EXPECT_EQ(ES_OnError(p, other, "x"), error_action::go_on);
-    EXPECT_THAT(p.lines(), ElementsAre("Error !\tFile access is denied (1705), program SAVE, line 0\nCancel a program ?",
-                                       "Error !\tFile access is denied (1705), program SAVE, line 0\nCancel a program ?"));
+    EXPECT_THAT(
+        p.lines(),
+        ElementsAre(
+            "Error !\tFile access is denied (1705), program SAVE, line 0\nCancel a program ?",
+            "Error !\tFile access is denied (1705), program SAVE, line 0\nCancel a program ?"));
 }
 
 TEST(RunTimeErrors, TheProcedureIsTheBareFunctionName) {
-    EXPECT_EQ(procedure_name("void numora::open_web_page(const numora::app_context&, numora::web_page)"),
-              "numora::open_web_page");
+    EXPECT_EQ(
+        procedure_name("void numora::open_web_page(const numora::app_context&, numora::web_page)"),
+        "numora::open_web_page");
     EXPECT_EQ(procedure_name("std::map<int, int> numora::f<std::pair<int, int> >(int)"),
               "numora::f<std::pair<int, int> >");
     EXPECT_EQ(procedure_name("main"), "main");

@@ -68,9 +68,9 @@ TEST(HelpTopics, AnEmptyOrUnknownTopicOpensTheStartPage) {
         {"", true},
         {"   ", true},
         {"No such topic", true},
-        {"Exploring", true},                // no prefix matches
-        {"exploring calculations", true},   // titles compare exactly
-        {"  Exploring calculations", true}, // leading blanks count
+        {"Exploring", true},                   // no prefix matches
+        {"exploring calculations", true},      // titles compare exactly
+        {"  Exploring calculations", true},    // leading blanks count
         {"Exploring calculations   ", false},  // trailing blanks do not
         {"Exploring calculations", false},
     };
@@ -151,7 +151,8 @@ TEST(HelpPages, EveryLinkLeadsToAPageAndAnchorOfTheHelp) {
             if (link.starts_with("http")) continue;
             const auto hash = link.find('#');
             const std::string file = hash == 0 ? page : link.substr(0, hash);
-            ASSERT_TRUE(anchors.count(file) || fs::is_regular_file(help_folder / file)) << "no page";
+            ASSERT_TRUE(anchors.count(file) || fs::is_regular_file(help_folder / file))
+                << "no page";
             if (hash != std::string::npos) {
                 EXPECT_TRUE(anchors[file].count(link.substr(hash + 1))) << "no anchor";
             }
@@ -159,7 +160,8 @@ TEST(HelpPages, EveryLinkLeadsToAPageAndAnchorOfTheHelp) {
         }
     }
     for (const fs::path& page : help_pages())
-        EXPECT_TRUE(reached.count(page.filename().string())) << page << " cannot be reached from the contents";
+        EXPECT_TRUE(reached.count(page.filename().string()))
+            << page << " cannot be reached from the contents";
 }
 
 TEST(HelpPages, TheFunctionsPageDescribesEveryFunctionOfTheCatalogue) {
@@ -188,10 +190,12 @@ struct example_sheet {
 
 std::string cell_text(std::string s) {
     s = std::regex_replace(s, std::regex("<[^>]*>"), "");
-    const std::pair<const char*, const char*> entities[] = {
-        {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+    const std::pair<const char*, const char*> entities[] = {{"&nbsp;", " "}, {"&lt;", "<"},
+                                                            {"&gt;", ">"},   {"&quot;", "\""},
+                                                            {"&#39;", "'"},  {"&amp;", "&"}};
     for (const auto& [from, to] : entities)
-        for (std::size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, std::strlen(from), to);
+        for (std::size_t at; (at = s.find(from)) != std::string::npos;)
+            s.replace(at, std::strlen(from), to);
     const auto first = s.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
@@ -214,8 +218,10 @@ std::vector<example_sheet> example_sheets() {
                 std::vector<std::string> values;
                 for (std::sregex_iterator c(cells.begin(), cells.end(), cell); c != end; ++c)
                     values.push_back(cell_text((*c)[1]));
-                if (sheet.columns.empty()) sheet.columns = values;
-                else sheet.rows.push_back(values);
+                if (sheet.columns.empty())
+                    sheet.columns = values;
+                else
+                    sheet.rows.push_back(values);
             }
             sheets.push_back(std::move(sheet));
         }
@@ -235,7 +241,8 @@ TEST_F(HelpExamples, EverySheetComputesAsItsPageShowsIt) {
     const auto sheets = example_sheets();
     EXPECT_GE(sheets.size(), 10u);
     for (const example_sheet& sheet : sheets) {
-        SCOPED_TRACE(sheet.page + ", sheet starting " + sheet.rows.front().at(0) + " " + sheet.rows.front().at(1));
+        SCOPED_TRACE(sheet.page + ", sheet starting " + sheet.rows.front().at(0) + " " +
+                     sheet.rows.front().at(1));
         ASSERT_GE(sheet.columns.size(), 2u);
         ASSERT_EQ(sheet.columns[0], "Variable");
         ASSERT_EQ(sheet.columns[1], "Expression/Text");
@@ -248,7 +255,8 @@ TEST_F(HelpExamples, EverySheetComputesAsItsPageShowsIt) {
             for (std::size_t c = 2; c < row.size(); ++c) {
                 const std::string& column = sheet.columns[c];
                 if (column == "Comments") l.COMMENTS = row[c];
-                if (column.starts_with("Value") && is_number(row[c])) l.value_n(column.back() - '0') = std::stod(row[c]);
+                if (column.starts_with("Value") && is_number(row[c]))
+                    l.value_n(column.back() - '0') = std::stod(row[c]);
             }
             lines.push_back(l);
         }
@@ -264,9 +272,12 @@ TEST_F(HelpExamples, EverySheetComputesAsItsPageShowsIt) {
                 const std::string& column = sheet.columns[c];
                 const std::string& shown = sheet.rows[i][c];
                 double actual = 0;
-                if (column == "Result") actual = l.RESULT;
-                else if (column.starts_with("Value")) actual = l.value_n(column.back() - '0');
-                else continue;
+                if (column == "Result")
+                    actual = l.RESULT;
+                else if (column.starts_with("Value"))
+                    actual = l.value_n(column.back() - '0');
+                else
+                    continue;
                 // A text line shows no result here, and a text in place of a
                 // number says what the result depends on (such as today).
                 if (!is_number(shown) && !(column.starts_with("Value") && shown.empty())) continue;
@@ -291,12 +302,14 @@ TEST(ButtonPictures, EveryDrawingIsCompiledIntoTheProgram) {
         aliases.insert((*it)[1]);
     }
     for (const auto& e : fs::directory_iterator(data / "icons"))
-        EXPECT_TRUE(aliases.count(e.path().filename().string())) << e.path() << " is not in numora.qrc";
+        EXPECT_TRUE(aliases.count(e.path().filename().string()))
+            << e.path() << " is not in numora.qrc";
     // The pictures of the menus and buttons of the main window, the sheet,
     // the documents and the explorer.
-    for (const char* name : {"new", "save", "open", "find16", "property", "deldoc", "print", "word", "excel18",
-                             "outlook16", "newrec16", "insrec16", "gtext16", "scrollup", "scrolldn", "delrec16",
-                             "funct22", "vars", "ifelse", "close", "tm4", "refresh", "treeview"})
+    for (const char* name : {"new",     "save",     "open",     "find16",    "property", "deldoc",
+                             "print",   "word",     "excel18",  "outlook16", "newrec16", "insrec16",
+                             "gtext16", "scrollup", "scrolldn", "delrec16",  "funct22",  "vars",
+                             "ifelse",  "close",    "tm4",      "refresh",   "treeview"})
         EXPECT_TRUE(aliases.count(std::string(name) + ".svg")) << name;
 }
 

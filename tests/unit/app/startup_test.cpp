@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "_hollin/es_app/es_setup.h"
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "app/numora_startup.h"
-#include "_hollin/es_app/program_registry.h"
 #include "support/app_folders.h"
 #include "support/scripted_prompter.h"
 
@@ -29,11 +29,11 @@ TEST(SetupDecision, RunsWhenAskedOrNotSetUpAndOnlyWhenTheProgramIsThere) {
         {false, false, true, true},    // first start
         {false, true, true, false},    // set up already
         {true, true, true, true},      // asked for again
-        {true, false, true, true},
+        {true, false, true, true},     // asked for on a first start
         {false, false, false, false},  // no setup program: start normally
-        {true, false, false, false},
-        {true, true, false, false},
-        {false, true, false, false},
+        {true, false, false, false},   // asked for, but no setup program
+        {true, true, false, false},    // asked for again, but no setup program
+        {false, true, false, false},   // set up, and no setup program
     };
     for (const auto& c : cases)
         EXPECT_EQ(setup_due(c.requested, c.marker, c.program), c.due)
@@ -65,13 +65,16 @@ protected:
     }
     void record_window_and_loop() {
         hooks_.open_main_window = [this](std::optional<double> style) {
-            events_.push_back(style ? "window " + std::to_string(static_cast<int>(*style)) : "window");
+            events_.push_back(style ? "window " + std::to_string(static_cast<int>(*style))
+                                    : "window");
             registry_.set_logical("__Recreate_Indexes", false);
             return true;
         };
         hooks_.run_event_loop = [this] { events_.push_back("loop"); };
         hooks_.close_all_tables = [this] { events_.push_back("close tables"); };
-        hooks_.recreate_indexes = [this](program_registry&, prompter&) { events_.push_back("rebuild"); };
+        hooks_.recreate_indexes = [this](program_registry&, prompter&) {
+            events_.push_back("rebuild");
+        };
         hooks_.compile_function_library = [this](es_data_session& session) {
             std::string open = "compile with";
             for (const auto& a : session.aliases()) open += " " + a;
@@ -207,9 +210,8 @@ TEST_F(Startup, NoWorkingFolderIsReportedAndNothingRuns) {
     record_window_and_loop();
     EXPECT_EQ(start(), startup_outcome::no_working_folder);
     EXPECT_TRUE(events_.empty());
-    EXPECT_THAT(prompter_.lines(),
-                ElementsAre("Error !\tCould not create the working folder " + appdata().string() +
-                            "/Numora2x/inside !"));
+    EXPECT_THAT(prompter_.lines(), ElementsAre("Error !\tCould not create the working folder " +
+                                               appdata().string() + "/Numora2x/inside !"));
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ protected:
     CalculationDocument() : doc(fx.context(), fx.form()) {
         calculator_window_hooks h;
         h.show_properties = [this](e_calc_properties& dialog) {
-            shown.push_back(dialog.State() == e_calc_properties::state::storing ? "storing" : "viewing");
+            shown.push_back(dialog.State() == e_calc_properties::state::storing ? "storing"
+                                                                                : "viewing");
             EXPECT_TRUE(dialog.visible());
             if (actions.empty()) return dialog.CM_Close();
             const dialog_action a = actions.front();
@@ -96,7 +97,8 @@ struct start_case {
     std::size_t lines;
 };
 
-class CalculationStart : public CalculationDocument, public ::testing::WithParamInterface<start_case> {};
+class CalculationStart : public CalculationDocument,
+                         public ::testing::WithParamInterface<start_case> {};
 
 TEST_P(CalculationStart, StartsNewAndUnchangedInTheLayoutOfTheArgument) {
     const start_case& c = GetParam();
@@ -115,9 +117,10 @@ TEST_P(CalculationStart, StartsNewAndUnchangedInTheLayoutOfTheArgument) {
     }
     EXPECT_EQ(doc.Calculation.Ident.size(), 10u);
     EXPECT_TRUE(fx.prompter().messages().empty());
-    for (const char* t : {"numora_headers", "numora_items", "numora_expressions", "numora_pattern_headers",
-                          "numora_pattern_items", "numora_pattern_expressions", "numora_functions_headers",
-                          "numora_functions_items", "numora_functions_expressions"})
+    for (const char* t :
+         {"numora_headers", "numora_items", "numora_expressions", "numora_pattern_headers",
+          "numora_pattern_items", "numora_pattern_expressions", "numora_functions_headers",
+          "numora_functions_items", "numora_functions_expressions"})
         EXPECT_TRUE(fx.session().is_open(t)) << t;
 }
 
@@ -192,7 +195,8 @@ TEST_F(CalculationDocument, SavingWithoutANameIsRefused) {
     start();
     write("", {variable_line("A", "2")});
     doc._CM_Save();
-    EXPECT_THAT(fx.prompter().lines(), ElementsAre("Sorry !\tCan not save a calculation without name !"));
+    EXPECT_THAT(fx.prompter().lines(),
+                ElementsAre("Sorry !\tCan not save a calculation without name !"));
     EXPECT_THAT(events, ElementsAre("focus name"));
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(fx.count("numora_headers"), 0);
@@ -340,7 +344,8 @@ TEST_F(CalculationDocument, ACalculationWithADishLineOpensInTheCalorieLayout) {
     ASSERT_TRUE(doc.Load_Chosen(ident));
     EXPECT_EQ(doc.Cb_Style, 2);
     EXPECT_EQ(doc.CStyle, "CALORIE_CL");
-    EXPECT_EQ(doc.Calculation.size(), stored_lines);  // the stored lines, not the seed of the layout
+    EXPECT_EQ(doc.Calculation.size(),
+              stored_lines);  // the stored lines, not the seed of the layout
     EXPECT_FALSE(modified());
 }
 
@@ -524,8 +529,10 @@ TEST_F(CalculationDocument, InTheCalorieLayoutANameNotUsedBeforeIsAskedAbout) {
     fx.prompter().answer_no();
     EXPECT_FALSE(doc.Name_.LostFocus());
     EXPECT_EQ(doc.Name_.Value, "BREAK");
-    EXPECT_THAT(fx.prompter().lines(),
-                ElementsAre("Confirm !\tThis name is not found in previous calculations ! Is SUPPER a new name ?"));
+    EXPECT_THAT(
+        fx.prompter().lines(),
+        ElementsAre(
+            "Confirm !\tThis name is not found in previous calculations ! Is SUPPER a new name ?"));
 
     fx.prompter().answer_yes();
     doc.Name_.Value = "supper";
@@ -556,8 +563,9 @@ TEST_F(CalculationDocument, TheRebuildOfIndexesClosesTheWindowAfterItsQuestions)
     fx.prompter().answer_yes();
     fx.prompter().answer_next(answer::cancel);
     doc.Menu_Selected("INDEXES");
-    EXPECT_THAT(fx.prompter().lines(), ElementsAre("Confirm !\tCalculator will be closed ! Continue ?",
-                                                   "Document was modified !\tSave changes ?"));
+    EXPECT_THAT(fx.prompter().lines(),
+                ElementsAre("Confirm !\tCalculator will be closed ! Continue ?",
+                            "Document was modified !\tSave changes ?"));
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(fx.registry().logical_or("__Recreate_Indexes", false));
 

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "_hollin/es_objects/es_data_session.h"
-#include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
+#include "_hollin/es_objects/es_data_session.h"
+#include "_hollin/es_objects/es_form_data.h"
 #include "documents/sheet_storage.h"
 #include "platform/desktop/clock.h"
 #include "platform/tablestore/database.h"
@@ -47,7 +47,8 @@ std::vector<line_record> version(bool first, int wi, int wc) {
     for (int i = 1; i <= n; ++i) {
         line_record l;
         if (first && i % 10 == 0) {
-            l.EXPRESSION = "Notes " + std::to_string(i) + std::string(static_cast<std::size_t>(wi + wc), '-');
+            l.EXPRESSION =
+                "Notes " + std::to_string(i) + std::string(static_cast<std::size_t>(wi + wc), '-');
         } else if (!first && i % 7 == 0) {
             l.VARIABLE = "L" + std::to_string(i);
             l.EXPRESSION = std::string(static_cast<std::size_t>(wi), '1') + "+" + std::to_string(i);
@@ -74,7 +75,8 @@ struct store_context {
 
     bool save(bool first, int wi, int wc) {
         sheet.assign_lines(version(first, wi, wc));
-        return save_with_header(sheet, "numora_headers", testing::header_of(document, first ? "first" : "second"));
+        return save_with_header(sheet, "numora_headers",
+                                testing::header_of(document, first ? "first" : "second"));
     }
 
     program_registry registry;
@@ -88,7 +90,8 @@ struct store_context {
 bool same_lines(const std::vector<line_record>& a, const std::vector<line_record>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].VARIABLE != b[i].VARIABLE || a[i].EXPRESSION != b[i].EXPRESSION || a[i].RESULT != b[i].RESULT)
+        if (a[i].VARIABLE != b[i].VARIABLE || a[i].EXPRESSION != b[i].EXPRESSION ||
+            a[i].RESULT != b[i].RESULT)
             return false;
     return true;
 }
@@ -144,7 +147,8 @@ TEST(SheetStorageCrash, AKilledSaveLeavesTheOldVersionOrTheNewOneComplete) {
         // Kill k falls in the k-th of `kills` equal slices of two saves.
         std::uniform_real_distribution<double> within(0.0, 1.0);
         const double at = (k + within(random)) / kills * 2.2;
-        std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(one_save * at));
+        std::this_thread::sleep_for(
+            std::chrono::duration_cast<std::chrono::microseconds>(one_save * at));
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         int wait_status = 0;
         ASSERT_EQ(::waitpid(pid, &wait_status, 0), pid);
@@ -166,8 +170,8 @@ TEST(SheetStorageCrash, AKilledSaveLeavesTheOldVersionOrTheNewOneComplete) {
         (is_first ? saw_first : saw_second)++;
         EXPECT_TRUE(c.prompter.messages().empty());
     }
-    std::cout << "[          ] after " << kills << " kills: " << saw_first << " times the first version, "
-              << saw_second << " times the second\n";
+    std::cout << "[          ] after " << kills << " kills: " << saw_first
+              << " times the first version, " << saw_second << " times the second\n";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Storing sheets: continuation rows, the reuse of stored records, the three
 // families, headers, and loading without recalculation.
+#include "documents/sheet_storage.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,11 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "_hollin/es_objects/es_data_session.h"
-#include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
-#include "documents/sheet_storage.h"
+#include "_hollin/es_objects/es_data_session.h"
+#include "_hollin/es_objects/es_form_data.h"
 #include "platform/desktop/clock.h"
 #include "platform/tablestore/database.h"
 #include "sheet/e_calculator_items.h"
@@ -101,32 +102,39 @@ protected:
 
     std::vector<stored> items(const std::string& ident, const std::string& table = "numora_items") {
         std::vector<stored> out;
-        auto rows = look().fetch(query(table).where_equal("IDENT", value::of_text(ident)).order_by_rowid().with_rowid());
+        auto rows = look().fetch(
+            query(table).where_equal("IDENT", value::of_text(ident)).order_by_rowid().with_rowid());
         EXPECT_TRUE(rows);
         if (rows)
-            for (const auto& r : *rows) out.push_back({r.rowid(), r.text("ITEM_IDENT"), {}, r.text("EXPRESSION")});
+            for (const auto& r : *rows)
+                out.push_back({r.rowid(), r.text("ITEM_IDENT"), {}, r.text("EXPRESSION")});
         return out;
     }
 
     std::vector<stored> chunks_of_document(const std::string& ident,
                                            const std::string& table = "numora_expressions") {
         std::vector<stored> out;
-        auto rows = look().fetch(query(table).where_equal("IDENT", value::of_text(ident)).order_by_rowid().with_rowid());
+        auto rows = look().fetch(
+            query(table).where_equal("IDENT", value::of_text(ident)).order_by_rowid().with_rowid());
         EXPECT_TRUE(rows);
         if (rows)
             for (const auto& r : *rows)
-                out.push_back({r.rowid(), r.text("ITEM_IDENT"), r.text("EXPR_IDENT"), r.text("EXPRESSION")});
+                out.push_back(
+                    {r.rowid(), r.text("ITEM_IDENT"), r.text("EXPR_IDENT"), r.text("EXPRESSION")});
         return out;
     }
 
     std::vector<stored> chunks_of_line(const std::string& item_ident) {
         std::vector<stored> out;
-        auto rows = look().fetch(
-            query("numora_expressions").where_equal("ITEM_IDENT", value::of_text(item_ident)).order_by_rowid().with_rowid());
+        auto rows = look().fetch(query("numora_expressions")
+                                     .where_equal("ITEM_IDENT", value::of_text(item_ident))
+                                     .order_by_rowid()
+                                     .with_rowid());
         EXPECT_TRUE(rows);
         if (rows)
             for (const auto& r : *rows)
-                out.push_back({r.rowid(), r.text("ITEM_IDENT"), r.text("EXPR_IDENT"), r.text("EXPRESSION")});
+                out.push_back(
+                    {r.rowid(), r.text("ITEM_IDENT"), r.text("EXPR_IDENT"), r.text("EXPRESSION")});
         return out;
     }
 
@@ -151,7 +159,8 @@ protected:
         return out;
     }
 
-    void fill(e_calculator_items& s, std::vector<line_record> lines, std::string ident = "DOC0000001") {
+    void fill(e_calculator_items& s, std::vector<line_record> lines,
+              std::string ident = "DOC0000001") {
         s.Ident = std::move(ident);
         s.assign_lines(std::move(lines));
     }
@@ -166,8 +175,9 @@ protected:
     std::vector<line_record> long_lines(int n, char fill_char = '1') {
         std::vector<line_record> out;
         for (int i = 0; i < n; ++i)
-            out.push_back(variable_line("L" + std::to_string(i + 1),
-                                        std::string(static_cast<std::size_t>(wi_ + wc_ + 3), fill_char), i));
+            out.push_back(
+                variable_line("L" + std::to_string(i + 1),
+                              std::string(static_cast<std::size_t>(wi_ + wc_ + 3), fill_char), i));
         return out;
     }
 
@@ -196,19 +206,21 @@ struct chunk_case {
     std::size_t (*rows)(std::size_t wi, std::size_t wc);
 };
 
-std::string repeat(std::size_t n, char c) { return std::string(n, c); }
+std::string repeat(std::size_t n, char c) {
+    return std::string(n, c);
+}
 
 const chunk_case chunk_cases[] = {
     {"short", [](std::size_t, std::size_t) { return std::string("1+2"); }, nullptr,
      [](std::size_t, std::size_t) -> std::size_t { return 0; }},
-    {"exactly_the_items_width", [](std::size_t wi, std::size_t) { return repeat(wi, '7'); }, nullptr,
-     [](std::size_t, std::size_t) -> std::size_t { return 0; }},
-    {"one_character_more", [](std::size_t wi, std::size_t) { return repeat(wi, '7') + "8"; }, nullptr,
-     [](std::size_t, std::size_t) -> std::size_t { return 1; }},
-    {"one_full_continuation", [](std::size_t wi, std::size_t wc) { return repeat(wi + wc, '5'); }, nullptr,
-     [](std::size_t, std::size_t) -> std::size_t { return 1; }},
-    {"two_continuations", [](std::size_t wi, std::size_t wc) { return repeat(wi + wc, '5') + "6"; }, nullptr,
-     [](std::size_t, std::size_t) -> std::size_t { return 2; }},
+    {"exactly_the_items_width", [](std::size_t wi, std::size_t) { return repeat(wi, '7'); },
+     nullptr, [](std::size_t, std::size_t) -> std::size_t { return 0; }},
+    {"one_character_more", [](std::size_t wi, std::size_t) { return repeat(wi, '7') + "8"; },
+     nullptr, [](std::size_t, std::size_t) -> std::size_t { return 1; }},
+    {"one_full_continuation", [](std::size_t wi, std::size_t wc) { return repeat(wi + wc, '5'); },
+     nullptr, [](std::size_t, std::size_t) -> std::size_t { return 1; }},
+    {"two_continuations", [](std::size_t wi, std::size_t wc) { return repeat(wi + wc, '5') + "6"; },
+     nullptr, [](std::size_t, std::size_t) -> std::size_t { return 2; }},
     {"longest_line",
      [](std::size_t, std::size_t) {
          std::string e;
@@ -224,11 +236,11 @@ const chunk_case chunk_cases[] = {
      [](std::size_t wi, std::size_t) { return repeat(wi - 2, 'a') + "   " + "b c"; }, nullptr,
      [](std::size_t, std::size_t) -> std::size_t { return 1; }},
     {"a_chunk_of_blanks_only",
-     [](std::size_t wi, std::size_t wc) { return repeat(wi, 'a') + repeat(wc, ' ') + "z"; }, nullptr,
-     [](std::size_t, std::size_t) -> std::size_t { return 2; }},
+     [](std::size_t wi, std::size_t wc) { return repeat(wi, 'a') + repeat(wc, ' ') + "z"; },
+     nullptr, [](std::size_t, std::size_t) -> std::size_t { return 2; }},
     {"blanks_between_two_continuations",
-     [](std::size_t wi, std::size_t wc) { return repeat(wi, 'a') + repeat(wc - 1, 'b') + "  c"; }, nullptr,
-     [](std::size_t, std::size_t) -> std::size_t { return 2; }},
+     [](std::size_t wi, std::size_t wc) { return repeat(wi, 'a') + repeat(wc - 1, 'b') + "  c"; },
+     nullptr, [](std::size_t, std::size_t) -> std::size_t { return 2; }},
     {"outer_blanks_are_not_stored",
      [](std::size_t wi, std::size_t) { return "   " + repeat(wi, 'x') + "y   "; },
      [](std::size_t wi, std::size_t) { return repeat(wi, 'x') + "y"; },
@@ -282,11 +294,15 @@ struct resave_case {
 };
 
 const resave_case resave_cases[] = {
-    {"grows_from_none_to_two", 0, 2}, {"grows_from_one_to_two", 1, 2}, {"shrinks_from_two_to_one", 2, 1},
-    {"shrinks_from_two_to_none", 2, 0}, {"keeps_two", 2, 2},
+    {"grows_from_none_to_two", 0, 2},
+    {"grows_from_one_to_two", 1, 2},
+    {"shrinks_from_two_to_one", 2, 1},
+    {"shrinks_from_two_to_none", 2, 0},
+    {"keeps_two", 2, 2},
 };
 
-class ContinuationResave : public SheetStorage, public ::testing::WithParamInterface<resave_case> {};
+class ContinuationResave : public SheetStorage,
+                           public ::testing::WithParamInterface<resave_case> {};
 
 TEST_P(ContinuationResave, ReusesTheLinesRowsAndTheirIdentifiers) {
     const resave_case& c = GetParam();
@@ -329,9 +345,11 @@ TEST_F(SheetStorage, ASecondSaveWithoutAChangeWritesNothing) {
     const std::string before = snapshot();
     ASSERT_TRUE(sheet_->save());
     EXPECT_EQ(snapshot(), before);
-    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "Twelve")));
+    ASSERT_TRUE(
+        save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "Twelve")));
     const std::string with_header = snapshot();
-    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "Twelve")));
+    ASSERT_TRUE(
+        save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "Twelve")));
     EXPECT_EQ(snapshot(), with_header);
 }
 
@@ -393,7 +411,8 @@ TEST_F(SheetStorage, AStoredRecordNamesAPositionNotALine) {
     ASSERT_TRUE(sheet_->save());
     const auto first = items("DOC0000001");
     // A line inserted at the top: every line moves down one record.
-    sheet_->insert_line(0, variable_line("TOP", std::string(static_cast<std::size_t>(wi_) + 5, '9')));
+    sheet_->insert_line(0,
+                        variable_line("TOP", std::string(static_cast<std::size_t>(wi_) + 5, '9')));
     ASSERT_TRUE(sheet_->save());
     const auto second = items("DOC0000001");
     ASSERT_EQ(second.size(), 4u);
@@ -608,7 +627,8 @@ TEST_F(SheetStorage, ADocumentWithoutAnIdentifierGetsANewOneForLinesAndHeader) {
 
 TEST_F(SheetStorage, DeletingTakesOnlyThatDocumentFromItsThreeTables) {
     fill(*sheet_, long_lines(3));
-    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "One")));
+    ASSERT_TRUE(
+        save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "One")));
     auto keep = make_sheet();
     fill(*keep, long_lines(2), "DOC0000002");
     ASSERT_TRUE(save_with_header(*keep, "numora_headers", testing::header_of("DOC0000002", "Two")));
@@ -632,7 +652,8 @@ TEST_F(SheetStorage, DeletingTakesOnlyThatDocumentFromItsThreeTables) {
 
 TEST_F(SheetStorage, ASaveThatFailsHalfWayLeavesTheStoredDocumentAsItWas) {
     fill(*sheet_, long_lines(20, 'a'));
-    ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "Old")));
+    ASSERT_TRUE(
+        save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "Old")));
     const std::string before = snapshot();
 
     // The 15th line's comment is longer than its field: the store refuses it
@@ -641,17 +662,20 @@ TEST_F(SheetStorage, ASaveThatFailsHalfWayLeavesTheStoredDocumentAsItWas) {
     lines[14].COMMENTS = std::string(200, 'c');
     fill(*sheet_, lines);
     prompter_.answer_no();  // the error handler asks whether to end the program
-    EXPECT_FALSE(save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "New")));
+    EXPECT_FALSE(
+        save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "New")));
     ASSERT_EQ(prompter_.messages().size(), 1u);
     EXPECT_EQ(prompter_.messages()[0].title, "Error !");
-    EXPECT_THAT(prompter_.messages()[0].text, ::testing::HasSubstr("The text is too long for the field"));
+    EXPECT_THAT(prompter_.messages()[0].text,
+                ::testing::HasSubstr("The text is too long for the field"));
     EXPECT_THAT(prompter_.messages()[0].text, ::testing::HasSubstr("program SAVE"));
     EXPECT_EQ(snapshot(), before);
 
     // The tables are free again for the next save.
     lines[14].COMMENTS = "fits";
     fill(*sheet_, lines);
-    EXPECT_TRUE(save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "New")));
+    EXPECT_TRUE(
+        save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "New")));
     EXPECT_EQ(items("DOC0000001").size(), 25u);
 }
 

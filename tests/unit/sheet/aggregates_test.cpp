@@ -18,7 +18,8 @@ struct aggregate_case {
     double expected;
 };
 
-class Aggregates : public testing::sheet_test, public ::testing::WithParamInterface<aggregate_case> {};
+class Aggregates : public testing::sheet_test,
+                   public ::testing::WithParamInterface<aggregate_case> {};
 
 TEST_P(Aggregates, CoverTheLinesAbove) {
     const aggregate_case& c = GetParam();
@@ -36,8 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
         aggregate_case{"sum_never_sees_lines_below", "A = 1\nS = Sum()\nB = 10\nT = S\n", 1},
         aggregate_case{"sum_of_exact_decimals", "A = 0.1\nB = 0.2\nC = 0.3\nS = Sum()*10\n", 6},
         aggregate_case{"sum_pattern_and_from",
-                       "TOTAL1 = 5\n" + std::string(16, '\n') + "TOTAL = 100\nX = 1\nTOTALB = 7\n"
-                       "S = SUM('TOTAL*',20)\n",
+                       "TOTAL1 = 5\n" + std::string(16, '\n') +
+                           "TOTAL = 100\nX = 1\nTOTALB = 7\n"
+                           "S = SUM('TOTAL*',20)\n",
                        7},
         aggregate_case{"pattern_does_not_match_indented_name",
                        "IF YES\nTOTAL = 4\nENDIF\nTOTALX = 1\nS = SUM('TOTAL*')\n", 1},
@@ -46,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         aggregate_case{"question_mark_pattern", "A1 = 1\nA22 = 2\nB3 = 4\nS = SUM('A?')\n", 1},
         aggregate_case{"from_and_to", "A = 1\nB = 2\nC = 4\nD = 8\nS = Sum('',2,3)\n", 6},
         aggregate_case{"zero_bounds_are_not_given", "A = 1\nB = 2\nS = Sum(0,0,0)\n", 3},
-        aggregate_case{"to_beyond_current_line", "A = 1\nB = 2\nS = Sum('',1,99)\nC = 5\nT = S\n", 3},
+        aggregate_case{"to_beyond_current_line", "A = 1\nB = 2\nS = Sum('',1,99)\nC = 5\nT = S\n",
+                       3},
         aggregate_case{"vsum_of_values", "A\tVALUE2=3;1\nB\tVALUE2=4;1\nS = VSum(2)\n", 7},
         aggregate_case{"vsum_without_column", "A = 5\nB = 6\nS = VSum()\n", 11},
         aggregate_case{"count_counts_text_lines", "A = 1\nheading\nB = 2\nN = Count()\n", 3},
@@ -57,11 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
         aggregate_case{"min_counts_text_line", "heading\nA = 3\nB = 5\nM = Min()\n", 0},
         aggregate_case{"max_with_from", "A = 9\nB = 3\nC = 5\nM = Max('',2)\n", 5},
         aggregate_case{"nothing_covered", "M = Max()\n", 0},
-        aggregate_case{"variance_population", "A = 2\nB = 4\nC = 4\nD = 4\nE = 5\nF = 5\nG = 7\n"
-                                              "H = 9\nV = VAR()\n",
+        aggregate_case{"variance_population",
+                       "A = 2\nB = 4\nC = 4\nD = 4\nE = 5\nF = 5\nG = 7\n"
+                       "H = 9\nV = VAR()\n",
                        4},
-        aggregate_case{"standard_deviation", "A = 2\nB = 4\nC = 4\nD = 4\nE = 5\nF = 5\nG = 7\n"
-                                             "H = 9\nV = STD()\n",
+        aggregate_case{"standard_deviation",
+                       "A = 2\nB = 4\nC = 4\nD = 4\nE = 5\nF = 5\nG = 7\n"
+                       "H = 9\nV = STD()\n",
                        2},
         aggregate_case{"aggregates_in_one_line", "A = 2\nB = 4\nS = Sum() + Count()*100 + Max()\n",
                        210}),
@@ -75,14 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
         aggregate_case{"control_lines_do_not_stop",
                        "heading\nB = 4\nIF YES\nC = 6\nENDIF\nS = SumSect()\n", 10},
         aggregate_case{"reaches_the_top", "B = 4\nC = 6\nS = SumSect()\n", 10},
-        aggregate_case{"skipped_lines_add_nothing", "heading\nB = 4\nIF NO\nC = 6\nENDIF\nS = SumSect()\n",
-                       4},
+        aggregate_case{"skipped_lines_add_nothing",
+                       "heading\nB = 4\nIF NO\nC = 6\nENDIF\nS = SumSect()\n", 4},
         aggregate_case{"pattern_is_a_run_of_characters",
                        "heading\nAPPLE = 1\nXAPPLES = 2\nC = 4\nS = SumSect('APPLE')\n", 3},
         aggregate_case{"vsumsect_adds_values",
                        "heading\nA\tVALUE4=3;1\nB\tVALUE4=5;1\nS = VSumSect(4)\n", 8},
         aggregate_case{"vsumsect_without_column", "heading\nA = 3\nB = 5\nS = VSumSect()\n", 8},
-        aggregate_case{"vsumsect_column_out_of_range", "heading\nA = 3\nB = 5\nS = VSumSect(9)\n", 0}),
+        aggregate_case{"vsumsect_column_out_of_range", "heading\nA = 3\nB = 5\nS = VSumSect(9)\n",
+                       0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AggregatePatterns, MatchNamesAsTheyAreStored) {
@@ -91,11 +97,21 @@ TEST(AggregatePatterns, MatchNamesAsTheyAreStored) {
         const char* pattern;
         bool matches;
     } cases[] = {
-        {"TOTAL", "TOTAL*", true},     {"TOTAL12", "TOTAL*", true},  {"   TOTAL", "TOTAL*", false},
-        {"   TOTAL", "*TOTAL*", true}, {"XTOTALY", "*TOTAL*", true}, {"TOTAL", "total*", false},
-        {"AB", "A?", true},            {"A", "A?", false},           {"ABC", "A?", false},
-        {"", "*", true},               {"ABC", "A*C", true},         {"ABCBC", "A*BC", true},
-        {"ABD", "A*C", false},         {"A*B", "A*B", true},         {"AAAAAAAB", "*A*A*A*C", false},
+        {"TOTAL", "TOTAL*", true},
+        {"TOTAL12", "TOTAL*", true},
+        {"   TOTAL", "TOTAL*", false},
+        {"   TOTAL", "*TOTAL*", true},
+        {"XTOTALY", "*TOTAL*", true},
+        {"TOTAL", "total*", false},
+        {"AB", "A?", true},
+        {"A", "A?", false},
+        {"ABC", "A?", false},
+        {"", "*", true},
+        {"ABC", "A*C", true},
+        {"ABCBC", "A*BC", true},
+        {"ABD", "A*C", false},
+        {"A*B", "A*B", true},
+        {"AAAAAAAB", "*A*A*A*C", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(matches_pattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
@@ -108,14 +124,15 @@ TEST_F(AggregateFailures, WrongArgumentsFailTheLine) {
     EXPECT_TRUE(line(2).ERROR);
     EXPECT_TRUE(line(3).ERROR);
     EXPECT_TRUE(line(4).ERROR);
-    EXPECT_THAT(messages(),
-                ::testing::ElementsAre(
-                    "!\tLine 2 - syntax error (VSUM(7)) ! Function VSUM: argument 1 must be a value "
-                    "column from 1 to 5. (11)",
-                    "!\tLine 3 - syntax error (SUM(5)) ! Function SUM: argument 1 must be a text, "
-                    "not a number. (11)",
-                    "!\tLine 4 - syntax error (SUM('A', 'B')) ! Function SUM: argument 2 must be a "
-                    "number, not a text. (11)"));
+    EXPECT_THAT(
+        messages(),
+        ::testing::ElementsAre(
+            "!\tLine 2 - syntax error (VSUM(7)) ! Function VSUM: argument 1 must be a value "
+            "column from 1 to 5. (11)",
+            "!\tLine 3 - syntax error (SUM(5)) ! Function SUM: argument 1 must be a text, "
+            "not a number. (11)",
+            "!\tLine 4 - syntax error (SUM('A', 'B')) ! Function SUM: argument 2 must be a "
+            "number, not a text. (11)"));
 }
 
 // Sums on every line of a long sheet see exactly the lines above them.

@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "sheet/function_catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "platform/evaluator/compiled_expression.h"
-#include "sheet/function_catalogue.h"
 #include "sheet/sheet_functions.h"
 
 namespace numora {
 namespace {
 
 TEST(FunctionCatalogue, DescribesEveryFunctionAnExpressionCanCall) {
-    const auto rows = load_function_catalogue(std::string(NUMORA_SOURCE_DIR) + "/data/functions.tsv");
+    const auto rows =
+        load_function_catalogue(std::string(NUMORA_SOURCE_DIR) + "/data/functions.tsv");
     ASSERT_TRUE(rows.has_value());
     std::set<std::string> listed;
     for (const auto& r : *rows) {

@@ -2,16 +2,17 @@
 // Line editing of the sheet: insertions, moves, deletion, the function
 // picker's insertion, the keys of the expression cell and the rules of
 // leaving a cell.
+#include "sheet/line_editing.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
-#include "_hollin/es_app/data_schema.h"
 #include "platform/tablestore/database.h"
-#include "sheet/line_editing.h"
 #include "support/app_folders.h"
 #include "support/sheet_harness.h"
 
@@ -31,7 +32,9 @@ struct recording_observer : sheet_observer {
     void finish_editing() override { ++finished; }
     void refresh_buttons() override { ++refreshed; }
     void lines_changed(std::size_t, std::size_t) override { ++changes; }
-    void focus_cell(std::size_t row, sheet_column column) override { focus.emplace_back(row, column); }
+    void focus_cell(std::size_t row, sheet_column column) override {
+        focus.emplace_back(row, column);
+    }
 };
 
 // An expression cell being typed into.
@@ -159,15 +162,51 @@ INSTANTIATE_TEST_SUITE_P(
         move_case{"FirstLineUp", "A = 1\nB = 2\n", 1, true, false, {"A", "B"}},
         move_case{"LastLineDown", "A = 1\nB = 2\n", 2, false, false, {"A", "B"}},
         move_case{"VariableLinesSwap", "A = 1\nB = 2\n", 2, true, true, {"B", "A"}},
-        move_case{"ElseUpUnderItsIf", empty_block, 2, true, false, {"IF", "ELSE", "ENDIF", "IF", "ENDIF"}},
-        move_case{"IfDownOverItsElse", empty_block, 1, false, false, {"IF", "ELSE", "ENDIF", "IF", "ENDIF"}},
-        move_case{"EndifUpUnderItsElse", empty_block, 3, true, false, {"IF", "ELSE", "ENDIF", "IF", "ENDIF"}},
-        move_case{"IfDownOverItsEndif", empty_block, 4, false, false, {"IF", "ELSE", "ENDIF", "IF", "ENDIF"}},
-        move_case{"EndifUpUnderItsIf", empty_block, 5, true, false, {"IF", "ELSE", "ENDIF", "IF", "ENDIF"}},
-        move_case{"EndifDownOverAnIf", empty_block, 3, false, true, {"IF", "ELSE", "IF", "ENDIF", "ENDIF"}},
-        move_case{"VariableLineUpPastAnIf", block, 2, true, true, {"X", "IF", "ELSE", "X", "ENDIF"}},
-        move_case{"ElseUpOverAVariableLine", block, 3, true, true, {"IF", "ELSE", "X", "X", "ENDIF"}},
-        move_case{"EndifDownPastAVariableLine", block_and_more, 5, false, true,
+        move_case{"ElseUpUnderItsIf",
+                  empty_block,
+                  2,
+                  true,
+                  false,
+                  {"IF", "ELSE", "ENDIF", "IF", "ENDIF"}},
+        move_case{"IfDownOverItsElse",
+                  empty_block,
+                  1,
+                  false,
+                  false,
+                  {"IF", "ELSE", "ENDIF", "IF", "ENDIF"}},
+        move_case{"EndifUpUnderItsElse",
+                  empty_block,
+                  3,
+                  true,
+                  false,
+                  {"IF", "ELSE", "ENDIF", "IF", "ENDIF"}},
+        move_case{"IfDownOverItsEndif",
+                  empty_block,
+                  4,
+                  false,
+                  false,
+                  {"IF", "ELSE", "ENDIF", "IF", "ENDIF"}},
+        move_case{"EndifUpUnderItsIf",
+                  empty_block,
+                  5,
+                  true,
+                  false,
+                  {"IF", "ELSE", "ENDIF", "IF", "ENDIF"}},
+        move_case{"EndifDownOverAnIf",
+                  empty_block,
+                  3,
+                  false,
+                  true,
+                  {"IF", "ELSE", "IF", "ENDIF", "ENDIF"}},
+        move_case{
+            "VariableLineUpPastAnIf", block, 2, true, true, {"X", "IF", "ELSE", "X", "ENDIF"}},
+        move_case{
+            "ElseUpOverAVariableLine", block, 3, true, true, {"IF", "ELSE", "X", "X", "ENDIF"}},
+        move_case{"EndifDownPastAVariableLine",
+                  block_and_more,
+                  5,
+                  false,
+                  true,
                   {"IF", "X", "ELSE", "X", "Y", "ENDIF"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -232,15 +271,14 @@ TEST_P(Skeletons, KeepOnlyCommasAndParentheses) {
     EXPECT_EQ(function_call_skeleton(GetParam().entry), GetParam().call);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineEditing, Skeletons,
-                         ::testing::Values(skeleton_case{"NAME(a, b)", "NAME(,)"},
-                                           skeleton_case{"  SUM(pattern, from, to)  ", "SUM(,,)"},
-                                           skeleton_case{"UDF_TAX()", "UDF_TAX()"},
-                                           skeleton_case{"JULIAN_DAY(yyyy, mm, dd)", "JULIAN_DAY(,,)"},
-                                           skeleton_case{"F(g(x), y)", "F(),)"},
-                                           skeleton_case{"PI", "PI"},
-                                           skeleton_case{"F(a", "F(a"},
-                                           skeleton_case{"F(", "F("}));
+INSTANTIATE_TEST_SUITE_P(
+    LineEditing, Skeletons,
+    ::testing::Values(skeleton_case{"NAME(a, b)", "NAME(,)"},
+                      skeleton_case{"  SUM(pattern, from, to)  ", "SUM(,,)"},
+                      skeleton_case{"UDF_TAX()", "UDF_TAX()"},
+                      skeleton_case{"JULIAN_DAY(yyyy, mm, dd)", "JULIAN_DAY(,,)"},
+                      skeleton_case{"F(g(x), y)", "F(),)"}, skeleton_case{"PI", "PI"},
+                      skeleton_case{"F(a", "F(a"}, skeleton_case{"F(", "F("}));
 
 TEST_F(LineEditing, APickedFunctionGoesInAtTheCaretWithTheCaretAfterTheParenthesis) {
     start("A = 1\nB = 2\n", 2);
@@ -288,7 +326,8 @@ TEST_F(LineEditing, ACallThatDoesNotFitIsNotInserted) {
 }
 
 TEST(AllFunctions, CatalogueHeadingUserFunctionsAndTheEditorRow) {
-    const std::vector<catalogue_function> catalogue = {{"SUM(pattern)", "Sum"}, {"ABS(x)", "Absolute"}};
+    const std::vector<catalogue_function> catalogue = {{"SUM(pattern)", "Sum"},
+                                                       {"ABS(x)", "Absolute"}};
     const std::vector<stored_function> stored = {{"ID2", "UDF_TAX"}, {"ID1", "UDF_AREA  "}};
     const auto rows = build_allfunctions(catalogue, stored, false, "");
     ASSERT_EQ(rows.size(), 6u);
@@ -326,15 +365,17 @@ protected:
         auto db = tablestore::database::open(data_ / "numora.db", o);
         ASSERT_TRUE(db) << db.error().message;
         ASSERT_TRUE(create_missing_tables(*db, database_kind::data));
-        ASSERT_TRUE(db->insert("numora_functions_headers",
-                               {{"IDENT", value::of_text("F000000002")}, {"NAME", value::of_text("UDF_TAX")}}));
-        ASSERT_TRUE(db->insert("numora_functions_headers",
-                               {{"IDENT", value::of_text("F000000001")}, {"NAME", value::of_text("UDF_AREA")}}));
+        ASSERT_TRUE(db->insert("numora_functions_headers", {{"IDENT", value::of_text("F000000002")},
+                                                            {"NAME", value::of_text("UDF_TAX")}}));
+        ASSERT_TRUE(db->insert("numora_functions_headers", {{"IDENT", value::of_text("F000000001")},
+                                                            {"NAME", value::of_text("UDF_AREA")}}));
         session_ = std::make_shared<es_data_session>(registry_, prompter_);
         form_.emplace(session_);
         sheet_.set_table_access(&*form_);
         sheet_.hooks.program_folder = NUMORA_SOURCE_DIR;
-        sheet_.hooks.show_function_picker = [this](const std::vector<function_row>& rows) { shown_ = rows; };
+        sheet_.hooks.show_function_picker = [this](const std::vector<function_row>& rows) {
+            shown_ = rows;
+        };
     }
     void TearDown() override { sheet_.set_table_access(nullptr); }
 
@@ -350,7 +391,8 @@ TEST_F(FunctionPicker, ListsTheCatalogueAndTheUserFunctions) {
     ASSERT_TRUE(sheet_.insert_function());
     ASSERT_FALSE(shown_.empty());
     EXPECT_EQ(shown_, sheet_.allfunctions());
-    const auto catalogue = load_function_catalogue(std::string(NUMORA_SOURCE_DIR) + "/data/functions.tsv");
+    const auto catalogue =
+        load_function_catalogue(std::string(NUMORA_SOURCE_DIR) + "/data/functions.tsv");
     ASSERT_TRUE(catalogue);
     ASSERT_EQ(shown_.size(), catalogue->size() + 4);
     EXPECT_TRUE(std::is_sorted(shown_.begin(), shown_.begin() + catalogue->size(),
@@ -460,7 +502,8 @@ TEST_F(LineEditing, AJoinTakesWhatFitsIntoTheField) {
         l.EXPRESSION = std::move(t);
         return l;
     };
-    sheet_.assign_lines({text_line(long_text), text_line("   abcdefghijkl"), text_line(""), text_line("end")});
+    sheet_.assign_lines(
+        {text_line(long_text), text_line("   abcdefghijkl"), text_line(""), text_line("end")});
     // 190 + 2 blanks + 8 characters make the 200 of the field.
     EXPECT_EQ(sheet_.join_next_line(0, long_text + "  ", 190), long_text + "  abcdefgh");
     EXPECT_THAT(expressions(), ElementsAre(long_text, "ijkl", "", "end"));
@@ -679,22 +722,33 @@ constexpr std::array<int, 9> calorie_widths{0, 0, 125, 75, 75, 75, 75, 0, 0};
 INSTANTIATE_TEST_SUITE_P(
     LineEditing, Sizes,
     ::testing::Values(
-        size_case{"DefaultWidensExpression", {800, 400, 0, false, 1, default_widths}, {800, 397, 397, 1, 499}},
-        size_case{"UserStylesToo", {800, 400, 0, false, 4, default_widths}, {800, 397, 397, 1, 499}},
-        size_case{"CalorieWidensComments", {800, 400, 0, false, 2, calorie_widths}, {800, 397, 397, 3, 423}},
+        size_case{"DefaultWidensExpression",
+                  {800, 400, 0, false, 1, default_widths},
+                  {800, 397, 397, 1, 499}},
+        size_case{
+            "UserStylesToo", {800, 400, 0, false, 4, default_widths}, {800, 397, 397, 1, 499}},
+        size_case{"CalorieWidensComments",
+                  {800, 400, 0, false, 2, calorie_widths},
+                  {800, 397, 397, 3, 423}},
         size_case{"DrawerSlidUp", {800, 400, 60, true, 1, default_widths}, {800, 340, 340, 1, 499}},
-        size_case{"DrawerSlidDown", {800, 400, 60, false, 1, default_widths}, {800, 397, 397, 1, 499}},
-        size_case{"NarrowKeepsTheWidth", {401, 300, 0, false, 1, default_widths}, {401, 297, 297, -1, 0}},
-        size_case{"JustOverAHundred", {402, 300, 0, false, 1, default_widths}, {402, 297, 297, 1, 101}}),
+        size_case{
+            "DrawerSlidDown", {800, 400, 60, false, 1, default_widths}, {800, 397, 397, 1, 499}},
+        size_case{
+            "NarrowKeepsTheWidth", {401, 300, 0, false, 1, default_widths}, {401, 297, 297, -1, 0}},
+        size_case{
+            "JustOverAHundred", {402, 300, 0, false, 1, default_widths}, {402, 297, 297, 1, 101}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListDialogPlace, CentredOnTheWindowWhenSmallerThanTheSheet) {
     const screen_rect window{100, 50, 800, 600};
     // Smaller than 1.2 times the sheet both ways: centred both ways.
-    EXPECT_EQ(place_over_sheet({0, 0, 400, 300}, window, 780, 500), (screen_rect{300, 200, 400, 300}));
+    EXPECT_EQ(place_over_sheet({0, 0, 400, 300}, window, 780, 500),
+              (screen_rect{300, 200, 400, 300}));
     // Higher than 1.2 times the sheet: only the horizontal place changes.
-    EXPECT_EQ(place_over_sheet({5, 7, 400, 700}, window, 780, 500), (screen_rect{300, 7, 400, 700}));
-    EXPECT_EQ(place_over_sheet({5, 7, 1000, 700}, window, 780, 500), (screen_rect{5, 7, 1000, 700}));
+    EXPECT_EQ(place_over_sheet({5, 7, 400, 700}, window, 780, 500),
+              (screen_rect{300, 7, 400, 700}));
+    EXPECT_EQ(place_over_sheet({5, 7, 1000, 700}, window, 780, 500),
+              (screen_rect{5, 7, 1000, 700}));
 }
 
 }  // namespace

@@ -50,19 +50,21 @@ TEST_F(Recalculation, ALaterLineOfTheSameNameDefinesItAnew) {
 }
 
 TEST_F(Recalculation, ALineSeesItsOwnFieldsAndTheEarlierLineOfItsName) {
-    compute("A = 4\nA = A+1;RESULT*10\n"
-            "X\tLEN(COMMENTS)+VALUE2\tfive!\t0\t3\n");
+    compute(
+        "A = 4\nA = A+1;RESULT*10\n"
+        "X\tLEN(COMMENTS)+VALUE2\tfive!\t0\t3\n");
     EXPECT_EQ(result(2), 50);
     EXPECT_EQ(result(3), 8);
 }
 
 TEST_F(Recalculation, ValuesOfALineAreItsNameWithADigit) {
-    compute("B\tVALUE3=7;1\n"
-            "C = B3*2 + B\n"
-            "B3 = 100\n"
-            "D = B3\n"
-            "B\tVALUE3=9;2\n"
-            "E = B3\n");
+    compute(
+        "B\tVALUE3=7;1\n"
+        "C = B3*2 + B\n"
+        "B3 = 100\n"
+        "D = B3\n"
+        "B\tVALUE3=9;2\n"
+        "E = B3\n");
     EXPECT_EQ(result(2), 15);   // B3 is the third value of B
     EXPECT_EQ(result(4), 100);  // the line named B3 came later
     EXPECT_EQ(result(6), 9);    // and then a new line B
@@ -92,43 +94,46 @@ TEST_P(Chains, ComputeEveryPart) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, Chains,
-    ::testing::Values(
-        chain_case{"assignment_then_result", "VALUE1=2;VALUE1*3", 6, 2, false, 0},
-        chain_case{"last_plain_part_wins", "1;2", 2, 0, false, 0},
-        chain_case{"several_semicolons_count_as_one", "1;;;2", 2, 0, false, 0},
-        chain_case{"blanks_in_assignment", "value 1 =5", 0, 0, true, 1},
-        chain_case{"assignment_with_blanks_around", " VALUE1 = 4 ; VALUE1 + 1 ", 5, 4, false, 0},
-        chain_case{"failing_first_part", "NOPE;7", 7, 0, true, 1},
-        chain_case{"blank_part_stops", "1; ;2", 1, 0, false, 0},
-        chain_case{"trailing_semicolon", "3;", 3, 0, false, 0},
-        chain_case{"text_result", "'abc'", 0, 0, true, 1},
-        chain_case{"logical_assignment", "VALUE1=.T.;4", 4, 0, true, 1},
-        chain_case{"assignment_only", "VALUE1=8", 0, 8, false, 0},
-        chain_case{"value_seven", "VALUE7=1;2", 2, 0, true, 1},
-        chain_case{"value_x", "VALUEX=1", 0, 0, true, 1}),
+    ::testing::Values(chain_case{"assignment_then_result", "VALUE1=2;VALUE1*3", 6, 2, false, 0},
+                      chain_case{"last_plain_part_wins", "1;2", 2, 0, false, 0},
+                      chain_case{"several_semicolons_count_as_one", "1;;;2", 2, 0, false, 0},
+                      chain_case{"blanks_in_assignment", "value 1 =5", 0, 0, true, 1},
+                      chain_case{"assignment_with_blanks_around", " VALUE1 = 4 ; VALUE1 + 1 ", 5, 4,
+                                 false, 0},
+                      chain_case{"failing_first_part", "NOPE;7", 7, 0, true, 1},
+                      chain_case{"blank_part_stops", "1; ;2", 1, 0, false, 0},
+                      chain_case{"trailing_semicolon", "3;", 3, 0, false, 0},
+                      chain_case{"text_result", "'abc'", 0, 0, true, 1},
+                      chain_case{"logical_assignment", "VALUE1=.T.;4", 4, 0, true, 1},
+                      chain_case{"assignment_only", "VALUE1=8", 0, 8, false, 0},
+                      chain_case{"value_seven", "VALUE7=1;2", 2, 0, true, 1},
+                      chain_case{"value_x", "VALUEX=1", 0, 0, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Recalculation, MessagesOfChainPartsNameThePart) {
     compute("A = 1\nX = 'a';NOPE + 1;VALUE7=1\n");
-    EXPECT_THAT(messages(),
-                ElementsAre("!\tExpression return not a numeric result ! Line 2 ('A') !",
-                            "!\tLine 2 - syntax error (NOPE + 1) ! Variable 'NOPE' is not found. (12)",
-                            "!\tLine 2 - syntax error (VALUE7=1) ! VALUE7 cannot be assigned: only "
-                            "VALUE1 to VALUE5 can. (17)"));
+    EXPECT_THAT(
+        messages(),
+        ElementsAre("!\tExpression return not a numeric result ! Line 2 ('A') !",
+                    "!\tLine 2 - syntax error (NOPE + 1) ! Variable 'NOPE' is not found. (12)",
+                    "!\tLine 2 - syntax error (VALUE7=1) ! VALUE7 cannot be assigned: only "
+                    "VALUE1 to VALUE5 can. (17)"));
 }
 
 // --- numbers too large for a field ----------------------------------------------------
 
 TEST_F(Recalculation, OverflowIsReportedOnceAndTheFieldKeepsItsValue) {
-    compute("A = 5;1/0\n"
-            "B\tVALUE2=1/0;1\t\t0\t7\n"
-            "C = A+1\n");
+    compute(
+        "A = 5;1/0\n"
+        "B\tVALUE2=1/0;1\t\t0\t7\n"
+        "C = A+1\n");
     EXPECT_EQ(result(1), 5);
     EXPECT_FALSE(line(1).ERROR);
     EXPECT_EQ(line(2).VALUE[1], 7);
     EXPECT_EQ(result(2), 1);
     EXPECT_EQ(result(3), 6);
-    const std::string overflow = "!\tNumeric overflow. Data was lost.  May be a dividing onto zero ! !";
+    const std::string overflow =
+        "!\tNumeric overflow. Data was lost.  May be a dividing onto zero ! !";
     EXPECT_THAT(messages(), ElementsAre(overflow, overflow));
 }
 
@@ -197,7 +202,8 @@ TEST_F(Recalculation, ANonLogicalConditionIsAnErrorAndCountsAsFalse) {
     EXPECT_TRUE(line(1).ERROR);
     EXPECT_TRUE(line(2).IF_OUT);
     EXPECT_EQ(result(4), 2);
-    EXPECT_THAT(messages(), ElementsAre("!\tExpression return not a logical result ! Line 1 (1) !"));
+    EXPECT_THAT(messages(),
+                ElementsAre("!\tExpression return not a logical result ! Line 1 (1) !"));
 }
 
 TEST_F(Recalculation, AFailingConditionIsReportedAndCountsAsFalse) {
@@ -209,16 +215,17 @@ TEST_F(Recalculation, AFailingConditionIsReportedAndCountsAsFalse) {
 }
 
 TEST_F(Recalculation, ANestedBlockInASkippedBranchIsSkippedWhole) {
-    compute("IF NO\n"
-            "IF YES\n"
-            "A = 1\n"
-            "ELSE\n"
-            "A = 2\n"
-            "ENDIF\n"
-            "B = 3\n"
-            "ELSE\n"
-            "C = 4\n"
-            "ENDIF\n");
+    compute(
+        "IF NO\n"
+        "IF YES\n"
+        "A = 1\n"
+        "ELSE\n"
+        "A = 2\n"
+        "ENDIF\n"
+        "B = 3\n"
+        "ELSE\n"
+        "C = 4\n"
+        "ENDIF\n");
     for (std::size_t n = 2; n <= 7; ++n) EXPECT_TRUE(line(n).IF_OUT) << n;
     EXPECT_FALSE(line(8).IF_OUT);
     EXPECT_EQ(result(9), 4);
@@ -227,14 +234,15 @@ TEST_F(Recalculation, ANestedBlockInASkippedBranchIsSkippedWhole) {
 
 TEST_F(Recalculation, IndentationFollowsTheDepth) {
     compute("IF YES\nA = 1\nIF YES\nB = 2\nENDIF\nC = 3\nENDIF\nD = 4\n");
-    EXPECT_THAT(names(), ElementsAre("IF", "   A", "   IF", "      B", "   ENDIF", "   C", "ENDIF",
-                                     "D"));
+    EXPECT_THAT(names(),
+                ElementsAre("IF", "   A", "   IF", "      B", "   ENDIF", "   C", "ENDIF", "D"));
 }
 
 TEST_F(Recalculation, ErrorMessagesCountEveryLine) {
     compute("IF NO\nA = 1\nENDIF\nHeading\nB = NOPE\n");
-    EXPECT_THAT(messages(),
-                ElementsAre("!\tLine 5 - syntax error (NOPE) ! Variable 'NOPE' is not found. (12)"));
+    EXPECT_THAT(
+        messages(),
+        ElementsAre("!\tLine 5 - syntax error (NOPE) ! Variable 'NOPE' is not found. (12)"));
 }
 
 TEST_F(Recalculation, AnIfWithoutEndifRunsToTheEnd) {
@@ -251,7 +259,8 @@ TEST_F(Recalculation, UnpairedElseAndEndifAreMarkedAndIgnored) {
     EXPECT_TRUE(line(4).ERROR);
     EXPECT_FALSE(line(3).IF_OUT);
     EXPECT_THAT(names(), ElementsAre("A", "ELSE", "B", "ENDIF", "C"));
-    EXPECT_THAT(messages(), ElementsAre("!\tLine 2 - ELSE without IF !", "!\tLine 4 - ENDIF without IF !"));
+    EXPECT_THAT(messages(),
+                ElementsAre("!\tLine 2 - ELSE without IF !", "!\tLine 4 - ENDIF without IF !"));
 }
 
 TEST_F(Recalculation, IndentationNeverCostsTheName) {
@@ -296,7 +305,9 @@ TEST_F(Recalculation, OnlyPublicVariablesOfTheRegistryAreSeen) {
 // A stand-in for the library of user-defined functions.
 class fake_library final : public function_library {
 public:
-    bool has(std::string_view name) const override { return name == "UDF_DOUBLE" || name == "UDF_SETA"; }
+    bool has(std::string_view name) const override {
+        return name == "UDF_DOUBLE" || name == "UDF_SETA";
+    }
     bool call(std::string_view name, std::span<const value> args, eval_context& ctx, value& out,
               eval_error& err) override {
         const double x = args.empty() || !args[0].is_number() ? 0 : args[0].number;

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The column layouts of the sheet's grid: the default and the calorie one,
 // and the order of columns from their positions.
+#include "sheet/sheet_layout.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/clock.h"
-#include "sheet/sheet_layout.h"
 #include "support/scripted_prompter.h"
 
 namespace numora {
@@ -17,8 +18,9 @@ using c = sheet_column;
 
 TEST(SheetLayout, TheDefaultLayoutShowsEveryFieldInItsOrder) {
     const sheet_layout& d = default_sheet_layout();
-    EXPECT_THAT(visual_order(d), ElementsAre(c::variable, c::expression, c::result, c::comments, c::value1,
-                                             c::value2, c::value3, c::value4, c::value5));
+    EXPECT_THAT(visual_order(d),
+                ElementsAre(c::variable, c::expression, c::result, c::comments, c::value1,
+                            c::value2, c::value3, c::value4, c::value5));
     EXPECT_EQ(d[c::variable].width, 74);
     EXPECT_EQ(d[c::expression].width, 159);
     EXPECT_EQ(d[c::result].width, 125);
@@ -57,10 +59,11 @@ TEST(SheetLayout, TheCalorieLayoutShowsFoodsAndDishesAndHidesTheRest) {
 
 TEST(SheetLayout, PositionsOutOfRangeOrTakenKeepTheFieldOrder) {
     sheet_layout l = default_sheet_layout();
-    l.columns[static_cast<std::size_t>(c::value5)].position = 1;    // takes the first place
+    l.columns[static_cast<std::size_t>(c::value5)].position = 1;     // takes the first place
     l.columns[static_cast<std::size_t>(c::variable)].position = 12;  // above 9: ignored
-    EXPECT_THAT(visual_order(l), ElementsAre(c::value5, c::expression, c::result, c::comments, c::value1,
-                                             c::value2, c::value3, c::value4, c::variable));
+    EXPECT_THAT(visual_order(l),
+                ElementsAre(c::value5, c::expression, c::result, c::comments, c::value1, c::value2,
+                            c::value3, c::value4, c::variable));
 }
 
 TEST(SheetLayout, SetStyleChangesNothingForTheStyleShown) {

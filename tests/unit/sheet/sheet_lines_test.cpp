@@ -62,9 +62,10 @@ TEST_F(DishTotals, EveryRunOfLinesBeforeATextLineIsClosed) {
 }
 
 TEST_F(DishTotals, TheSmallestFreeNumberIsTaken) {
-    compute("DISHTOTAL1 = 0\n" + food("DISH_A", 100, 10) + "DISHTOTAL3 = 0\nX = 1\nDISHTOTALS\tSum()\n");
-    EXPECT_THAT(names(), ElementsAre("DISHTOTAL1", "DISH_A", "DISHTOTAL3", "X", "DISHTOTAL2",
-                                     "DISHTOTALS"));
+    compute("DISHTOTAL1 = 0\n" + food("DISH_A", 100, 10) +
+            "DISHTOTAL3 = 0\nX = 1\nDISHTOTALS\tSum()\n");
+    EXPECT_THAT(names(),
+                ElementsAre("DISHTOTAL1", "DISH_A", "DISHTOTAL3", "X", "DISHTOTAL2", "DISHTOTALS"));
 }
 
 TEST_F(DishTotals, TwoTotalsLinesDoNotChaseEachOther) {
@@ -97,9 +98,9 @@ TEST(AutomaticNames, LettersForAPosition) {
     struct {
         long n;
         const char* letters;
-    } cases[] = {{1, "  A"},   {26, "  Z"},   {27, " AA"},  {52, " AZ"}, {53, " BA"},
-                 {677, " ZA"}, {702, " ZZ"},  {703, "AAA"}, {728, "AAZ"}, {18278, "ZZZ"},
-                 {18279, "AAAA"}};
+    } cases[] = {{1, "  A"},   {26, "  Z"},    {27, " AA"},    {52, " AZ"},
+                 {53, " BA"},  {677, " ZA"},   {702, " ZZ"},   {703, "AAA"},
+                 {728, "AAZ"}, {18278, "ZZZ"}, {18279, "AAAA"}};
     for (const auto& c : cases) EXPECT_EQ(e_calculator_items::get_var_name(c.n), c.letters) << c.n;
 }
 
@@ -151,14 +152,17 @@ TEST_F(NewLines, GoOnAfterZZ) {
 class Display : public testing::sheet_test {};
 
 TEST_F(Display, ColoursFollowTheKindOfLine) {
-    compute("\tsome text\tnote\n"
-            "IF YES\n"
-            "A = 1\n"
-            "RETURN = A\n"
-            "B = NOPE\n"
-            "ENDIF\n");
+    compute(
+        "\tsome text\tnote\n"
+        "IF YES\n"
+        "A = 1\n"
+        "RETURN = A\n"
+        "B = NOPE\n"
+        "ENDIF\n");
     using c = sheet_column;
-    const auto color = [&](std::size_t line_no, c col) { return sheet_.display_rule(line_no - 1, col).color; };
+    const auto color = [&](std::size_t line_no, c col) {
+        return sheet_.display_rule(line_no - 1, col).color;
+    };
     // text line
     EXPECT_EQ(color(1, c::variable), colors::green);
     EXPECT_EQ(color(1, c::expression), colors::green);

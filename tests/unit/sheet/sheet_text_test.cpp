@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "sheet/sheet_text.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,8 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "sheet/sheet_text.h"
 
 namespace numora {
 namespace {
@@ -56,14 +56,15 @@ TEST(SheetText, ReadsEveryKindOfLine) {
 
 TEST(SheetText, LongFieldsAreCutWithAWarning) {
     const std::string long_expression(250, '1');
-    const parsed_sheet_text p = parse_sheet_text("A = " + long_expression + "\n" +
-                                                 "B\t1\t" + std::string(60, 'c') + "\n");
+    const parsed_sheet_text p =
+        parse_sheet_text("A = " + long_expression + "\n" + "B\t1\t" + std::string(60, 'c') + "\n");
     ASSERT_EQ(p.lines.size(), 2u);
     EXPECT_EQ(p.lines[0].EXPRESSION.size(), 200u);
     EXPECT_EQ(p.lines[1].COMMENTS.size(), 50u);
     ASSERT_EQ(p.warnings.size(), 2u);
     EXPECT_EQ(p.warnings[0].line, 1u);
-    EXPECT_EQ(p.warnings[0].message, "the expression is longer than 200 characters; the rest was cut");
+    EXPECT_EQ(p.warnings[0].message,
+              "the expression is longer than 200 characters; the rest was cut");
 }
 
 TEST(SheetText, BadRecordsAreErrors) {
@@ -84,13 +85,16 @@ TEST(SheetText, WritesTsvAndJson) {
     std::ostringstream tsv, json;
     write_sheet_tsv(tsv, {a});
     EXPECT_EQ(tsv.str(),
-              "1\t   A\t1/3\t0.3333333\tsay \"hi\"\\\t0.0000000\t0.0000000\t0.0000000\t0.0000000\t-2.5000000\t0\t1\n");
+              "1\t   A\t1/3\t0.3333333\tsay "
+              "\"hi\"\\\t0.0000000\t0.0000000\t0.0000000\t0.0000000\t-2.5000000\t0\t1\n");
     write_sheet_json(json, {a});
-    EXPECT_EQ(json.str(),
-              "[\n {\"position\": 1, \"VARIABLE\": \"   A\", \"EXPRESSION\": \"1/3\", \"RESULT\": 0.3333333, "
-              "\"COMMENTS\": \"say \\\"hi\\\"\\\\\", \"VALUE1\": 0.0000000, \"VALUE2\": 0.0000000, "
-              "\"VALUE3\": 0.0000000, \"VALUE4\": 0.0000000, \"VALUE5\": -2.5000000, \"IF_OUT\": false, "
-              "\"ERROR\": true}\n]\n");
+    EXPECT_EQ(
+        json.str(),
+        "[\n {\"position\": 1, \"VARIABLE\": \"   A\", \"EXPRESSION\": \"1/3\", \"RESULT\": "
+        "0.3333333, "
+        "\"COMMENTS\": \"say \\\"hi\\\"\\\\\", \"VALUE1\": 0.0000000, \"VALUE2\": 0.0000000, "
+        "\"VALUE3\": 0.0000000, \"VALUE4\": 0.0000000, \"VALUE5\": -2.5000000, \"IF_OUT\": false, "
+        "\"ERROR\": true}\n]\n");
     std::ostringstream empty;
     write_sheet_json(empty, {});
     EXPECT_EQ(empty.str(), "[]\n");
@@ -110,9 +114,10 @@ std::string slurp(const std::filesystem::path& p) {
 }
 
 run_result run_calc(const std::string& args, const std::string& input) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("numora-calc-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                      "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        ("numora-calc-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "in.txt", std::ios::binary) << input;
     const std::string cmd = std::string(NUMORA_BIN_DIR) + "/numora-calc " + args + " < '" +
@@ -152,7 +157,8 @@ TEST(NumoraCalc, PrintsAReadableTable) {
 TEST(NumoraCalc, BenchPrintsTimes) {
     const run_result r = run_calc("--bench 3", "A = 1\nB = A+1\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_THAT(r.out, ::testing::MatchesRegex("lines 2  runs 3  min [0-9.]+ ms  median [0-9.]+ ms\n"));
+    EXPECT_THAT(r.out,
+                ::testing::MatchesRegex("lines 2  runs 3  min [0-9.]+ ms  median [0-9.]+ ms\n"));
     EXPECT_EQ(r.err, "");
 }
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/HollinProc/ui/e_load_picture.h"
-#include "platform/text.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -8,12 +7,11 @@
 #include <string>
 
 #include "platform/desktop/ui/icons.h"
+#include "platform/text.h"
 
 namespace numora::ui {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 QIcon E_LoadPicture(std::string_view name, const std::filesystem::path& working_folder,
                     const std::filesystem::path& program_folder) {

@@ -17,8 +17,10 @@ error_handler::error_handler(prompter& p, end_action end) : prompter_(p), end_(s
 
 void error_handler::handle(std::exception_ptr error, std::string_view where) {
     if (ES_OnError(prompter_, error, where) == error_action::end_program) {
-        if (end_) end_(EXIT_FAILURE);
-        else end_program_now(EXIT_FAILURE);
+        if (end_)
+            end_(EXIT_FAILURE);
+        else
+            end_program_now(EXIT_FAILURE);
     }
 }
 
@@ -43,7 +45,9 @@ bool numora_application::notify(QObject* receiver, QEvent* event) {
         // where it has one.
         QByteArray where = receiver ? receiver->objectName().toUtf8() : QByteArray();
         if (where.isEmpty() && receiver) where = receiver->metaObject()->className();
-        handler_->handle(std::current_exception(), std::string_view(where.constData(), static_cast<std::size_t>(where.size())));
+        handler_->handle(
+            std::current_exception(),
+            std::string_view(where.constData(), static_cast<std::size_t>(where.size())));
         return false;
     }
 }

@@ -1,28 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/HollinProc/ui/qt_prompter.h"
 
-#include "_hollin/es_extended_objects/ui/es_progres.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 
+#include "_hollin/es_extended_objects/ui/es_progres.h"
+
 namespace numora::ui {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
-QWidget* owner() { return QApplication::activeWindow(); }
+QWidget* owner() {
+    return QApplication::activeWindow();
+}
 
 QMessageBox::StandardButton box(QWidget* over, QMessageBox::Icon icon, std::string_view text,
                                 std::string_view title, QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton default_button) {
     QMessageBox m(icon, q(title), q(text), buttons, over);
     m.setDefaultButton(default_button);
-    if (buttons & QMessageBox::Cancel) m.setEscapeButton(QMessageBox::Cancel);
-    else if (buttons & QMessageBox::No) m.setEscapeButton(QMessageBox::No);
+    if (buttons & QMessageBox::Cancel)
+        m.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons & QMessageBox::No)
+        m.setEscapeButton(QMessageBox::No);
     return static_cast<QMessageBox::StandardButton>(m.exec());
 }
 
@@ -44,16 +50,19 @@ void qt_prompter::information(std::string_view text, std::string_view title) {
 }
 
 bool qt_prompter::ask_yes_no(std::string_view text, std::string_view title) {
-    return box(box_owner(), QMessageBox::Question, text, title, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
-           QMessageBox::Yes;
+    return box(box_owner(), QMessageBox::Question, text, title, QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 answer qt_prompter::ask_yes_no_cancel(std::string_view text, std::string_view title) {
     switch (box(box_owner(), QMessageBox::Question, text, title,
                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
-        case QMessageBox::Yes: return answer::yes;
-        case QMessageBox::No: return answer::no;
-        default: return answer::cancel;
+        case QMessageBox::Yes:
+            return answer::yes;
+        case QMessageBox::No:
+            return answer::no;
+        default:
+            return answer::cancel;
     }
 }
 
@@ -67,9 +76,10 @@ void qt_prompter::show_passing(std::string_view text) {
     passing_->setText(q(text));
     passing_->adjustSize();
     const QWidget* over = owner();
-    const QRect area = over ? over->frameGeometry()
-                            : (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                             : QRect(0, 0, 800, 600));
+    const QRect area =
+        over ? over->frameGeometry()
+             : (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                              : QRect(0, 0, 800, 600));
     passing_->move(area.center() - passing_->rect().center());
     passing_->show();
     passing_->repaint();
@@ -88,7 +98,9 @@ QWidget* qt_prompter::box_owner() const {
     return owner();
 }
 
-es_progres* qt_prompter::progress_window() const { return progress_.data(); }
+es_progres* qt_prompter::progress_window() const {
+    return progress_.data();
+}
 
 void qt_prompter::progress_open(std::string_view caption, long total) {
     delete progress_;
@@ -100,8 +112,10 @@ bool qt_prompter::progress_step(long done, std::string_view note) {
     // A loop reports the step it begins: the next one advances the bar by
     // the step that ended; any other number puts the bar there.
     e_progress& p = progress_->indicator()->progress();
-    if (done == p.CurrentStep + 1) progress_->NextStep(note);
-    else progress_->SetCurrentStep(done, note);
+    if (done == p.CurrentStep + 1)
+        progress_->NextStep(note);
+    else
+        progress_->SetCurrentStep(done, note);
     progress_->Show_Time();
     return true;
 }

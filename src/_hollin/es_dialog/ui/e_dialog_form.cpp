@@ -3,8 +3,8 @@
 
 namespace numora::ui {
 
-e_dialog_form::e_dialog_form(const app_context& context, std::shared_ptr<es_data_session> caller_session,
-                             QWidget* parent)
+e_dialog_form::e_dialog_form(const app_context& context,
+                             std::shared_ptr<es_data_session> caller_session, QWidget* parent)
     : es_form_dialog(context, std::move(caller_session), true, parent) {
     setModal(true);
 }

@@ -2,13 +2,13 @@
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
 
 #include <QApplication>
-#include <cctype>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
+#include <cctype>
 
 #include "_hollin/es_dialog/e_dialog_list.h"
 #include "_hollin/es_dialog/ui/e_dialog_grid.h"
@@ -29,7 +29,8 @@ QLabel* make_hint(QWidget* parent, const char* name, const QString& text) {
     l->setObjectName(QString::fromLatin1(name));
     l->setAutoFillBackground(true);
     l->setFrameShape(QFrame::Box);
-    l->setStyleSheet(QStringLiteral("QLabel { background: #ffffe1; color: black; padding: 1px 3px; }"));
+    l->setStyleSheet(
+        QStringLiteral("QLabel { background: #ffffe1; color: black; padding: 1px 3px; }"));
     l->adjustSize();
     l->hide();
     return l;
@@ -38,14 +39,17 @@ QLabel* make_hint(QWidget* parent, const char* name, const QString& text) {
 // Cell editors take no more characters than the field holds.
 class field_delegate final : public QStyledItemDelegate {
 public:
-    field_delegate(e_dialog_list_readonly& list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+    field_delegate(e_dialog_list_readonly& list, QObject* parent)
+        : QStyledItemDelegate(parent), list_(list) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         const auto column = static_cast<std::size_t>(index.column());
-        if (auto* line = qobject_cast<QLineEdit*>(editor); line && column < list_.columns().size()) {
+        if (auto* line = qobject_cast<QLineEdit*>(editor);
+            line && column < list_.columns().size()) {
             const e_list_column& c = list_.columns()[column];
-            if (c.type == tablestore::field_type::character && c.field_width > 0) line->setMaxLength(c.field_width);
+            if (c.type == tablestore::field_type::character && c.field_width > 0)
+                line->setMaxLength(c.field_width);
         }
         return editor;
     }
@@ -67,10 +71,12 @@ e_dialog_list_form_view::e_dialog_list_form_view(const app_context& context,
                                                  list_factory make_list, QWidget* parent)
     : e_dialog_form(context, std::move(caller_session), parent) {
     setObjectName(QStringLiteral("e_dialog_list_form"));
-    core_ = std::make_unique<window_prefs<e_dialog_list_form>>(*this, form_data(), make_list(form_data()));
+    core_ = std::make_unique<window_prefs<e_dialog_list_form>>(*this, form_data(),
+                                                               make_list(form_data()));
     set_prefs(core_.get());
-    setWindowTitle(QString::fromUtf8(e_dialog_list_form::default_caption.data(),
-                                     static_cast<qsizetype>(e_dialog_list_form::default_caption.size())));
+    setWindowTitle(
+        QString::fromUtf8(e_dialog_list_form::default_caption.data(),
+                          static_cast<qsizetype>(e_dialog_list_form::default_caption.size())));
     setMinimumSize(300, 200);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -87,8 +93,10 @@ e_dialog_list_form_view::e_dialog_list_form_view(const app_context& context,
     header_hint_->installEventFilter(this);
     search_hint_->installEventFilter(this);
 
-    connect(model_, &e_dialog_grid_model::editing_changed, this, &e_dialog_list_form_view::editing_changed);
-    connect(grid_, &es_grid_view::current_cell_changed, this, &e_dialog_list_form_view::current_cell_moved);
+    connect(model_, &e_dialog_grid_model::editing_changed, this,
+            &e_dialog_list_form_view::editing_changed);
+    connect(grid_, &es_grid_view::current_cell_changed, this,
+            &e_dialog_list_form_view::current_cell_moved);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
         if (!List().editing()) select();
     });
@@ -110,7 +118,8 @@ e_dialog_list_form_view::e_dialog_list_form_view(const app_context& context,
 
     // At least 200 by 300, and wide enough for every button with its caption.
     int buttons_width = 2 * margin;
-    for (QPushButton* b : buttons_) buttons_width += b->sizeHint().expandedTo(b->minimumSize()).width() + margin;
+    for (QPushButton* b : buttons_)
+        buttons_width += b->sizeHint().expandedTo(b->minimumSize()).width() + margin;
     setMinimumSize(std::max(300, buttons_width), 200);
     resize(std::max(560, buttons_width), 380);
 }
@@ -135,8 +144,9 @@ QPushButton* e_dialog_list_form_view::add_button(const char* name, const QString
     return b;
 }
 
-bool e_dialog_list_form_view::Init(std::string_view caption, std::string_view alias, std::string_view key,
-                                   std::string_view except, new_record_action action) {
+bool e_dialog_list_form_view::Init(std::string_view caption, std::string_view alias,
+                                   std::string_view key, std::string_view except,
+                                   new_record_action action) {
     if (!core_->Init(caption, alias, key, except, std::move(action))) {
         // A list that never opened remembers nothing.
         core_->Preferences = false;
@@ -148,7 +158,9 @@ bool e_dialog_list_form_view::Init(std::string_view caption, std::string_view al
     return true;
 }
 
-void e_dialog_list_form_view::apply_columns() { grid_->apply_columns(); }
+void e_dialog_list_form_view::apply_columns() {
+    grid_->apply_columns();
+}
 
 bool e_dialog_list_form_view::Show_List() {
     exec();
@@ -164,16 +176,18 @@ void e_dialog_list_form_view::current_cell_moved(const QModelIndex& now) {
     bool text = false;
     if (now.isValid() && now.column() < static_cast<int>(List().columns().size())) {
         const auto& c = List().columns()[static_cast<std::size_t>(now.column())];
-        text = c.type == tablestore::field_type::character || c.type == tablestore::field_type::memo;
+        text =
+            c.type == tablestore::field_type::character || c.type == tablestore::field_type::memo;
     }
     search_hint_->setVisible(text && isVisible());
     if (text) search_hint_->raise();
 }
 
 void e_dialog_list_form_view::editing_changed(bool editing) {
-    grid_->setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                         QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
-                                   : QAbstractItemView::NoEditTriggers);
+    grid_->setEditTriggers(
+        editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                      QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                : QAbstractItemView::NoEditTriggers);
     if (editing) grid_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -192,7 +206,9 @@ void e_dialog_list_form_view::select() {
     done(QDialog::Accepted);
 }
 
-void e_dialog_list_form_view::cancel() { reject(); }
+void e_dialog_list_form_view::cancel() {
+    reject();
+}
 
 void e_dialog_list_form_view::new_record() {
     if (auto* e = dynamic_cast<e_dialog_list*>(&List())) e->New();
@@ -216,18 +232,20 @@ bool e_dialog_list_form_view::eventFilter(QObject* watched, QEvent* e) {
         const QString text = k->text();
         if (text.size() != 1 || text[0].unicode() > 127) return false;
         const char typed = static_cast<char>(text[0].unicode());
-        const bool modifiers = k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        const bool modifiers =
+            k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         const bool letter_or_digit = std::isalnum(static_cast<unsigned char>(typed)) != 0;
         if (List().editing() || modifiers || !letter_or_digit) return false;
-        if (auto request = core_->type_to_search(grid_->active_column() >= 0
-                                                     ? std::optional<std::size_t>(grid_->active_column())
-                                                     : std::nullopt,
-                                                 modifiers, typed)) {
+        if (auto request = core_->type_to_search(
+                grid_->active_column() >= 0 ? std::optional<std::size_t>(grid_->active_column())
+                                            : std::nullopt,
+                modifiers, typed)) {
             es_child_window_guard child(context().registry);
             if (grid_search)
                 grid_search(*this, *request);
             else
-                ES_Grid_Search(context(), *grid_, request->field, request->type, request->typed, request->key);
+                ES_Grid_Search(context(), *grid_, request->field, request->type, request->typed,
+                               request->key);
             show_current();
             grid_->setFocus(Qt::OtherFocusReason);
         }
@@ -248,7 +266,9 @@ void e_dialog_list_form_view::deactivated() {
     // Message boxes, menus and dialogs opened from the list keep it open.
     if (QApplication::activePopupWidget()) return;
     if (QWidget* active = QApplication::activeWindow(); active && within(active, this)) return;
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && within(modal, this)) return;
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && modal != this && within(modal, this))
+        return;
     reject();
 }
 
@@ -291,14 +311,14 @@ void e_dialog_list_form_view::Check_sizes() {
     // The search hint sits centred on the bottom edge of the grid.
     search_hint_->adjustSize();
     const QRect g = grid_->geometry();
-    search_hint_->move(g.center().x() - search_hint_->width() / 2, g.bottom() - search_hint_->height() / 2);
+    search_hint_->move(g.center().x() - search_hint_->width() / 2,
+                       g.bottom() - search_hint_->height() / 2);
 }
 
-std::unique_ptr<e_dialog_list_form_view> ES_Dialog_List(const app_context& context,
-                                                        std::shared_ptr<es_data_session> caller_session,
-                                                        QWidget* parent, std::string_view caption,
-                                                        std::string_view alias, std::string_view key,
-                                                        std::string_view except, new_record_action action) {
+std::unique_ptr<e_dialog_list_form_view> ES_Dialog_List(
+    const app_context& context, std::shared_ptr<es_data_session> caller_session, QWidget* parent,
+    std::string_view caption, std::string_view alias, std::string_view key, std::string_view except,
+    new_record_action action) {
     auto form = std::make_unique<e_dialog_list_form_view>(
         context, std::move(caller_session),
         [](es_form_data& f) { return std::make_unique<e_dialog_list>(f); }, parent);
@@ -306,11 +326,10 @@ std::unique_ptr<e_dialog_list_form_view> ES_Dialog_List(const app_context& conte
     return form;
 }
 
-std::unique_ptr<e_dialog_list_form_view> ES_Dialog_List_RO(const app_context& context,
-                                                           std::shared_ptr<es_data_session> caller_session,
-                                                           QWidget* parent, std::string_view caption,
-                                                           std::string_view alias, std::string_view key,
-                                                           std::string_view except) {
+std::unique_ptr<e_dialog_list_form_view> ES_Dialog_List_RO(
+    const app_context& context, std::shared_ptr<es_data_session> caller_session, QWidget* parent,
+    std::string_view caption, std::string_view alias, std::string_view key,
+    std::string_view except) {
     auto form = std::make_unique<e_dialog_list_form_view>(
         context, std::move(caller_session),
         [](es_form_data& f) { return std::make_unique<e_dialog_list_readonly>(f); }, parent);

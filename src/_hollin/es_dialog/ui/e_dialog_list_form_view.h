@@ -40,8 +40,9 @@ public:
     // subclass) over the dialog's own table access.
     using list_factory = std::function<std::unique_ptr<e_dialog_list_readonly>(es_form_data& form)>;
 
-    e_dialog_list_form_view(const app_context& context, std::shared_ptr<es_data_session> caller_session,
-                            list_factory make_list, QWidget* parent = nullptr);
+    e_dialog_list_form_view(const app_context& context,
+                            std::shared_ptr<es_data_session> caller_session, list_factory make_list,
+                            QWidget* parent = nullptr);
     ~e_dialog_list_form_view() override;
 
     // Caption, alias, key field, excluded fields and new-record action, as

@@ -9,8 +9,8 @@
 
 namespace numora::ui {
 
-QToolButton* make_command_button(const char* name, std::string_view picture, const QString& tool_tip,
-                                 QWidget* parent) {
+QToolButton* make_command_button(const char* name, std::string_view picture,
+                                 const QString& tool_tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setIcon(command_icon(picture));
@@ -22,22 +22,26 @@ QToolButton* make_command_button(const char* name, std::string_view picture, con
     return b;
 }
 
-es_doc_main_container_view::es_doc_main_container_view(es_doc_main_container& document, QWidget* parent)
+es_doc_main_container_view::es_doc_main_container_view(es_doc_main_container& document,
+                                                       QWidget* parent)
     : QWidget(parent), document_(document), layout_(new QHBoxLayout(this)) {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(1);
     add(new_, "CM_New", "new", "Create new document", &es_doc_main_container::_CM_New);
-    add(open_, "CM_Open", "open", "Call explorer and load an existing document", &es_doc_main_container::_CM_Open);
+    add(open_, "CM_Open", "open", "Call explorer and load an existing document",
+        &es_doc_main_container::_CM_Open);
     add(save_, "CM_Save", "save", "Save changes", &es_doc_main_container::_CM_Save);
     add(find_, "CM_Find", "find16", "Search", &es_doc_main_container::_CM_Find);
-    add(properties_, "CM_Properties", "property", "Properties", &es_doc_main_container::_CM_Properties);
+    add(properties_, "CM_Properties", "property", "Properties",
+        &es_doc_main_container::_CM_Properties);
     add(reports_, "CM_Reports", "print", "Reports", &es_doc_main_container::_CM_Reports);
     document_.add_status_listener([this] { refresh(); });
     refresh();
 }
 
-void es_doc_main_container_view::add(QToolButton*& button, const char* name, std::string_view picture,
-                                     const char* tip, void (es_doc_main_container::*command)()) {
+void es_doc_main_container_view::add(QToolButton*& button, const char* name,
+                                     std::string_view picture, const char* tip,
+                                     void (es_doc_main_container::*command)()) {
     button = make_command_button(name, picture, QString::fromUtf8(tip), this);
     layout_->addWidget(button);
     connect(button, &QToolButton::clicked, this, [this, command, name] {

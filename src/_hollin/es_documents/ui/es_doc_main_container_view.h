@@ -14,8 +14,8 @@ namespace numora::ui {
 // A small picture button as the framework's command buttons are: a tool
 // tip, no tab stop (Tab goes from field to field), focus on a click so that
 // the field being left checks its value first.
-QToolButton* make_command_button(const char* name, std::string_view picture, const QString& tool_tip,
-                                 QWidget* parent);
+QToolButton* make_command_button(const char* name, std::string_view picture,
+                                 const QString& tool_tip, QWidget* parent);
 
 // The command buttons of a document container, showing and enabling
 // themselves as the container's state says; a click runs the command of

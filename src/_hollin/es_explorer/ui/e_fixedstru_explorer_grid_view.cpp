@@ -14,11 +14,11 @@
 
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/HollinProc/ui/e_load_picture.h"
+#include "_hollin/HollinProc/ui/error_handler.h"
+#include "_hollin/es_app/app_context.h"
 #include "_hollin/es_documents/ui/es_doc_main_container_view.h"
 #include "_hollin/es_explorer/ui/e_tree_structure_view.h"
 #include "_hollin/es_objects/ui/es_grid_view.h"
-#include "_hollin/es_app/app_context.h"
-#include "_hollin/HollinProc/ui/error_handler.h"
 
 namespace numora::ui {
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_extended_objects/ui/es_link_view.h"
-#include "platform/text.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -17,12 +16,15 @@
 #include "_hollin/es_objects/es_control_rules.h"
 #include "_hollin/es_objects/ui/es_form.h"
 #include "platform/desktop/ui/icons.h"
+#include "platform/text.h"
 
 namespace numora::ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Focus that comes and goes with the window or a menu is no entering or
 // leaving of a box.
@@ -52,7 +54,8 @@ es_link_view::es_link_view(es_form& form, QWidget* parent)
     // them so.
     code_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     code_->setMaxLength(code_width);
-    code_->setMinimumWidth(code_->fontMetrics().horizontalAdvance(QString(code_width + 2, QLatin1Char('0'))));
+    code_->setMinimumWidth(
+        code_->fontMetrics().horizontalAdvance(QString(code_width + 2, QLatin1Char('0'))));
     code_->setMaximumWidth(code_->minimumWidth());
     code_->setToolTip(tr("Code"));
     name_->setToolTip(tr("Type the beginning of a name to choose from the matches"));
@@ -125,10 +128,10 @@ void es_link_view::show_state() {
 void es_link_view::open_list(const es_link::list_request& r) {
     QWidget* owner = window();
     std::unique_ptr<e_dialog_list_form_view> list =
-        r.read_only ? ES_Dialog_List_RO(form_.context(), form_.form_data().session_ptr(), owner, r.caption, r.alias,
-                                        r.key)
-                    : ES_Dialog_List(form_.context(), form_.form_data().session_ptr(), owner, r.caption, r.alias,
-                                     r.key);
+        r.read_only ? ES_Dialog_List_RO(form_.context(), form_.form_data().session_ptr(), owner,
+                                        r.caption, r.alias, r.key)
+                    : ES_Dialog_List(form_.context(), form_.form_data().session_ptr(), owner,
+                                     r.caption, r.alias, r.key);
     if (!list) return;
     list->core().PForm = link_.get();
     list->Show_List();
@@ -169,19 +172,22 @@ void es_link_view::show_matches(const es_link::match_list& list) {
         popup_->setFocusPolicy(Qt::NoFocus);
         popup_->setFrameShape(QFrame::Box);
         popup_->setUniformItemSizes(true);
-        connect(popup_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pick(popup_->row(item)); });
+        connect(popup_, &QListWidget::itemClicked, this,
+                [this](QListWidgetItem* item) { pick(popup_->row(item)); });
     }
     popup_->clear();
     if (list.too_large)
         popup_->addItem(q(std::string(es_link::too_large_entry)));
     else
-        for (const auto& m : list.matches) popup_->addItem(q(std::string(tablestore::trim_right(m.name))));
+        for (const auto& m : list.matches)
+            popup_->addItem(q(std::string(tablestore::trim_right(m.name))));
     popup_->setCurrentRow(0);
 
     // Under the box, as wide as it, as high as the window allows (above the
     // box when there is more room there).
     const int rows = std::min(popup_->count(), visible_matches);
-    const int row_height = popup_->sizeHintForRow(0) > 0 ? popup_->sizeHintForRow(0) : fontMetrics().height() + 4;
+    const int row_height =
+        popup_->sizeHintForRow(0) > 0 ? popup_->sizeHintForRow(0) : fontMetrics().height() + 4;
     int height = rows * row_height + 2 * popup_->frameWidth() + 2;
     const QPoint below = name_->mapTo(top, QPoint(0, name_->height()));
     const int room_below = top->height() - below.y();
@@ -208,7 +214,8 @@ void es_link_view::pick(int row) {
     if (too_large_shown_) {
         // The explicit search of a large table.
         show_matches(link_->Show_Matches(name_->text().toStdString(),
-                                         name_->text().left(name_->cursorPosition()).toStdString(), true));
+                                         name_->text().left(name_->cursorPosition()).toStdString(),
+                                         true));
         return;
     }
     link_->Select_From_Popup(static_cast<std::size_t>(row));
@@ -239,7 +246,8 @@ bool es_link_view::name_key(QKeyEvent* k) {
             if (!shown) return false;
             pick(popup_->currentRow());
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

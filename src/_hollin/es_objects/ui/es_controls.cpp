@@ -48,7 +48,8 @@ es_line::es_line(QWidget* parent) : es_wheel_forwarding<QFrame>(parent) {
 es_optiongroup::es_optiongroup(QWidget* parent)
     : es_wheel_forwarding<QGroupBox>(parent), group_(new QButtonGroup(this)) {
     setLayout(new QVBoxLayout);
-    connect(group_, &QButtonGroup::idClicked, this, [this](int id) { emit interactive_change(id); });
+    connect(group_, &QButtonGroup::idClicked, this,
+            [this](int id) { emit interactive_change(id); });
 }
 
 void es_optiongroup::set_options(const QStringList& captions) {
@@ -65,7 +66,9 @@ void es_optiongroup::set_options(const QStringList& captions) {
     }
 }
 
-int es_optiongroup::Value() const { return std::max(group_->checkedId(), 0); }
+int es_optiongroup::Value() const {
+    return std::max(group_->checkedId(), 0);
+}
 
 void es_optiongroup::set_Value(int v) {
     if (QAbstractButton* b = group_->button(v)) b->setChecked(true);

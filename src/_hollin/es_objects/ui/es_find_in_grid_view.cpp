@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "_hollin/es_app/app_context.h"
 #include "_hollin/es_objects/ui/es_controls.h"
 #include "_hollin/es_objects/ui/es_grid_model.h"
 #include "_hollin/es_objects/ui/es_grid_view.h"
-#include "_hollin/es_app/app_context.h"
 #include "platform/desktop/ui/icons.h"
 
 namespace numora::ui {

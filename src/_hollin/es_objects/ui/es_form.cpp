@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/ui/es_form.h"
 
+#include <QCloseEvent>
 #include <QPointer>
+#include <QShortcut>
 #include <vector>
 
-#include <QCloseEvent>
-#include <QShortcut>
-
 #include "_hollin/HollinProc/es_local_prefs.h"
-#include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_app/help.h"
+#include "_hollin/es_objects/es_data_session.h"
 
 namespace numora::ui {
 
-es_form::es_form(QWidget* self, const app_context& context, std::shared_ptr<es_data_session> session,
-                 bool modal)
+es_form::es_form(QWidget* self, const app_context& context,
+                 std::shared_ptr<es_data_session> session, bool modal)
     : self_(self),
       context_(context),
       data_(std::make_unique<es_form_data>(std::move(session), modal)),
@@ -52,11 +51,14 @@ void es_form::destroy_from_destructor() {
     Destroy();
 }
 
-void es_form::Help() { E_Help(context_, Help_Item); }
+void es_form::Help() {
+    E_Help(context_, Help_Item);
+}
 
 std::string es_form::form_name() const {
     const QString name = self_->objectName();
-    return (name.isEmpty() ? QString::fromLatin1(self_->metaObject()->className()) : name).toStdString();
+    return (name.isEmpty() ? QString::fromLatin1(self_->metaObject()->className()) : name)
+        .toStdString();
 }
 
 form_placement es_form::placement() const {

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <utility>
 
+#include "_hollin/es_app/app_context.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_objects/es_form_prefs.h"
-#include "_hollin/es_app/app_context.h"
 
 class QCloseEvent;
 class QResizeEvent;
@@ -104,7 +104,8 @@ template <class Core>
 class window_prefs final : public Core {
 public:
     template <class... Args>
-    explicit window_prefs(es_form& form, Args&&... args) : Core(std::forward<Args>(args)...), form_(form) {}
+    explicit window_prefs(es_form& form, Args&&... args)
+        : Core(std::forward<Args>(args)...), form_(form) {}
     void Check_sizes() override { form_.Check_sizes(); }
 
 protected:

@@ -6,13 +6,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "_hollin/HollinProc/ui/escape_guard.h"
+#include "_hollin/es_app/app_context.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_objects/es_grid_export.h"
 #include "_hollin/es_objects/ui/es_find_in_grid_view.h"
 #include "_hollin/es_objects/ui/es_grid_model.h"
-#include "_hollin/es_app/app_context.h"
-#include "_hollin/HollinProc/ui/escape_guard.h"
 
 namespace numora::ui {
 

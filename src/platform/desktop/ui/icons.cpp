@@ -7,7 +7,9 @@
 
 // The drawings are compiled into the static library numora_ui, whose
 // resources are registered only when asked for.
-static void register_drawings() { Q_INIT_RESOURCE(numora); }
+static void register_drawings() {
+    Q_INIT_RESOURCE(numora);
+}
 
 namespace numora::ui {
 
@@ -17,12 +19,10 @@ namespace {
 // scheme; the rest are drawn by the program.
 const std::map<std::string_view, const char*>& theme_names() {
     static const std::map<std::string_view, const char*> names = {
-        {"new", "document-new"},         {"save", "document-save"},
-        {"open", "document-open"},       {"find16", "edit-find"},
-        {"property", "document-properties"}, {"deldoc", "edit-delete"},
-        {"print", "document-print"},     {"outlook16", "mail-message-new"},
-        {"scrollup", "go-up"},           {"scrolldn", "go-down"},
-        {"help", "help-contents"},
+        {"new", "document-new"},     {"save", "document-save"},           {"open", "document-open"},
+        {"find16", "edit-find"},     {"property", "document-properties"}, {"deldoc", "edit-delete"},
+        {"print", "document-print"}, {"outlook16", "mail-message-new"},   {"scrollup", "go-up"},
+        {"scrolldn", "go-down"},     {"help", "help-contents"},
     };
     return names;
 }
@@ -32,7 +32,8 @@ const std::map<std::string_view, const char*>& theme_names() {
 QIcon command_icon(std::string_view name) {
     static const bool registered = (register_drawings(), true);
     (void)registered;
-    const QString own = QStringLiteral(":/icons/") + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
+    const QString own = QStringLiteral(":/icons/") +
+                        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
                         QStringLiteral(".svg");
     const auto it = theme_names().find(name);
     if (it != theme_names().end() && QIcon::hasThemeIcon(QString::fromLatin1(it->second)))

@@ -10,7 +10,8 @@
 namespace numora::ui {
 
 bool qt_desktop_launcher::open_url(std::string_view url) {
-    return QDesktopServices::openUrl(QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))));
+    return QDesktopServices::openUrl(
+        QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))));
 }
 
 bool qt_desktop_launcher::open_file(const std::filesystem::path& file) {
@@ -23,9 +24,10 @@ bool qt_desktop_launcher::compose_mail(const mail_message& mail) {
         if (!xdg_email.isEmpty()) {
             // Arguments are passed one by one, never through a shell.
             return QProcess::startDetached(
-                xdg_email, {QStringLiteral("--subject"), QString::fromStdString(mail.subject),
-                            QStringLiteral("--body"), QString::fromStdString(mail.body),
-                            QStringLiteral("--attach"), QString::fromStdString(mail.attachment.string())});
+                xdg_email,
+                {QStringLiteral("--subject"), QString::fromStdString(mail.subject),
+                 QStringLiteral("--body"), QString::fromStdString(mail.body),
+                 QStringLiteral("--attach"), QString::fromStdString(mail.attachment.string())});
         }
     }
     return QDesktopServices::openUrl(QUrl(QString::fromStdString(mailto_url(mail))));

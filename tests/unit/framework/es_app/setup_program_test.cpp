@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "_hollin/HollinProc/local_settings.h"
-#include "_hollin/es_app/es_setup.h"
 #include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_app/es_setup.h"
 #include "_hollin/es_app/program_registry.h"
 #include "platform/tablestore/database.h"
 #include "support/app_folders.h"
@@ -38,7 +38,8 @@ protected:
     std::vector<std::string> setup_tables() const {
         std::vector<std::string> names;
         for (const auto& t : schema_tables())
-            if (t.where == database_kind::data && t.created_by_setup) names.push_back(ts::upper(t.def.name));
+            if (t.where == database_kind::data && t.created_by_setup)
+                names.push_back(ts::upper(t.def.name));
         std::sort(names.begin(), names.end());
         return names;
     }

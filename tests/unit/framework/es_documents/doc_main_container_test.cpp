@@ -10,8 +10,8 @@
 namespace numora {
 namespace {
 
-using ::testing::ElementsAre;
 using testing::document_fixture;
+using ::testing::ElementsAre;
 
 // A document whose operations succeed or fail as the test says and that
 // records what was called.
@@ -21,9 +21,13 @@ public:
 
     bool New() override { return note("New", new_ok); }
     bool Save() override { return note("Save", save_ok); }
-    bool Load(std::string_view ident) override { return note("Load " + std::string(ident), load_ok); }
+    bool Load(std::string_view ident) override {
+        return note("Load " + std::string(ident), load_ok);
+    }
     bool Delete() override { return note("Delete", delete_ok); }
-    void Set_Explorer_Properties(explorer_form&) override { calls.push_back("Set_Explorer_Properties"); }
+    void Set_Explorer_Properties(explorer_form&) override {
+        calls.push_back("Set_Explorer_Properties");
+    }
 
     bool new_ok = true, save_ok = true, load_ok = true, delete_ok = true;
     std::vector<std::string> calls;
@@ -40,7 +44,9 @@ struct state {
     bool modified;
     friend bool operator==(const state&, const state&) = default;
 };
-state state_of(const es_doc_main_container& d) { return {d.ThisIs_Blank, d.Modified}; }
+state state_of(const es_doc_main_container& d) {
+    return {d.ThisIs_Blank, d.Modified};
+}
 void PrintTo(const state& s, std::ostream* os) {
     *os << (s.blank ? "new" : "stored") << (s.modified ? ", changed" : ", unchanged");
 }
@@ -196,7 +202,9 @@ protected:
         doc.Main_Table = doc.Alias = "numora_headers";
     }
     // The list moves the alias to the chosen record.
-    void choose_record(std::int64_t rowid) { fx.session().find_alias("numora_headers")->current = rowid; }
+    void choose_record(std::int64_t rowid) {
+        fx.session().find_alias("numora_headers")->current = rowid;
+    }
 };
 
 TEST_F(DocContainerChoice, AChoiceLoadsTheChosenDocumentAsStoredAndUnchanged) {
@@ -236,7 +244,8 @@ TEST_F(DocContainerChoice, NoRecordOrAFailedLoadChangesNothing) {
 
 class fake_explorer final : public explorer_form {
 public:
-    explicit fake_explorer(std::vector<std::string>& log, bool init_ok) : log_(log), init_ok_(init_ok) {}
+    explicit fake_explorer(std::vector<std::string>& log, bool init_ok)
+        : log_(log), init_ok_(init_ok) {}
     ~fake_explorer() override { log_.push_back("explorer released"); }
     bool alive() const override { return alive_flag; }
     bool Init_Explorer() override {
@@ -298,10 +307,13 @@ TEST_F(DocContainerOpen, WithoutTheTreeControlTheDownloadQuestionComesOnTheFifth
         EXPECT_EQ(doc.MScomctl_asked, i);
         EXPECT_EQ(questions().size(), i >= 5 ? 1u : 0u) << "open " << i;
     }
-    EXPECT_EQ(questions()[0], std::string("?\t") + std::string(es_doc_main_container::common_controls_question));
+    EXPECT_EQ(questions()[0],
+              std::string("?\t") + std::string(es_doc_main_container::common_controls_question));
     EXPECT_THAT(fx.launcher().opened, ElementsAre("url " + doc.Common_Controls_Page));
     EXPECT_EQ(std::count(log.begin(), log.end(), "make explorer"), 0);
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.starts_with("list "); }), 7);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& s) { return s.starts_with("list "); }),
+              7);
 }
 
 TEST_F(DocContainerOpen, NoOnTheDownloadQuestionOpensNoPage) {
@@ -317,7 +329,8 @@ TEST_F(DocContainerOpen, TheExplorerIsMadeOnceAndShownAgain) {
     with_explorer(true);
     doc.Open();
     doc.Open();
-    EXPECT_THAT(log, ElementsAre("make explorer", "Init_Explorer", "associate", "present", "present"));
+    EXPECT_THAT(log,
+                ElementsAre("make explorer", "Init_Explorer", "associate", "present", "present"));
     EXPECT_THAT(doc.calls, ElementsAre("Set_Explorer_Properties"));
     EXPECT_EQ(doc.Explorer_Object(), last);
 }
@@ -335,7 +348,8 @@ TEST_F(DocContainerOpen, AnExplorerThatFailsToBuildIsReleasedAndAGoneOneIsMadeAg
     last->alive_flag = false;
     log.clear();
     doc.Open();
-    EXPECT_THAT(log, ElementsAre("explorer released", "make explorer", "Init_Explorer", "associate", "present"));
+    EXPECT_THAT(log, ElementsAre("explorer released", "make explorer", "Init_Explorer", "associate",
+                                 "present"));
 }
 
 TEST_F(DocContainerOpen, DestroyReleasesTheExplorer) {
@@ -370,12 +384,17 @@ TEST(WindowPlacement, TheExplorerIsCentredOnlyWhereItIsSmallerThanOneAndAFifthOf
         bool normal;
         form_rect placed;
     } cases[] = {
-        {{7, 9, 300, 200}, true, {200, 200, 300, 200}},   // smaller both ways
-        {{7, 9, 600, 200}, true, {7, 200, 600, 200}},     // exactly 1.2 times as wide: not centred across
-        {{7, 9, 599, 480}, true, {51, 9, 599, 480}},      // exactly 1.2 times as high: not centred up and down
-        {{7, 9, 300, 200}, false, {7, 9, 300, 200}},      // minimized or maximized: left where it is
+        {{7, 9, 300, 200}, true, {200, 200, 300, 200}},  // smaller both ways
+        {{7, 9, 600, 200},
+         true,
+         {7, 200, 600, 200}},  // exactly 1.2 times as wide: not centred across
+        {{7, 9, 599, 480},
+         true,
+         {51, 9, 599, 480}},  // exactly 1.2 times as high: not centred up and down
+        {{7, 9, 300, 200}, false, {7, 9, 300, 200}},  // minimized or maximized: left where it is
     };
-    for (const auto& c : cases) EXPECT_EQ(centred_where_smaller(c.form, window, c.normal), c.placed);
+    for (const auto& c : cases)
+        EXPECT_EQ(centred_where_smaller(c.form, window, c.normal), c.placed);
 }
 
 }  // namespace

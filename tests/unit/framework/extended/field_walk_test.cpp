@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "_hollin/HollinProc/es_local_prefs.h"
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_extended_objects/e_scroll_container.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_objects/es_form_prefs.h"
-#include "_hollin/es_app/program_registry.h"
 #include "support/framework_tables.h"
 
 namespace numora {

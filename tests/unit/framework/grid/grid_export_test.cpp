@@ -7,9 +7,9 @@
 
 #include "_hollin/es_objects/es_grid.h"
 #include "_hollin/es_objects/es_grid_export.h"
+#include "grid_fixture.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "support/app_folders.h"
-#include "grid_fixture.h"
 
 namespace numora {
 namespace {

@@ -2,10 +2,10 @@
 // The dialog "Find" and the type-ahead search of a grid.
 #include <gtest/gtest.h>
 
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_find_in_grid.h"
 #include "_hollin/es_objects/es_grid.h"
 #include "_hollin/es_objects/es_grid_search.h"
-#include "_hollin/es_app/program_registry.h"
 #include "grid_fixture.h"
 
 namespace numora {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shell folders, the working and data folders, and E_RMDIR.
+#include "_hollin/HollinProc/folders.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "_hollin/HollinProc/folders.h"
 #include "_hollin/es_app/program_registry.h"
 #include "support/app_folders.h"
 

@@ -14,7 +14,8 @@ using testing::framework_tables;
 // A window as the remembered settings see it.
 class fake_window : public es_form_prefs {
 public:
-    fake_window(program_registry& r, std::string name, bool top) : es_form_prefs(r), name_(std::move(name)), top_(top) {}
+    fake_window(program_registry& r, std::string name, bool top)
+        : es_form_prefs(r), name_(std::move(name)), top_(top) {}
     form_placement at{10, 20, 300, 400, 0};
     form_placement_update applied;
     int layouts = 0;
@@ -111,8 +112,8 @@ struct pad_case {
 
 TEST(ControlRules, PadAlignsTheTrimmedValue) {
     const pad_case cases[] = {
-        {" 12 ", 10, 0, "        12"}, {" 12 ", 0, 5, "12   "}, {" 12 ", 4, 6, "  12"},
-        {" 12 ", 0, 0, " 12 "},       {"123456", 3, 0, "123456"}, {"", 3, 0, "   "},
+        {" 12 ", 10, 0, "        12"}, {" 12 ", 0, 5, "12   "},    {" 12 ", 4, 6, "  12"},
+        {" 12 ", 0, 0, " 12 "},        {"123456", 3, 0, "123456"}, {"", 3, 0, "   "},
     };
     for (const auto& c : cases) EXPECT_EQ(es_pad(c.value, c.left, c.right), c.padded) << c.value;
     EXPECT_EQ(right_aligned_code("7"), "         7");
@@ -126,9 +127,11 @@ TEST(ControlRules, PadAlignsTheTrimmedValue) {
 TEST(ControlRules, TheBottomButtonsShareTheWidthOrArePackedFromTheLeft) {
     // Centred each in an equal share.
     EXPECT_EQ(bottom_row_lefts(300, {80, 80}), (std::vector<int>{35, 185}));
-    EXPECT_EQ(bottom_row_lefts(500, {80, 60, 80, 60, 80}), (std::vector<int>{10, 120, 210, 320, 410}));
+    EXPECT_EQ(bottom_row_lefts(500, {80, 60, 80, 60, 80}),
+              (std::vector<int>{10, 120, 210, 320, 410}));
     // "Ok" wider than a share: one "Ok" width apart from the left edge.
-    EXPECT_EQ(bottom_row_lefts(300, {90, 80, 80, 80, 80}), (std::vector<int>{0, 90, 180, 270, 360}));
+    EXPECT_EQ(bottom_row_lefts(300, {90, 80, 80, 80, 80}),
+              (std::vector<int>{0, 90, 180, 270, 360}));
     EXPECT_TRUE(bottom_row_lefts(300, {}).empty());
 }
 

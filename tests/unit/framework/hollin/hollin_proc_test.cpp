@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "_hollin/HollinProc/hollin_proc.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "_hollin/HollinProc/hollin_proc.h"
+#include <set>
+
 #include "_hollin/HollinProc/identifier.h"
 #include "support/scripted_prompter.h"
-
-#include <set>
 
 namespace numora {
 namespace {
@@ -17,9 +18,12 @@ TEST(TruncZero, CutsTrailingZerosAfterThePoint) {
         int decimals;
         const char* out;
     } cases[] = {
-        {"2.50", 0, "2.5"},       {"2.00", 0, "2"},     {"3.00", 1, "3.0"},   {"1200", 0, "1200"},
-        {"0.00", 0, "0"},         {"100", 2, "100"},    {"1.2300", 3, "1.230"}, {"   12.5000000", 0, "   12.5"},
-        {"-0.1000000", 0, "-0.1"}, {"10.", 0, "10"},    {"1.05", 5, "1.05"},
+        {"2.50", 0, "2.5"},        {"2.00", 0, "2"},
+        {"3.00", 1, "3.0"},        {"1200", 0, "1200"},
+        {"0.00", 0, "0"},          {"100", 2, "100"},
+        {"1.2300", 3, "1.230"},    {"   12.5000000", 0, "   12.5"},
+        {"-0.1000000", 0, "-0.1"}, {"10.", 0, "10"},
+        {"1.05", 5, "1.05"},
     };
     for (const auto& c : cases) EXPECT_EQ(E_TruncZero(c.in, c.decimals), c.out) << c.in;
 }
@@ -42,8 +46,9 @@ TEST(OnError, NumericOverflowIsShownAndTheProgramGoesOn) {
     testing::scripted_prompter p;
     EXPECT_EQ(ES_OnError(p, 39, "Numeric overflow. Data was lost.", "calc_line", 12),
               error_action::go_on);
-    EXPECT_THAT(p.lines(), ::testing::ElementsAre(
-                               "!\tNumeric overflow. Data was lost.  May be a dividing onto zero ! !"));
+    EXPECT_THAT(p.lines(),
+                ::testing::ElementsAre(
+                    "!\tNumeric overflow. Data was lost.  May be a dividing onto zero ! !"));
 }
 
 TEST(OnError, OtherErrorsAskWhetherToEndTheProgram) {

@@ -107,7 +107,8 @@ std::vector<std::string> names(const es_link::match_list& l) {
 }
 
 TEST_F(LookupControl, NamesMatchTheirBeginningIgnoringCase) {
-    EXPECT_EQ(names(link_->Show_Matches("HO", "")), (std::vector<std::string>{"Household", "holidays abroad"}));
+    EXPECT_EQ(names(link_->Show_Matches("HO", "")),
+              (std::vector<std::string>{"Household", "holidays abroad"}));
     EXPECT_EQ(names(link_->Show_Matches("he", "")), (std::vector<std::string>{"Health"}));
     // The text left of the cursor is what is searched.
     EXPECT_EQ(names(link_->Show_Matches("Hexx", "He")), (std::vector<std::string>{"Health"}));
@@ -118,13 +119,15 @@ TEST_F(LookupControl, NamesMatchTheirBeginningIgnoringCase) {
 
 TEST_F(LookupControl, SearchModeTwoMatchesAPartAnywhere) {
     t_.registry.set_number("Grid_Search_SFor", 2);
-    EXPECT_EQ(names(link_->Show_Matches("ABRO", "")), (std::vector<std::string>{"holidays abroad"}));
+    EXPECT_EQ(names(link_->Show_Matches("ABRO", "")),
+              (std::vector<std::string>{"holidays abroad"}));
     EXPECT_EQ(names(link_->Show_Matches("'a'", "")),
               (std::vector<std::string>{"Car", "Health", "holidays abroad"}));
 }
 
 TEST_F(LookupControl, AtMostAHundredNamesAreOffered) {
-    for (int i = 0; i < 120; ++i) t_.add_lookup("themes", std::to_string(100 + i), "Item " + std::to_string(i));
+    for (int i = 0; i < 120; ++i)
+        t_.add_lookup("themes", std::to_string(100 + i), "Item " + std::to_string(i));
     EXPECT_EQ(link_->Show_Matches("item", "").matches.size(), es_link::max_matches);
 }
 
@@ -200,7 +203,8 @@ TEST_F(LookupControl, LocatePropertiesShowsNothingForAnUnknownValue) {
 
 TEST_F(LookupControl, ABoundControlWritesEveryNewValueIntoItsField) {
     const std::string header = new_identifier();
-    t_.add("numora_headers", {{"IDENT", value::of_text(header)}, {"THEME", value::of_text(seven_)}});
+    t_.add("numora_headers",
+           {{"IDENT", value::of_text(header)}, {"THEME", value::of_text(seven_)}});
     ASSERT_TRUE(form_->Use("numora_headers"));
     t_.session->find_alias("numora_headers")->current =
         (*t_.db().first(query("numora_headers").with_rowid()))->rowid();
@@ -221,7 +225,9 @@ TEST_F(LookupControl, TheListIsOpenedOverTheLookupAliasAndItsChoiceFillsTheContr
         asked = r;
         // What the list dialog does on "Ok": the alias stands on the choice.
         auto* t = t_.session->find_alias(r.alias);
-        t->current = (*t_.db().first(query("themes").where_equal("NAME", value::of_text("Car")).with_rowid()))->rowid();
+        t->current = (*t_.db().first(
+                          query("themes").where_equal("NAME", value::of_text("Car")).with_rowid()))
+                         ->rowid();
         l.set_found(r.alias);
     };
     link_->ReadOnly = true;

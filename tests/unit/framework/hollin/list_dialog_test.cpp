@@ -19,7 +19,8 @@ using testing::framework_tables;
 struct recording_pform : es_pform {
     void set_found(std::string_view alias) override {
         aliases.emplace_back(alias);
-        if (auto r = current_record(*session, alias)) names.push_back(std::string(trim_right(r->text("NAME"))));
+        if (auto r = current_record(*session, alias))
+            names.push_back(std::string(trim_right(r->text("NAME"))));
     }
     es_data_session* session = nullptr;
     std::vector<std::string> aliases;
@@ -69,13 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, ExcludedFields,
     ::testing::Values(except_case{"none", "", "", {"CODE", "NAME"}, "IDENT"},
                       except_case{"name", "", "name", {"CODE"}, "NAME,IDENT"},
-                      except_case{"blanks_after_commas", "", "code , name", {}, "CODE , NAME,IDENT"},
+                      except_case{
+                          "blanks_after_commas", "", "code , name", {}, "CODE , NAME,IDENT"},
                       except_case{"other_key", "code", "", {"IDENT", "NAME"}, "CODE"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListDialog, ColumnsTakeTheFieldWidthsAndLinkedFieldsShowCodeAndName) {
     const std::string header = new_identifier();
-    t_.add("numora_headers", {{"IDENT", value::of_text(header)}, {"NAME", value::of_text("Budget")},
+    t_.add("numora_headers", {{"IDENT", value::of_text(header)},
+                              {"NAME", value::of_text("Budget")},
                               {"GROUP", value::of_text(pear_)}});
     es_form_data form(t_.session, true);
     e_dialog_list_readonly list(form);
@@ -177,9 +180,10 @@ TEST_F(ListDialog, TheCallersAliasStaysOpenOnTheChosenRecord) {
 }
 
 TEST_F(ListDialog, ListsATemporaryTableOfTheCaller) {
-    ASSERT_TRUE(t_.session->open_temp("allfunctions", {char_field("IDENT", 10), char_field("NAME", 30),
-                                                      char_field("COMMENTS", 50)},
-                                      {{"NAME", "NAME"}}));
+    ASSERT_TRUE(t_.session->open_temp(
+        "allfunctions",
+        {char_field("IDENT", 10), char_field("NAME", 30), char_field("COMMENTS", 50)},
+        {{"NAME", "NAME"}}));
     auto* db = t_.session->database_of("allfunctions");
     ASSERT_TRUE(db->insert("allfunctions", {{"NAME", value::of_text("PMT(rate, n, pv)")}}));
     ASSERT_TRUE(db->insert("allfunctions", {{"COMMENTS", value::of_text("Create or edit ...")}}));
@@ -222,9 +226,10 @@ TEST_F(ListDialog, NewAsksAddsANamedRecordAndEntersEditMode) {
 TEST_F(ListDialog, ACallersNewRecordActionReplacesTheDefault) {
     es_form_data form(t_.session, true);
     e_dialog_list list(form);
-    ASSERT_TRUE(list.init_list("numora_public_variables", "", "", [](database& db, const std::string& table) {
-        return db.insert(table, {{"IDENT", value::of_text(new_identifier())}});
-    }));
+    ASSERT_TRUE(list.init_list(
+        "numora_public_variables", "", "", [](database& db, const std::string& table) {
+            return db.insert(table, {{"IDENT", value::of_text(new_identifier())}});
+        }));
     t_.prompter.answer_yes();
     ASSERT_TRUE(list.New());
     EXPECT_EQ(list.row_count(), 1u);
@@ -234,8 +239,10 @@ TEST_F(ListDialog, ACallersNewRecordActionReplacesTheDefault) {
 // column of the same row or the focus leaves the grid; moving to another
 // row checks the row moved to.
 TEST_F(ListDialog, CodesAreRightAlignedInTheirWidthWhileEditing) {
-    ASSERT_TRUE(t_.db().create_table({"codes5", {char_field("IDENT", 10), char_field("CODE", 5), char_field("NAME", 20)},
-                                      {{"IDENT", "IDENT"}}}));
+    ASSERT_TRUE(t_.db().create_table(
+        {"codes5",
+         {char_field("IDENT", 10), char_field("CODE", 5), char_field("NAME", 20)},
+         {{"IDENT", "IDENT"}}}));
     t_.add("codes5", {{"IDENT", value::of_text("A")}, {"CODE", value::of_text("1")}});
     t_.add("codes5", {{"IDENT", value::of_text("B")}, {"CODE", value::of_text("2")}});
     es_form_data form(t_.session, true);
@@ -268,7 +275,8 @@ TEST_F(ListDialog, CodesAreRightAlignedInTheirWidthWhileEditing) {
 }
 
 TEST_F(ListDialog, DeleteIsRefusedWhileAnotherTableRefersToTheRecord) {
-    t_.add("numora_headers", {{"IDENT", value::of_text(new_identifier())}, {"NAME", value::of_text("Budget")},
+    t_.add("numora_headers", {{"IDENT", value::of_text(new_identifier())},
+                              {"NAME", value::of_text("Budget")},
                               {"GROUP", value::of_text(pear_)}});
     es_form_data form(t_.session, true);
     e_dialog_list list(form);
@@ -341,10 +349,10 @@ TEST_F(ListDialog, ATypedLetterSearchesOnlyATextColumnWithATagOfItsName) {
     const auto theme = f.List().column_of("THEME");
     ASSERT_TRUE(name && plan && theme);
 
-    EXPECT_FALSE(f.type_to_search(plan, false, '1'));      // a number
-    EXPECT_FALSE(f.type_to_search(theme, false, 'a'));     // linked: shows code and name
-    EXPECT_FALSE(f.type_to_search(name, true, 'a'));       // Shift, Ctrl or Alt held
-    EXPECT_FALSE(f.type_to_search(name, false, '-'));      // neither letter nor digit
+    EXPECT_FALSE(f.type_to_search(plan, false, '1'));   // a number
+    EXPECT_FALSE(f.type_to_search(theme, false, 'a'));  // linked: shows code and name
+    EXPECT_FALSE(f.type_to_search(name, true, 'a'));    // Shift, Ctrl or Alt held
+    EXPECT_FALSE(f.type_to_search(name, false, '-'));   // neither letter nor digit
     EXPECT_FALSE(f.type_to_search(std::nullopt, false, 'a'));
     EXPECT_EQ(f.List().order(), "");
 
@@ -390,9 +398,7 @@ TEST(ChildWindowFlag, KeepsAListOpenWhileANestedDialogIs) {
     {
         es_child_window_guard outer(registry);
         EXPECT_FALSE(f.closes_on_deactivation());
-        {
-            es_child_window_guard inner(registry);
-        }
+        { es_child_window_guard inner(registry); }
         EXPECT_FALSE(f.closes_on_deactivation());
     }
     EXPECT_TRUE(f.closes_on_deactivation());

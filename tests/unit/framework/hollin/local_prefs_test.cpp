@@ -25,12 +25,12 @@ protected:
 
     // The DATA rows of an object, in record order.
     std::vector<std::string> data_of(const std::string& object) {
-        auto found = db()->first(
-            ts::query("ostrand_es_local_preferences").where_equal("OBJECT", value::of_text(object)));
+        auto found = db()->first(ts::query("ostrand_es_local_preferences")
+                                     .where_equal("OBJECT", value::of_text(object)));
         EXPECT_TRUE(found && *found);
         auto rows = db()->fetch(ts::query("ostrand_es_local_preferences_data")
-                                                 .where_equal("IDENT", value::of_text((*found)->text("IDENT")))
-                                                 .order_by_rowid());
+                                    .where_equal("IDENT", value::of_text((*found)->text("IDENT")))
+                                    .order_by_rowid());
         std::vector<std::string> out;
         for (const auto& r : *rows) out.push_back(r.text("DATA"));
         return out;
@@ -89,7 +89,9 @@ TEST_F(LocalPrefs, AnObjectNeverSavedLoadsNothing) {
 }
 
 TEST_F(LocalPrefs, AShorterBlockDeletesTheSurplusRowsAndALongerOneAddsRows) {
-    auto text_of = [](std::size_t n) { return named_values{{"M_T", value::of_text(std::string(n, 'a'))}}; };
+    auto text_of = [](std::size_t n) {
+        return named_values{{"M_T", value::of_text(std::string(n, 'a'))}};
+    };
     ASSERT_TRUE(ES_Local_Prefs_Save(session_, "form", std::nullopt, text_of(100)));
     EXPECT_EQ(data_of("form").size(), 4u);  // "CM_T=" + 100 + ";" = 106 characters
     ASSERT_TRUE(ES_Local_Prefs_Save(session_, "form", std::nullopt, text_of(10)));
@@ -103,10 +105,14 @@ TEST_F(LocalPrefs, AShorterBlockDeletesTheSurplusRowsAndALongerOneAddsRows) {
 }
 
 TEST_F(LocalPrefs, ObjectsAndGroupsAreKeptApart) {
-    ASSERT_TRUE(ES_Local_Prefs_Save(session_, "ESDL_THEMES", std::nullopt, {{"M_RecNo", value::of_number(3)}}));
-    ASSERT_TRUE(ES_Local_Prefs_Save(session_, "ESDL_GROUPS", std::nullopt, {{"M_RecNo", value::of_number(9)}}));
-    ASSERT_TRUE(ES_Local_Prefs_Save(session_, "query", std::string_view("a"), {{"M_X", value::of_number(1)}}));
-    ASSERT_TRUE(ES_Local_Prefs_Save(session_, "query", std::string_view("b"), {{"M_X", value::of_number(2)}}));
+    ASSERT_TRUE(ES_Local_Prefs_Save(session_, "ESDL_THEMES", std::nullopt,
+                                    {{"M_RecNo", value::of_number(3)}}));
+    ASSERT_TRUE(ES_Local_Prefs_Save(session_, "ESDL_GROUPS", std::nullopt,
+                                    {{"M_RecNo", value::of_number(9)}}));
+    ASSERT_TRUE(ES_Local_Prefs_Save(session_, "query", std::string_view("a"),
+                                    {{"M_X", value::of_number(1)}}));
+    ASSERT_TRUE(ES_Local_Prefs_Save(session_, "query", std::string_view("b"),
+                                    {{"M_X", value::of_number(2)}}));
 
     auto number = [&](const char* name) { return registry_.find(name)->number; };
     ASSERT_TRUE(ES_Local_Prefs_Load(session_, "ESDL_THEMES", std::nullopt));
@@ -141,7 +147,8 @@ TEST_F(LocalPrefs, AStoreThatCannotBeCreatedDoesNotOpen) {
 }
 
 TEST_F(LocalPrefs, AFailedSaveChangesNothing) {
-    ASSERT_TRUE(ES_Local_Prefs_Save(session_, "form", std::nullopt, {{"M_A", value::of_number(1)}}));
+    ASSERT_TRUE(
+        ES_Local_Prefs_Save(session_, "form", std::nullopt, {{"M_A", value::of_number(1)}}));
     // An object name longer than its field cannot be stored.
     EXPECT_FALSE(ES_Local_Prefs_Save(session_, std::string(51, 'o'), std::nullopt,
                                      {{"M_A", value::of_number(2)}}));
@@ -155,7 +162,7 @@ TEST_F(LocalPrefs, ADamagedEntryKeepsItsDefaultAndTheRestIsRestored) {
     auto rows = db()->fetch(ts::query("ostrand_es_local_preferences_data").with_rowid());
     ASSERT_EQ(rows->size(), 1u);
     ASSERT_TRUE(db()->update("ostrand_es_local_preferences_data", (*rows)[0].rowid(),
-                                          {{"DATA", value::of_text("NM_A=x1;NM_B=2;")}}));
+                             {{"DATA", value::of_text("NM_A=x1;NM_B=2;")}}));
     registry_.set_number("M_A", 10);
     registry_.erase("M_B");
     EXPECT_TRUE(ES_Local_Prefs_Load(session_, "form", std::nullopt));

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The data folder kept in the local settings table, and the decisions of the
 // dialog "Public settings".
+#include "_hollin/HollinProc/local_settings.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "_hollin/HollinProc/folders.h"
-#include "_hollin/HollinProc/local_settings.h"
-#include "_hollin/es_app/es_app_local_settings.h"
 #include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_app/es_app_local_settings.h"
 #include "_hollin/es_app/program_registry.h"
 #include "platform/tablestore/database.h"
 #include "support/app_folders.h"

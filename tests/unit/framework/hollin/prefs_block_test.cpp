@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The serialized block of the preference store.
+#include "_hollin/HollinProc/prefs_block.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "_hollin/HollinProc/prefs_block.h"
 
 namespace numora {
 namespace {
@@ -20,13 +20,22 @@ void expect_same(const named_values& got, const named_values& want) {
         ASSERT_EQ(g.kind, w.kind) << want[i].first;
         switch (w.kind) {
             case value_kind::number:
-                if (std::isnan(w.number)) EXPECT_TRUE(std::isnan(g.number));
-                else EXPECT_EQ(g.number, w.number) << want[i].first;
+                if (std::isnan(w.number))
+                    EXPECT_TRUE(std::isnan(g.number));
+                else
+                    EXPECT_EQ(g.number, w.number) << want[i].first;
                 break;
-            case value_kind::logical: EXPECT_EQ(g.logical, w.logical) << want[i].first; break;
-            case value_kind::text: EXPECT_EQ(g.text, w.text) << want[i].first; break;
-            case value_kind::date: EXPECT_EQ(g.date, w.date) << want[i].first; break;
-            case value_kind::empty: break;
+            case value_kind::logical:
+                EXPECT_EQ(g.logical, w.logical) << want[i].first;
+                break;
+            case value_kind::text:
+                EXPECT_EQ(g.text, w.text) << want[i].first;
+                break;
+            case value_kind::date:
+                EXPECT_EQ(g.date, w.date) << want[i].first;
+                break;
+            case value_kind::empty:
+                break;
         }
     }
 }
@@ -55,7 +64,8 @@ TEST(PrefsBlock, ValuesKeepTheirTypesThroughThePieces) {
         {"ESPREFS_Empty_text", value::of_text("")},
         {"ESPREFS_Blanks", value::of_text("  two  words  ")},
         {"ESPREFS_Marks", value::of_text("a;b=c%20d%\t\n\r\\")},
-        {"ESPREFS_Utf8", value::of_text("Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac")},
+        {"ESPREFS_Utf8", value::of_text("Gr\xc3\xbc\xc3\x9f"
+                                        "e \xe2\x82\xac")},
         {"ESPREFS_Day", value::of_date(2460000)},
     };
     expect_same(round_trip(values), values);

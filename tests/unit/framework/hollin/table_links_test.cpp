@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "_hollin/es_objects/es_data_session.h"
-#include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
+#include "_hollin/es_objects/es_data_session.h"
+#include "_hollin/es_objects/es_form_data.h"
 #include "support/app_folders.h"
 #include "support/scripted_prompter.h"
 

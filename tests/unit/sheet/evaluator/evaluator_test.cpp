@@ -29,7 +29,8 @@ TEST_P(EvaluatorNumbers, ComputesTheValue) {
     const eval_outcome r = eval_text(c.expression);
     ASSERT_TRUE(r.ok) << c.expression << ": " << r.err.message;
     ASSERT_TRUE(r.v.is_number()) << c.expression;
-    EXPECT_NEAR(r.v.number, c.expected, 1e-9 * std::max(1.0, std::fabs(c.expected))) << c.expression;
+    EXPECT_NEAR(r.v.number, c.expected, 1e-9 * std::max(1.0, std::fabs(c.expected)))
+        << c.expression;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,12 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
         number_case{"mixed_level", "2*3/4", 1.5},
         number_case{"minus_binds_looser_than_power", "-2^2", -4},
         number_case{"power_is_right_associative", "2^3^2", 512},
-        number_case{"double_star_power", "2**3", 8},
-        number_case{"negative_exponent", "2^-1", 0.5},
+        number_case{"double_star_power", "2**3", 8}, number_case{"negative_exponent", "2^-1", 0.5},
         number_case{"unary_plus", "+5", 5}, number_case{"double_minus", "- -5", 5},
         number_case{"modulo_sign_of_divisor", "-7%3", 2},
-        number_case{"exponent_constant", "1.5E3", 1500},
-        number_case{"leading_point", ".5", 0.5}, number_case{"trailing_point", "1.", 1},
+        number_case{"exponent_constant", "1.5E3", 1500}, number_case{"leading_point", ".5", 0.5},
+        number_case{"trailing_point", "1.", 1},
         number_case{"blanks_everywhere", "  2 *  ( 3 + 4 ) ", 14},
         number_case{"date_difference", "{^2024/03/01} - {^2024/02/01}", 29},
         number_case{"long_sum_has_no_depth", "1+1+1+1+1+1+1+1+1+1+1+1", 12}),
@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         logical_case{"less", "1 < 2", true}, logical_case{"less_equal", "2 <= 2", true},
         logical_case{"greater", "3 > 4", false}, logical_case{"greater_equal", "4 >= 5", false},
         logical_case{"equal", "1 = 1", true}, logical_case{"double_equal", "1 == 1", true},
-        logical_case{"angle_not_equal", "1 <> 2", true}, logical_case{"bang_not_equal", "1 != 2", true},
+        logical_case{"angle_not_equal", "1 <> 2", true},
+        logical_case{"bang_not_equal", "1 != 2", true},
         logical_case{"hash_not_equal", "1 # 1", false},
         logical_case{"decimal_sum_equals", "0.1 + 0.2 = 0.3", true},
         logical_case{"trailing_blanks_do_not_count", "'ab  ' = 'ab'", true},
@@ -115,24 +116,24 @@ INSTANTIATE_TEST_SUITE_P(
         logical_case{"logical_equality", ".T. = .T.", true},
         logical_case{"contained_in", "'at' $ 'cat'", true},
         logical_case{"between", "BETWEEN(5, 1, 10)", true},
-        logical_case{"between_dates", "BETWEEN({^2024/05/01}, {^2024/01/01}, {^2024/03/01})", false},
+        logical_case{"between_dates", "BETWEEN({^2024/05/01}, {^2024/01/01}, {^2024/03/01})",
+                     false},
         logical_case{"empty_text", "EMPTY('   ')", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Connectives, EvaluatorLogic,
-    ::testing::Values(
-        logical_case{"and_words", "1 < 2 AND 2 < 3", true},
-        logical_case{"dotted_and", "1 < 2 .AND. .F.", false},
-        logical_case{"small_letters", "1 < 2 .and. 2 < 3 and not .f.", true},
-        logical_case{"dotted_not", ".NOT. .F.", true},
-        logical_case{"not_binds_looser_than_comparison", "NOT 1 > 2", true},
-        logical_case{"not_binds_tighter_than_or", "NOT .T. OR .T.", true},
-        logical_case{"and_before_or", ".T. OR .F. AND .F.", true},
-        logical_case{"or_words", "1 > 2 or 2 > 1", true},
-        logical_case{"bang_not", "!.F.", true},
-        logical_case{"and_stops_at_false", ".F. AND UNDEFINED_NAME", false},
-        logical_case{"or_stops_at_true", ".T. OR UNDEFINED_NAME", true}),
+    ::testing::Values(logical_case{"and_words", "1 < 2 AND 2 < 3", true},
+                      logical_case{"dotted_and", "1 < 2 .AND. .F.", false},
+                      logical_case{"small_letters", "1 < 2 .and. 2 < 3 and not .f.", true},
+                      logical_case{"dotted_not", ".NOT. .F.", true},
+                      logical_case{"not_binds_looser_than_comparison", "NOT 1 > 2", true},
+                      logical_case{"not_binds_tighter_than_or", "NOT .T. OR .T.", true},
+                      logical_case{"and_before_or", ".T. OR .F. AND .F.", true},
+                      logical_case{"or_words", "1 > 2 or 2 > 1", true},
+                      logical_case{"bang_not", "!.F.", true},
+                      logical_case{"and_stops_at_false", ".F. AND UNDEFINED_NAME", false},
+                      logical_case{"or_stops_at_true", ".T. OR UNDEFINED_NAME", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EvaluatorValues, TextsAndDates) {
@@ -261,8 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Function ABS takes at most 1 argument, 2 were given."},
         failure_case{"more_than_ten", "GREATEST(1,2,3,4,5,6,7,8,9,10,11)",
                      eval_errc::too_many_arguments, nullptr},
-        failure_case{"comparison_of_comparison", "1 = 2 = 3", eval_errc::type_mismatch,
-                     nullptr}),
+        failure_case{"comparison_of_comparison", "1 = 2 = 3", eval_errc::type_mismatch, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EvaluatorFailures, AssignmentTargetMustBeAValueColumn) {

@@ -37,25 +37,25 @@ TEST_P(AggregateBounds, AnyNumberIsABound) {
     EXPECT_EQ(result(4), c.expected) << c.aggregate;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FuzzFindings, AggregateBounds,
-    ::testing::Values(bound_case{"huge_to", "SUM('',2,1E300)", 6},
-                      bound_case{"huge_from", "SUM('',1E300)", 0},
-                      bound_case{"infinite_to", "COUNT('',1,1/0)", 3},
-                      bound_case{"infinite_from", "COUNT('',1/0)", 0},
-                      bound_case{"minus_infinite_to", "COUNT('',1,-1/0)", 0},
-                      bound_case{"minus_infinite_from", "COUNT('',-1/0)", 3},
-                      bound_case{"undefined_from", "COUNT('',0/0)", 0},
-                      bound_case{"undefined_to", "VSUM(0,'',1,0/0)", 0},
-                      bound_case{"fraction_bounds", "SUM('',1.5,3.5)", 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FuzzFindings, AggregateBounds,
+                         ::testing::Values(bound_case{"huge_to", "SUM('',2,1E300)", 6},
+                                           bound_case{"huge_from", "SUM('',1E300)", 0},
+                                           bound_case{"infinite_to", "COUNT('',1,1/0)", 3},
+                                           bound_case{"infinite_from", "COUNT('',1/0)", 0},
+                                           bound_case{"minus_infinite_to", "COUNT('',1,-1/0)", 0},
+                                           bound_case{"minus_infinite_from", "COUNT('',-1/0)", 3},
+                                           bound_case{"undefined_from", "COUNT('',0/0)", 0},
+                                           bound_case{"undefined_to", "VSUM(0,'',1,0/0)", 0},
+                                           bound_case{"fraction_bounds", "SUM('',1.5,3.5)", 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- number constants beyond the range of doubles ------------------------------------
 
 // A constant too small for a double was taken for an infinite one, and the
 // line reported a numeric overflow.
 TEST(EvaluatorConstants, TooSmallIsZeroAndTooLargeIsInfinite) {
-    for (const char* tiny : {"1E-400", "0.5E-330", "0.0000001E-400", "123E-999999999999", "-1E-400"}) {
+    for (const char* tiny :
+         {"1E-400", "0.5E-330", "0.0000001E-400", "123E-999999999999", "-1E-400"}) {
         const testing::eval_outcome r = testing::eval_text(tiny);
         ASSERT_TRUE(r.ok) << tiny << ": " << r.err.message;
         EXPECT_EQ(r.v.number, 0) << tiny;
@@ -78,7 +78,8 @@ TEST_F(TinyConstantsInASheet, AreStoredAsZero) {
     EXPECT_EQ(result(2), 1);
     EXPECT_EQ(result(3), 0);
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], "!\tNumeric overflow. Data was lost.  May be a dividing onto zero ! !");
+    EXPECT_EQ(messages()[0],
+              "!\tNumeric overflow. Data was lost.  May be a dividing onto zero ! !");
 }
 
 // --- nesting -------------------------------------------------------------------------
@@ -131,7 +132,8 @@ private:
 };
 
 testing::eval_outcome run_with(function_library& library, std::string_view text) {
-    const compiled_expression e(text, compiled_expression::mode::expression, expression_functions());
+    const compiled_expression e(text, compiled_expression::mode::expression,
+                                expression_functions());
     eval_context ctx;
     ctx.library = &library;
     testing::eval_outcome out;
