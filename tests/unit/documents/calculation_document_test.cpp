@@ -609,6 +609,24 @@ TEST_F(CalculationDocument, TheDispatcherRunsKnownCommandsAndIgnoresTheRest) {
     EXPECT_EQ(doc.Calculation.size(), 2u);
 }
 
+TEST_F(CalculationDocument, ASuppliedCommandTakesThePlaceOfTheDocumentsOwn) {
+    start();
+    write("x", {variable_line("A", "1")});
+    int supplied = 0;
+    doc.add_command("NEW", [&] { ++supplied; });
+    doc.Menu_Selected("NEW");
+    EXPECT_EQ(supplied, 1);
+    EXPECT_TRUE(fx.prompter().messages().empty());  // the document's New would have asked
+    EXPECT_TRUE(modified());
+
+    // A command supplied empty is there and does nothing.
+    doc.add_command("NEW", nullptr);
+    EXPECT_TRUE(doc.has_command("NEW"));
+    doc.Menu_Selected("NEW");
+    EXPECT_EQ(supplied, 1);
+    EXPECT_TRUE(modified());
+}
+
 TEST_F(CalculationDocument, TheCalorieMenusStyleCommandPutsTheDefaultLayoutBack) {
     start(2.0);
     doc.Menu_Selected("NUMORA_STYLE");
