@@ -108,14 +108,14 @@ bool e_calculator_object::Save() {
     Calculation.finish_editing();
     if (trim_blanks(Name_.Value).empty()) {
         Name_.Enabled = true;
-        if (hooks_.focus_name_box) hooks_.focus_name_box();
+        if (window_) window_->focus_name_box();
         messages().warning("Can not save a calculation without name !", "Sorry !");
         return false;
     }
     if (Cb_Style == calorie_style) return Store();
     if (!properties_) return false;
     properties_->show(e_calc_properties::state::storing);
-    if (hooks_.show_properties) hooks_.show_properties(*properties_);
+    if (window_) window_->show_properties(*properties_);
     return false;
 }
 
@@ -228,7 +228,7 @@ void e_calculator_object::Set_Explorer_Properties(explorer_form& explorer) {
 bool e_calculator_object::Properties() {
     if (!properties_) return false;
     properties_->show(e_calc_properties::state::viewing);
-    if (hooks_.show_properties) hooks_.show_properties(*properties_);
+    if (window_) window_->show_properties(*properties_);
     return false;
 }
 
@@ -272,7 +272,7 @@ void e_calculator_object::Set_Style(int n) {
     }
     // A new, untouched calculation gets the seed lines of its layout.
     if (ThisIs_Blank && !Modified && !loading_) Calculation.New();
-    if (hooks_.style_applied) hooks_.style_applied(n);
+    if (window_) window_->style_applied(n);
     Show_Status();
 }
 
@@ -297,7 +297,7 @@ bool e_calculator_object::check_name(es_doc_textbox& box) {
 
 void e_calculator_object::name_label_double_click() {
     Name_.Enabled = true;
-    if (hooks_.focus_name_box) hooks_.focus_name_box();
+    if (window_) window_->focus_name_box();
 }
 
 void e_calculator_object::name_box_left() {
@@ -308,7 +308,7 @@ void e_calculator_object::name_box_left() {
 
 bool e_calculator_object::CM_Close_Click() {
     if (!QueryUnload()) return false;
-    if (hooks_.close_window) hooks_.close_window();
+    if (window_) window_->close_window();
     return true;
 }
 
@@ -316,7 +316,7 @@ bool e_calculator_object::Recreate_Indexes() {
     return ::numora::Recreate_Indexes(
         messages(), context_.registry, [this] { return QueryUnload(); },
         [this] {
-            if (hooks_.close_window) hooks_.close_window();
+            if (window_) window_->close_window();
         });
 }
 

@@ -7,7 +7,6 @@
 // Menu_Selected, which hands them to calculator_commands.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,18 +33,19 @@ int layout_for_lines(const std::vector<line_record>& lines);
 // it names a style that exists, else the default layout.
 int start_style(std::optional<double> argument, int style_count);
 
-// What the document asks of its window. The main window fills these in;
-// tests script them. A missing hook does nothing.
-struct calculator_window_hooks {
+// What the calculation document asks of the window that shows it. The main
+// window implements it; a document without a window asks nothing.
+class calc_document_window {
+public:
+    virtual ~calc_document_window() = default;
     // Shows the properties dialog, centred over the window, and returns
     // when it is hidden again (it is modal).
-    std::function<void(e_calc_properties&)> show_properties;
-    // Closes the main window, which ends the program.
-    std::function<void()> close_window;
-    std::function<void()> focus_name_box;
-    std::function<void()> focus_grid;
+    virtual void show_properties(e_calc_properties& dialog) = 0;
+    // Closes the window without asking again, which ends the program.
+    virtual void close_window() = 0;
+    virtual void focus_name_box() = 0;
     // The style changed: caption, menu bar, columns and buttons follow.
-    std::function<void(int style)> style_applied;
+    virtual void style_applied(int style) = 0;
 };
 
 class e_calculator_object : public es_doc_main_container, private sheet_observer {
@@ -135,8 +135,9 @@ public:
         commands_.add(std::move(identifier), std::move(command));
     }
 
-    void set_window_hooks(calculator_window_hooks hooks) { hooks_ = std::move(hooks); }
-    calculator_window_hooks& window_hooks() { return hooks_; }
+    // The window that shows the document (nullptr: none). It is asked
+    // nothing while the document goes.
+    void set_window(calc_document_window* window) { window_ = window; }
 
 private:
     // Marks from the sheet: a line was changed by the user.
@@ -148,7 +149,7 @@ private:
     calc_document_store store_;
     calculator_commands commands_;
     std::unique_ptr<e_calc_properties> properties_;
-    calculator_window_hooks hooks_;
+    calc_document_window* window_ = nullptr;
     bool loading_ = false;
 };
 
