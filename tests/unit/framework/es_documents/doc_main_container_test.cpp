@@ -83,6 +83,17 @@ TEST_F(DocContainer, StartsNewAndUntouchedAndAChangeEnablesSave) {
     EXPECT_EQ(status.shown, 1);
 }
 
+TEST_F(DocContainer, AViewThatGoesFirstIsToldNoMoreAndTheOthersStillAre) {
+    {
+        status_count closed_view;
+        const subscription s = doc.subscribe(closed_view);
+        doc.Change_Event();
+        EXPECT_EQ(closed_view.shown, 1);
+    }
+    doc.Change_Event();
+    EXPECT_EQ(status.shown, 2);
+}
+
 TEST(DocContainerViews, EveryContainerHasAViewNameOfItsOwn) {
     document_fixture fx;
     scripted_document a(fx.prompter(), fx.launcher()), b(fx.prompter(), fx.launcher());
