@@ -28,6 +28,7 @@
 #include "documents/ui/e_calc_properties_view.h"
 #include "documents/ui/e_calculator_object_view.h"
 #include "platform/desktop/ui/icons.h"
+#include "platform/desktop/ui/qt_text.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_model.h"
@@ -184,7 +185,7 @@ void e_calculator_form::focus_name_box() {
 }
 
 std::string e_calculator_form::caption() const {
-    return windowTitle().toStdString();
+    return to_std_string(windowTitle());
 }
 
 bool e_calculator_form::tree_view_available() const {
@@ -206,8 +207,7 @@ void e_calculator_form::show_fallback_list(es_doc_main_container& document,
 
 std::unique_ptr<find_form> e_calculator_form::make_find_form(es_doc_main_container& document) {
     // Kept hidden between uses.
-    return make_document_find_form(context(), form_data().session_ptr(), this, document,
-                                   windowTitle().toStdString());
+    return make_document_find_form(context(), form_data().session_ptr(), this, document, caption());
 }
 
 void e_calculator_form::style_applied(int style) {
