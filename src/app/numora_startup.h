@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "_hollin/es_app/data_schema.h"
 #include "app/command_line.h"
 
 namespace numora {
@@ -66,7 +67,8 @@ std::optional<bool> run_setup_if_due(program_registry& registry, prompter& p,
 bool numora_shutdown(program_registry& registry, prompter& p, const startup_hooks& hooks);
 
 // The tables the function library is built from.
-inline constexpr const char* function_tables[] = {
-    "numora_functions_headers", "numora_functions_items", "numora_functions_expressions"};
+inline constexpr const char* function_tables[] = {tables::numora_functions_headers,
+                                                  tables::numora_functions_items,
+                                                  tables::numora_functions_expressions};
 
 }  // namespace numora

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_objects/es_form_data.h"
 
 namespace numora {
@@ -34,8 +35,8 @@ struct level_text {
 // The nine levels. The texts are expressions on the tree query's row (the
 // lookup levels' on the themes or groups record).
 const level_text levels[] = {
-    {"Themes", "THEME", "C", "ALLTRIM(..CODE)+\" \"+ALLTRIM(..NAME)", "", true, "themes"},
-    {"Groups", "GROUP", "C", "ALLTRIM(..CODE)+\" \"+ALLTRIM(..NAME)", "", true, "groups"},
+    {"Themes", "THEME", "C", "ALLTRIM(..CODE)+\" \"+ALLTRIM(..NAME)", "", true, tables::themes},
+    {"Groups", "GROUP", "C", "ALLTRIM(..CODE)+\" \"+ALLTRIM(..NAME)", "", true, tables::groups},
     {"Plan or actual", "PLAN", "N", "IIF(..PLAN=1,\"Plan\",IIF(..PLAN=2,\"Report\",\"Other\"))", "",
      false, ""},
     {"Income or expenses", "INCOME", "N",

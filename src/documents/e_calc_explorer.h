@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_explorer/e_explorer_form.h"
 
 namespace numora {
@@ -28,7 +29,7 @@ class e_calc_explorer : public e_explorer_form {
 public:
     static constexpr std::string_view caption = "Numora. Calculations";
     static constexpr std::string_view help_topic = "Exploring calculations";
-    static constexpr std::string_view table = "numora_headers";
+    static constexpr std::string_view table = tables::numora_headers;
 
     explicit e_calc_explorer(es_form_data& form);
 

@@ -2,10 +2,10 @@
 #include "documents/e_calculator_object.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_app/shell_commands.h"
 #include "_hollin/es_objects/es_form_data.h"
@@ -14,42 +14,10 @@
 #include "documents/sheet_storage.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/prompter.h"
-#include "platform/tablestore/database.h"
 #include "platform/text.h"
 #include "sheet/sheet_layout.h"
 
 namespace numora {
-
-using namespace tablestore;
-
-namespace {
-
-// The tables the document opens when it starts, in this order.
-constexpr const char* storage_tables[] = {
-    "numora_headers",           "numora_items",           "numora_expressions",
-    "numora_pattern_headers",   "numora_pattern_items",   "numora_pattern_expressions",
-    "numora_functions_headers", "numora_functions_items", "numora_functions_expressions",
-};
-
-constexpr const char* styles_table = "numora_styles";
-constexpr std::string_view default_style_name = "Numora (Default style. Do not change!)";
-constexpr std::string_view calorie_style_name =
-    "Calorie calculator (Default style. Do not change!)";
-
-bool same_ident(std::string_view a, std::string_view b) {
-    return trim_trailing(a) == trim_trailing(b);
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string text_field(const row& r, std::string_view name) {
-    return std::string(trim_trailing(r.text(name)));
-}
-
-}  // namespace
 
 int layout_for_lines(const std::vector<line_record>& lines) {
     const bool dish = std::any_of(lines.begin(), lines.end(), [](const line_record& l) {
@@ -69,9 +37,11 @@ e_calculator_object::e_calculator_object(const app_context& context, es_form_dat
     : es_doc_main_container(context.messages, context.desktop),
       Calculation(context.messages, context.registry, context.time),
       context_(context),
-      form_(form) {
-    Main_Table = "numora_headers";
-    Alias = "numora_headers";
+      form_(form),
+      store_(form),
+      commands_(*this) {
+    Main_Table = tables::numora_headers;
+    Alias = tables::numora_headers;
     Except_Fields = "PARENT_ID";
     Explorer_Form = "e_calc_explorer";
     Common_Controls_Page = web_page_address(context.registry, web_page::common_controls);
@@ -100,19 +70,13 @@ e_calculator_object::~e_calculator_object() {
 
 // --- start -------------------------------------------------------------------------
 
-bool e_calculator_object::open_tables() {
-    for (const char* table : storage_tables)
-        if (!form_.Use(table)) return false;
-    return true;
-}
-
 bool e_calculator_object::Init_Properties() {
     properties_ = std::make_unique<e_calc_properties>(*this, context_.time.today());
     return true;
 }
 
 bool e_calculator_object::Init_Calculator(std::optional<double> style) {
-    if (!open_tables() || !Init_Properties()) return false;
+    if (!store_.open_tables() || !Init_Properties()) return false;
     // A styles table that cannot be read leaves the two built-in layouts.
     (void)Read_Styles();
     if (style && *style != 0) Cb_Style = start_style(style, static_cast<int>(Cb_Style_List.size()));
@@ -144,14 +108,14 @@ bool e_calculator_object::Save() {
     Calculation.finish_editing();
     if (trim_blanks(Name_.Value).empty()) {
         Name_.Enabled = true;
-        if (hooks_.focus_name_box) hooks_.focus_name_box();
+        if (window_) window_->focus_name_box();
         messages().warning("Can not save a calculation without name !", "Sorry !");
         return false;
     }
     if (Cb_Style == calorie_style) return Store();
     if (!properties_) return false;
     properties_->show(e_calc_properties::state::storing);
-    if (hooks_.show_properties) hooks_.show_properties(*properties_);
+    if (window_) window_->show_properties(*properties_);
     return false;
 }
 
@@ -197,24 +161,15 @@ bool e_calculator_object::Load(std::string_view ident) {
     header.CODE.clear();
     std::string style = CStyle;
 
-    if (database* db = form_.session().database_of(Main_Table)) {
-        auto found = db->first(query(form_.session().table_of(Main_Table))
-                                   .where_equal("IDENT", value::of_text(Calculation.Ident)));
-        if (!found) {
-            form_.session().report(found.error(), "Load");
-        } else if (found.value()) {
-            const row& r = *found.value();
-            name = text_field(r, "NAME");
-            header.THEME = text_field(r, "THEME");
-            header.GROUP = text_field(r, "GROUP");
-            header.CODE = text_field(r, "CODE");
-            const value& d = r.get("DATE");
-            header.DATE =
-                d.is_date() ? std::optional<civil_date>(from_julian_day(d.date)) : std::nullopt;
-            header.PLAN = static_cast<int>(r.number("PLAN"));
-            header.INCOME = static_cast<int>(r.number("INCOME"));
-            style = text_field(r, "STYLE");
-        }
+    if (const auto found = store_.find_header(Calculation.Ident)) {
+        name = found->NAME;
+        header.THEME = found->THEME;
+        header.GROUP = found->GROUP;
+        header.CODE = found->CODE;
+        header.DATE = found->DATE;
+        header.PLAN = static_cast<int>(found->PLAN);
+        header.INCOME = static_cast<int>(found->INCOME);
+        style = found->STYLE;
     }
 
     Name_.Value = name;
@@ -233,7 +188,7 @@ bool e_calculator_object::Load(std::string_view ident) {
         Set_Style(Cb_Style);
         loading_ = false;
     }
-    if (const auto n = style_number_of(CStyle)) {
+    if (const auto n = user_style_number(Styles, CStyle)) {
         Cb_Style = *n;
         Set_Style(Cb_Style);
     } else {
@@ -273,7 +228,7 @@ void e_calculator_object::Set_Explorer_Properties(explorer_form& explorer) {
 bool e_calculator_object::Properties() {
     if (!properties_) return false;
     properties_->show(e_calc_properties::state::viewing);
-    if (hooks_.show_properties) hooks_.show_properties(*properties_);
+    if (window_) window_->show_properties(*properties_);
     return false;
 }
 
@@ -293,89 +248,21 @@ void e_calculator_object::GotFocus() {
 
 // --- styles -------------------------------------------------------------------------
 
-std::optional<int> e_calculator_object::style_number_of(std::string_view ident) const {
-    if (trim_blanks(ident).empty()) return std::nullopt;
-    for (std::size_t r = 0; r < Styles.size(); ++r)
-        for (const std::string& cell : Styles[r])
-            if (!cell.empty() && same_ident(cell, ident)) return static_cast<int>(r) + 3;
-    return std::nullopt;
-}
-
 bool e_calculator_object::Read_Styles() {
     Cb_Style_List = {"Numora", "Calorie calculator"};
     Styles.clear();
-    auto style_from_ident = [this] {
-        const std::string id = upper(trimmed(CStyle));
-        if (id == calorie_style_ident) return calorie_style;
-        if (id != default_style_ident) {
-            if (const auto n = style_number_of(CStyle)) return *n;
-        }
-        CStyle = std::string(default_style_ident);
-        return default_style;
-    };
-
-    bool ok = form_.Use(styles_table);
-    if (ok) {
-        database* db = form_.session().database_of(styles_table);
-        const std::string table = form_.session().table_of(styles_table);
-        // The built-in records are written again at every reading, whatever
-        // was changed in them.
-        auto write_builtin = [&](std::string_view ident, std::string_view name) -> status {
-            auto found = db->first(
-                query(table).with_rowid().where_equal("IDENT", value::of_text(std::string(ident))));
-            if (!found) return found.error();
-            if (!found.value()) {
-                auto added = db->insert(table, {{"IDENT", value::of_text(std::string(ident))},
-                                                {"NAME", value::of_text(std::string(name))}});
-                if (!added) return added.error();
-                return {};
-            }
-            return db->update(
-                table, found.value()->rowid(),
-                {{"CODE", value::of_text("")}, {"NAME", value::of_text(std::string(name))}});
-        };
-        status s;
-        if (auto tx = db->begin_immediate()) {
-            s = write_builtin(default_style_ident, default_style_name);
-            if (s) s = write_builtin(calorie_style_ident, calorie_style_name);
-            if (s) s = tx.value().commit();
-        } else {
-            s = tx.error();
-        }
-        if (!s) {
-            form_.session().report(s.error(), "Read_Styles");
-            ok = false;
-        }
-        form_.Close(styles_table);
-    }
-    Cb_Style = style_from_ident();
+    const bool ok = store_.write_builtin_styles();
+    Cb_Style = style_number_of(CStyle, Styles);
+    if (Cb_Style == default_style) CStyle = std::string(default_style_ident);
     Set_Style(Cb_Style);
     return ok;
-}
-
-void e_calculator_object::add_calorie_theme() {
-    if (!form_.Use("themes")) return;
-    if (database* db = form_.session().database_of("themes")) {
-        const std::string table = form_.session().table_of("themes");
-        auto n = db->count(
-            table, {{"IDENT", compare::equal, value::of_text(std::string(calorie_theme_ident))}});
-        if (!n) {
-            form_.session().report(n.error(), "Set_Style");
-        } else if (n.value() == 0) {
-            auto added =
-                db->insert(table, {{"IDENT", value::of_text(std::string(calorie_theme_ident))},
-                                   {"NAME", value::of_text("Calorie calculation")}});
-            if (!added) form_.session().report(added.error(), "Set_Style");
-        }
-    }
-    form_.Close("themes");
 }
 
 void e_calculator_object::Set_Style(int n) {
     CStyle = std::string(default_style_ident);
     if (n == calorie_style) {
         CStyle = std::string(calorie_style_ident);
-        add_calorie_theme();
+        store_.add_calorie_theme();
         if (properties_) properties_->Theme = std::string(calorie_theme_ident);
     }
     set_sheet_style(Calculation, n);
@@ -385,7 +272,7 @@ void e_calculator_object::Set_Style(int n) {
     }
     // A new, untouched calculation gets the seed lines of its layout.
     if (ThisIs_Blank && !Modified && !loading_) Calculation.New();
-    if (hooks_.style_applied) hooks_.style_applied(n);
+    if (window_) window_->style_applied(n);
     Show_Status();
 }
 
@@ -400,16 +287,9 @@ void e_calculator_object::choose_style(int n) {
 
 bool e_calculator_object::check_name(es_doc_textbox& box) {
     if (Cb_Style != calorie_style) return true;
-    box.Value = upper(box.Value);
+    box.Value = to_upper_ascii(box.Value);
     const std::string name = trimmed(box.Value);
-    if (name.empty()) return true;
-    database* db = form_.session().database_of(Main_Table);
-    if (!db) return true;
-    const std::string table = form_.session().table_of(Main_Table);
-    auto all = db->count(table);
-    if (!all || all.value() == 0) return true;
-    auto matching = db->count(table, {{"NAME", compare::contains, value::of_text(name)}});
-    if (!matching || matching.value() > 0) return true;
+    if (name.empty() || !store_.is_new_name(name)) return true;
     return messages().ask_yes_no(
         "This name is not found in previous calculations ! Is " + name + " a new name ?",
         "Confirm !");
@@ -417,7 +297,7 @@ bool e_calculator_object::check_name(es_doc_textbox& box) {
 
 void e_calculator_object::name_label_double_click() {
     Name_.Enabled = true;
-    if (hooks_.focus_name_box) hooks_.focus_name_box();
+    if (window_) window_->focus_name_box();
 }
 
 void e_calculator_object::name_box_left() {
@@ -428,7 +308,7 @@ void e_calculator_object::name_box_left() {
 
 bool e_calculator_object::CM_Close_Click() {
     if (!QueryUnload()) return false;
-    if (hooks_.close_window) hooks_.close_window();
+    if (window_) window_->close_window();
     return true;
 }
 
@@ -436,72 +316,8 @@ bool e_calculator_object::Recreate_Indexes() {
     return ::numora::Recreate_Indexes(
         messages(), context_.registry, [this] { return QueryUnload(); },
         [this] {
-            if (hooks_.close_window) hooks_.close_window();
+            if (window_) window_->close_window();
         });
-}
-
-// --- commands -----------------------------------------------------------------------------
-
-namespace {
-
-using own_command = void (*)(e_calculator_object&);
-
-struct own_entry {
-    std::string_view identifier;
-    own_command run;
-    bool (*available)(const e_calculator_object&);
-};
-
-bool always(const e_calculator_object&) {
-    return true;
-}
-
-const std::vector<own_entry>& own_commands() {
-    static const std::vector<own_entry> entries = {
-        {"NEW", [](e_calculator_object& d) { d._CM_New(); }, always},
-        {"SAVE", [](e_calculator_object& d) { d._CM_Save(); }, always},
-        {"OPEN", [](e_calculator_object& d) { d._CM_Open(); },
-         [](const e_calculator_object& d) { return d.can_open(); }},
-        {"FIND", [](e_calculator_object& d) { d._CM_Find(); },
-         [](const e_calculator_object& d) { return d.can_find(); }},
-        {"PROPERTIES", [](e_calculator_object& d) { d._CM_Properties(); }, always},
-        {"DELETE", [](e_calculator_object& d) { d._CM_Delete(); }, always},
-        {"INDEXES", [](e_calculator_object& d) { d.Recreate_Indexes(); }, always},
-        {"NUMORA_STYLE",
-         [](e_calculator_object& d) {
-             d.Cb_Style = default_style;
-             d.Set_Style(default_style);
-         },
-         always},
-    };
-    return entries;
-}
-
-const own_entry* find_own(std::string_view identifier) {
-    for (const own_entry& e : own_commands())
-        if (e.identifier == identifier) return &e;
-    return nullptr;
-}
-
-}  // namespace
-
-void e_calculator_object::add_command(std::string identifier, document_command command) {
-    commands_[std::move(identifier)] = std::move(command);
-}
-
-bool e_calculator_object::has_command(std::string_view identifier) const {
-    if (commands_.find(identifier) != commands_.end()) return true;
-    const own_entry* e = find_own(identifier);
-    return e && e->available(*this);
-}
-
-void e_calculator_object::Menu_Selected(std::string_view identifier) {
-    if (auto it = commands_.find(identifier); it != commands_.end()) {
-        if (it->second) it->second();
-        return;
-    }
-    const own_entry* e = find_own(identifier);
-    if (e && e->available(*this)) e->run(*this);
 }
 
 }  // namespace numora

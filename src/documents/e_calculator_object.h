@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation document: the one document of the main window. It holds
 // the sheet, the calculation's name, its properties (in the properties
-// dialog) and its style, turns the framework's commands into operations on
-// the calculations' tables, and dispatches the main menu's commands.
+// dialog) and its style, and turns the framework's commands into operations
+// on the calculations' tables: the lines through the sheet storage, the rest
+// through calc_document_store. The main menu's commands reach it through
+// Menu_Selected, which hands them to calculator_commands.
 #pragma once
 
-#include <array>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +15,8 @@
 
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_documents/es_doc_textbox.h"
+#include "documents/calc_document_store.h"
+#include "documents/calculator_commands.h"
 #include "documents/e_calc_properties.h"
 #include "sheet/e_calculator_items.h"
 
@@ -23,14 +24,6 @@ namespace numora {
 
 struct app_context;
 class es_form_data;
-
-// The style identifiers and numbers of the two built-in layouts.
-inline constexpr std::string_view default_style_ident = "NUMORA";
-inline constexpr std::string_view calorie_style_ident = "CALORIE_CL";
-inline constexpr int default_style = 1;
-inline constexpr int calorie_style = 2;
-// The theme that marks a calorie calculation.
-inline constexpr std::string_view calorie_theme_ident = "CALORIESCL";
 
 // The layout a calculation opens in, decided by its lines: the calorie
 // layout when the name of any line contains "DISH", else the default one.
@@ -40,24 +33,20 @@ int layout_for_lines(const std::vector<line_record>& lines);
 // it names a style that exists, else the default layout.
 int start_style(std::optional<double> argument, int style_count);
 
-// What the document asks of its window. The main window fills these in;
-// tests script them. A missing hook does nothing.
-struct calculator_window_hooks {
+// What the calculation document asks of the window that shows it. The main
+// window implements it; a document without a window asks nothing.
+class calc_document_window {
+public:
+    virtual ~calc_document_window() = default;
     // Shows the properties dialog, centred over the window, and returns
     // when it is hidden again (it is modal).
-    std::function<void(e_calc_properties&)> show_properties;
-    // Closes the main window, which ends the program.
-    std::function<void()> close_window;
-    std::function<void()> focus_name_box;
-    std::function<void()> focus_grid;
+    virtual void show_properties(e_calc_properties& dialog) = 0;
+    // Closes the window without asking again, which ends the program.
+    virtual void close_window() = 0;
+    virtual void focus_name_box() = 0;
     // The style changed: caption, menu bar, columns and buttons follow.
-    std::function<void(int style)> style_applied;
+    virtual void style_applied(int style) = 0;
 };
-
-// Commands that other parts of the program supply to the dispatcher
-// (the shell's help, data folder and web pages, later ones as they come):
-// each identifier with what it does.
-using document_command = std::function<void()>;
 
 class e_calculator_object : public es_doc_main_container, private sheet_observer {
 public:
@@ -77,9 +66,7 @@ public:
     // and its value.
     std::vector<std::string> Cb_Style_List;
     int Cb_Style = default_style;
-    // The user styles: one row of 30 cells each (IDENT, CODE, NAME, then
-    // caption, position and hidden flag of the nine columns).
-    using style_row = std::array<std::string, 30>;
+    // The user styles, one row each.
     std::vector<style_row> Styles;
     // The close button, and the buttons the calorie layout hides.
     button CM_Close;
@@ -140,30 +127,29 @@ public:
     bool Recreate_Indexes();
 
     // --- commands --------------------------------------------------------------------------
-    // The dispatcher of the menus: an identifier it does not know does
-    // nothing.
-    void Menu_Selected(std::string_view identifier);
-    // Whether the identifier leads to a command in this build.
-    bool has_command(std::string_view identifier) const;
-    // Adds or replaces a command supplied from outside the document.
-    void add_command(std::string identifier, document_command command);
+    // The menus' entry point into calculator_commands: an identifier it
+    // does not know does nothing.
+    void Menu_Selected(std::string_view identifier) { commands_.run(identifier); }
+    bool has_command(std::string_view identifier) const { return commands_.has(identifier); }
+    void add_command(std::string identifier, document_command command) {
+        commands_.add(std::move(identifier), std::move(command));
+    }
 
-    void set_window_hooks(calculator_window_hooks hooks) { hooks_ = std::move(hooks); }
-    calculator_window_hooks& window_hooks() { return hooks_; }
+    // The window that shows the document (nullptr: none). It is asked
+    // nothing while the document goes.
+    void set_window(calc_document_window* window) { window_ = window; }
 
 private:
     // Marks from the sheet: a line was changed by the user.
     void sheet_modified() override { Set_Modified(); }
     bool check_name(es_doc_textbox& box);
-    bool open_tables();
-    void add_calorie_theme();
-    std::optional<int> style_number_of(std::string_view ident) const;
 
     const app_context& context_;
     es_form_data& form_;
+    calc_document_store store_;
+    calculator_commands commands_;
     std::unique_ptr<e_calc_properties> properties_;
-    calculator_window_hooks hooks_;
-    std::map<std::string, document_command, std::less<>> commands_;
+    calc_document_window* window_ = nullptr;
     bool loading_ = false;
 };
 

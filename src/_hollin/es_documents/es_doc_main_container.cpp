@@ -47,13 +47,9 @@ es_doc_main_container::~es_doc_main_container() {
     Destroy();
 }
 
-void es_doc_main_container::add_status_listener(std::function<void()> listener) {
-    status_listeners_.push_back(std::move(listener));
-}
-
 void es_doc_main_container::Show_Status() {
     CM_Save.enabled = Modified;
-    for (const auto& l : status_listeners_) l();
+    observers_.notify([](document_observer& o) { o.status_changed(); });
 }
 
 void es_doc_main_container::Set_Modified() {
@@ -106,19 +102,16 @@ void es_doc_main_container::_CM_Delete() {
 }
 
 bool es_doc_main_container::can_open() const {
-    return static_cast<bool>(windows_.make_explorer) ||
-           static_cast<bool>(windows_.show_fallback_list);
+    return windows_ && (windows_->has_explorer() || windows_->has_fallback_list());
 }
 
 bool es_doc_main_container::can_find() const {
-    return static_cast<bool>(windows_.make_find_form);
+    return windows_ && windows_->has_find_form();
 }
 
 bool es_doc_main_container::show_fallback_list() {
-    if (!windows_.show_fallback_list) return false;
-    fallback_list_request request{windows_.caption ? windows_.caption() : std::string(), Alias,
-                                  Key_Field, Except_Fields};
-    windows_.show_fallback_list(*this, request);
+    if (!windows_ || !windows_->has_fallback_list()) return false;
+    windows_->show_fallback_list(*this, {windows_->caption(), Alias, Key_Field, Except_Fields});
     return false;
 }
 
@@ -127,14 +120,13 @@ bool es_doc_main_container::Open(bool not_associated) {
     if (!explorer_) {
         // A build without an explorer lists the documents; there is nothing
         // better to recommend, so nothing is asked.
-        if (!windows_.make_explorer) return show_fallback_list();
-        const bool tree_view = windows_.tree_view_available && windows_.tree_view_available();
-        if (!tree_view) {
+        if (!windows_ || !windows_->has_explorer()) return show_fallback_list();
+        if (!windows_->tree_view_available()) {
             if (++MScomctl_asked == 5 && messages_.ask_yes_no(common_controls_question, "?"))
                 desktop_.open_url(Common_Controls_Page);
             return show_fallback_list();
         }
-        std::unique_ptr<explorer_form> explorer = windows_.make_explorer();
+        std::unique_ptr<explorer_form> explorer = windows_->make_explorer();
         if (!explorer) return false;
         Set_Explorer_Properties(*explorer);
         if (!explorer->Init_Explorer()) return false;  // the form goes with `explorer`
@@ -148,8 +140,8 @@ bool es_doc_main_container::Open(bool not_associated) {
 bool es_doc_main_container::Find() {
     if (find_ && !find_->alive()) find_.reset();
     if (!find_) {
-        if (!windows_.make_find_form) return false;
-        find_ = windows_.make_find_form(*this);
+        if (!can_find()) return false;
+        find_ = windows_->make_find_form(*this);
         if (!find_) return false;
     }
     find_->present();

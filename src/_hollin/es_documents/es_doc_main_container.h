@@ -7,14 +7,12 @@
 // Load and Delete.
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "_hollin/es_dialog/es_pform.h"
+#include "platform/observer.h"
 
 namespace numora {
 
@@ -76,21 +74,42 @@ struct fallback_list_request {
     std::string except;   // Except_Fields
 };
 
-// The windows Open and Find show. The desktop program fills in what exists;
-// an empty hook is a window this build does not have.
-struct document_windows {
-    // Makes the explorer without building it yet.
-    std::function<std::unique_ptr<explorer_form>()> make_explorer;
+// The windows Open and Find show, as the program that shows the document
+// makes them. A document without them (a headless run) has neither Open
+// nor Find.
+class document_windows {
+public:
+    virtual ~document_windows() = default;
+    // The window's caption, given to the fallback list and the query.
+    virtual std::string caption() const = 0;
+
+    // Whether this build has an explorer; without one Open lists the
+    // documents.
+    virtual bool has_explorer() const = 0;
     // Whether the tree control that the explorer needs can be made.
-    std::function<bool()> tree_view_available;
+    virtual bool tree_view_available() const = 0;
+    // Makes the explorer without building it yet; nullptr when it could
+    // not be made.
+    virtual std::unique_ptr<explorer_form> make_explorer() = 0;
+
+    virtual bool has_fallback_list() const = 0;
     // Shows the read-only list modally with the container as its parent
     // object: a choice there calls Set_Found.
-    std::function<void(es_doc_main_container&, const fallback_list_request&)> show_fallback_list;
+    virtual void show_fallback_list(es_doc_main_container& document,
+                                    const fallback_list_request& request) = 0;
+
+    virtual bool has_find_form() const = 0;
     // Makes the query window over Main_Table with View and the caption;
-    // a choice there calls Set_Found.
-    std::function<std::unique_ptr<find_form>(es_doc_main_container&)> make_find_form;
-    // The window's caption, given to the fallback list and the query.
-    std::function<std::string()> caption;
+    // a choice there calls Set_Found. nullptr when it could not be made.
+    virtual std::unique_ptr<find_form> make_find_form(es_doc_main_container& document) = 0;
+};
+
+// What the views of a document follow.
+class document_observer {
+public:
+    virtual ~document_observer() = default;
+    // Show_Status ran: buttons, menus and captions show the state anew.
+    virtual void status_changed() = 0;
 };
 
 // The container is the parent object (PForm) of the lists and the query it
@@ -149,7 +168,7 @@ public:
     virtual bool Reports() { return false; }
     virtual void Set_Explorer_Properties(explorer_form& explorer) {}
     // Enables CM_Save exactly while Modified; documents extend it. Every
-    // call ends by telling the status listeners.
+    // call ends by telling the observers.
     virtual void Show_Status();
     // The unsaved-changes question; true when the caller may go on.
     virtual bool QueryUnload();
@@ -181,14 +200,13 @@ public:
     void Destroy();
 
     // --- connections ----------------------------------------------------------------
-    void set_windows(document_windows windows) { windows_ = std::move(windows); }
-    const document_windows& windows() const { return windows_; }
+    // The windows of Open and Find (nullptr: none). They are asked only by
+    // Open and Find, never while the container goes.
+    void set_windows(document_windows* windows) { windows_ = windows; }
     // The data session whose open tables the lists and the query move.
     void set_session(es_data_session* session) { session_ = session; }
     es_data_session* session() const { return session_; }
-    // Called at the end of every Show_Status: the views refresh buttons,
-    // menus and captions.
-    void add_status_listener(std::function<void()> listener);
+    [[nodiscard]] subscription subscribe(document_observer& o) { return observers_.subscribe(o); }
 
     // Whether Open has a window to show, and Find.
     bool can_open() const;
@@ -209,10 +227,10 @@ private:
     prompter& messages_;
     desktop_launcher& desktop_;
     es_data_session* session_ = nullptr;
-    document_windows windows_;
+    document_windows* windows_ = nullptr;
     std::unique_ptr<explorer_form> explorer_;
     std::unique_ptr<find_form> find_;
-    std::vector<std::function<void()>> status_listeners_;
+    observer_list<document_observer> observers_;
 };
 
 }  // namespace numora

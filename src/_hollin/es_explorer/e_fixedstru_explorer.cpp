@@ -385,20 +385,12 @@ es_data_session& e_fixedstru_explorer::session() {
     return form_.session();
 }
 
-void e_fixedstru_explorer::add_observer(explorer_observer* o) {
-    observers_.push_back(o);
-}
-
-void e_fixedstru_explorer::remove_observer(explorer_observer* o) {
-    observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
-}
-
 void e_fixedstru_explorer::notify_tree_rebuilt() {
-    for (auto* o : observers_) o->tree_rebuilt();
+    observers_.notify([](explorer_observer& o) { o.tree_rebuilt(); });
 }
 
 void e_fixedstru_explorer::notify_state_changed() {
-    for (auto* o : observers_) o->state_changed();
+    observers_.notify([](explorer_observer& o) { o.state_changed(); });
 }
 
 bool e_fixedstru_explorer::Add_Level(std::string PROP_NAME, std::string FIELD_NAME,

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "_hollin/es_explorer/e_explorer.h"
+#include "platform/observer.h"
 #include "platform/tablestore/database.h"
 
 namespace numora {
@@ -186,8 +187,7 @@ public:
 
     es_form_data& form() { return form_; }
     es_data_session& session();
-    void add_observer(explorer_observer* o);
-    void remove_observer(explorer_observer* o);
+    [[nodiscard]] subscription subscribe(explorer_observer& o) { return observers_.subscribe(o); }
 
 protected:
     void notify_tree_rebuilt();
@@ -199,7 +199,7 @@ private:
     std::string next_node_key(int level);
 
     es_form_data& form_;
-    std::vector<explorer_observer*> observers_;
+    observer_list<explorer_observer> observers_;
     std::uint64_t node_counter_ = 0;
     // The ranks of the tree query's values among their column's values,
     // row after row, rank_columns_ to a row.

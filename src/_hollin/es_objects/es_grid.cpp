@@ -15,8 +15,6 @@ namespace numora {
 
 using namespace tablestore;
 
-namespace {}  // namespace
-
 std::vector<std::string> es_name_list(std::string_view list) {
     std::vector<std::string> out;
     std::size_t start = 0;
@@ -38,7 +36,7 @@ std::string es_grid_column::source(std::string_view alias) const {
 es_grid::es_grid(es_form_data& form) : form_(form) {}
 
 es_grid::~es_grid() {
-    for (auto* o : std::vector<es_grid_observer*>(observers_)) o->grid_destroyed();
+    observers_.notify([](es_grid_observer& o) { o.grid_destroyed(); });
 }
 
 es_data_session& es_grid::session() {
@@ -67,7 +65,7 @@ bool es_grid::temporary() const {
 
 bool es_grid::set_columns(std::string_view alias, std::string_view except, std::string_view table) {
     if (!trimmed(alias).empty()) RecordSource = trimmed(alias);
-    for (auto* o : observers_) o->grid_about_to_reset();
+    observers_.notify([](es_grid_observer& o) { o.grid_about_to_reset(); });
     resetting_ = true;
     columns_.clear();
     rows_.clear();
@@ -91,7 +89,7 @@ bool es_grid::set_columns(std::string_view alias, std::string_view except, std::
         }
     }
     resetting_ = false;
-    for (auto* o : observers_) o->grid_reset();
+    observers_.notify([](es_grid_observer& o) { o.grid_reset(); });
     notify_current_changed();
     return ok;
 }
@@ -158,11 +156,11 @@ void es_grid::set_links(std::string_view table) {
         if (auto rows = load_links(*file)) links = std::move(*rows);
     if (links.empty()) return;
     const std::vector<link_row> system_links = read_system_links(form_);
-    for (auto* o : observers_) o->grid_about_to_reset();
+    observers_.notify([](es_grid_observer& o) { o.grid_about_to_reset(); });
     for (auto& c : columns_)
         if (c.shows_field()) link_column(c, t, links, system_links);
     link_cache_.clear();
-    for (auto* o : observers_) o->grid_reset();
+    observers_.notify([](es_grid_observer& o) { o.grid_reset(); });
     notify_current_changed();
 }
 
@@ -192,7 +190,7 @@ void es_grid::refresh() {
     const bool had_current = t && t->current;
     if (had_current) was = *t->current;
     const std::optional<std::size_t> was_row = current_row();
-    for (auto* o : observers_) o->grid_about_to_reset();
+    observers_.notify([](es_grid_observer& o) { o.grid_about_to_reset(); });
     resetting_ = true;
     if (database* d = db())
         if (auto info = d->table(table_name())) info_ = std::move(*info);
@@ -202,7 +200,7 @@ void es_grid::refresh() {
         set_current_row(std::min(*was_row, rows_.size() - 1));
     }
     resetting_ = false;
-    for (auto* o : observers_) o->grid_reset();
+    observers_.notify([](es_grid_observer& o) { o.grid_reset(); });
     notify_current_changed();
 }
 
@@ -391,26 +389,18 @@ void es_grid::reread_row(std::size_t row) {
     notify_row_changed(row);
 }
 
-void es_grid::add_observer(es_grid_observer* o) {
-    observers_.push_back(o);
-}
-
-void es_grid::remove_observer(es_grid_observer* o) {
-    observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
-}
-
 void es_grid::notify_row_changed(std::size_t row) {
-    for (auto* o : observers_) o->row_changed(row);
+    observers_.notify([row](es_grid_observer& o) { o.row_changed(row); });
 }
 
 void es_grid::notify_current_changed() {
     if (resetting_) return;
     const auto row = current_row();
-    for (auto* o : observers_) o->current_changed(row);
+    observers_.notify([row](es_grid_observer& o) { o.current_changed(row); });
 }
 
 void es_grid::notify_edit_mode(bool editing) {
-    for (auto* o : observers_) o->edit_mode_changed(editing);
+    observers_.notify([editing](es_grid_observer& o) { o.edit_mode_changed(editing); });
 }
 
 }  // namespace numora

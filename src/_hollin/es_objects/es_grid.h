@@ -28,6 +28,7 @@
 
 #include "_hollin/HollinProc/table_links.h"
 #include "platform/evaluator/value.h"
+#include "platform/observer.h"
 #include "platform/tablestore/database.h"
 
 namespace numora {
@@ -212,8 +213,7 @@ public:
     // refused the value.
     virtual bool set_cell(std::size_t row, std::size_t column, const value& v) { return false; }
 
-    void add_observer(es_grid_observer* o);
-    void remove_observer(es_grid_observer* o);
+    [[nodiscard]] subscription subscribe(es_grid_observer& o) { return observers_.subscribe(o); }
 
     es_form_data& form() { return form_; }
     es_data_session& session();
@@ -226,7 +226,6 @@ protected:
     void notify_row_changed(std::size_t row);
     void notify_current_changed();
     void notify_edit_mode(bool editing);
-    std::vector<es_grid_observer*> observers_;
 
 private:
     void build_columns(const std::vector<std::string>& left_out, const std::string& table);
@@ -244,6 +243,7 @@ private:
     // Code-and-name texts of the linked columns by key, read when first shown.
     mutable std::map<std::pair<std::size_t, std::string>, std::string> link_cache_;
     bool resetting_ = false;  // rows are being read again: the widgets wait for grid_reset
+    observer_list<es_grid_observer> observers_;
 };
 
 // The names of a comma-separated list, trimmed and upper case; empty names

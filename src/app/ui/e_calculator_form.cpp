@@ -28,6 +28,7 @@
 #include "documents/ui/e_calc_properties_view.h"
 #include "documents/ui/e_calculator_object_view.h"
 #include "platform/desktop/ui/icons.h"
+#include "platform/desktop/ui/qt_text.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_model.h"
@@ -83,18 +84,9 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     view_ = new e_calculator_object_view(*document_, sheet_view_, &sheet_view_->buttons(), this);
     setCentralWidget(view_);
 
-    calculator_window_hooks hooks;
-    hooks.show_properties = [this](e_calc_properties&) {
-        if (properties_view_) properties_view_->show_modal(this);
-    };
-    hooks.close_window = [this] { close_by_program(); };
-    hooks.focus_name_box = [this] {
-        view_->name_box()->setEnabled(true);
-        view_->name_box()->setFocus(Qt::OtherFocusReason);
-    };
-    hooks.focus_grid = [this] { focus_grid(); };
-    hooks.style_applied = [this](int style) { style_applied(style); };
-    document_->set_window_hooks(hooks);
+    document_->set_window(this);
+    document_->set_windows(this);
+    status_ = document_->subscribe(*this);
 
     const app_context* ctx = &this->context();
     document_->add_command("HELP", [ctx] { numora::Help(*ctx); });
@@ -103,38 +95,10 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     document_->add_command("CHANGE_FATA_DIRECTORY",
                            [this] { Change_Data_Directory(this->context(), this); });
     add_sheet_commands();
-
-    // Open shows the explorer of calculations; without the tree control
-    // (or while the registry says it is missing) the list of them.
-    document_windows windows;
-    windows.caption = [this] { return windowTitle().toStdString(); };
-    windows.tree_view_available = [this] {
-        return tree_control_available(this->context().registry);
-    };
-    windows.make_explorer = [this]() -> std::unique_ptr<explorer_form> {
-        return std::make_unique<e_calc_explorer_view>(this->context(), this);
-    };
-    windows.show_fallback_list = [this](es_doc_main_container& doc,
-                                        const fallback_list_request& r) {
-        auto list = ES_Dialog_List_RO(this->context(), form_data().session_ptr(), this, r.caption,
-                                      r.alias, r.key, r.except);
-        if (!list) return;
-        list->core().PForm = &doc;
-        list->Show_List();
-    };
-    // Find: the query window over the headers, kept hidden between uses.
-    windows.make_find_form = [this](es_doc_main_container& doc) {
-        return make_document_find_form(this->context(), form_data().session_ptr(), this, doc,
-                                       windowTitle().toStdString());
-    };
-    document_->set_windows(windows);
-    // The rules are asked again whenever a menu opens; between times the
-    // entries follow the document, so that no entry is stale.
-    document_->add_status_listener([this] { update_menu(nullptr); });
 }
 
 e_calculator_form::~e_calculator_form() {
-    // The widgets listen to the document: they go first.
+    // The widgets show the document's parts: they go first.
     delete properties_view_;
     properties_view_ = nullptr;
     delete takeCentralWidget();
@@ -209,6 +173,41 @@ void e_calculator_form::focus_grid() {
     const QModelIndex target = grid.model()->index(row, column);
     if (grid.currentIndex() == target) grid.setCurrentIndex({});
     grid.setCurrentIndex(target);
+}
+
+void e_calculator_form::show_properties(e_calc_properties&) {
+    if (properties_view_) properties_view_->show_modal(this);
+}
+
+void e_calculator_form::focus_name_box() {
+    view_->name_box()->setEnabled(true);
+    view_->name_box()->setFocus(Qt::OtherFocusReason);
+}
+
+std::string e_calculator_form::caption() const {
+    return to_std_string(windowTitle());
+}
+
+bool e_calculator_form::tree_view_available() const {
+    return tree_control_available(context().registry);
+}
+
+std::unique_ptr<explorer_form> e_calculator_form::make_explorer() {
+    return std::make_unique<e_calc_explorer_view>(context(), this);
+}
+
+void e_calculator_form::show_fallback_list(es_doc_main_container& document,
+                                           const fallback_list_request& r) {
+    auto list = ES_Dialog_List_RO(context(), form_data().session_ptr(), this, r.caption, r.alias,
+                                  r.key, r.except);
+    if (!list) return;
+    list->core().PForm = &document;
+    list->Show_List();
+}
+
+std::unique_ptr<find_form> e_calculator_form::make_find_form(es_doc_main_container& document) {
+    // Kept hidden between uses.
+    return make_document_find_form(context(), form_data().session_ptr(), this, document, caption());
 }
 
 void e_calculator_form::style_applied(int style) {

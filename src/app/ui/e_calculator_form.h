@@ -7,13 +7,11 @@
 
 #include "_hollin/es_documents/ui/es_doc_form.h"
 #include "app/main_menu.h"
+#include "documents/e_calculator_object.h"
+#include "platform/observer.h"
 
 class QMenu;
 class QAction;
-
-namespace numora {
-class e_calculator_object;
-}
 
 namespace numora::ui {
 
@@ -22,8 +20,12 @@ class e_calculator_items_view;
 class e_calculator_object_view;
 
 // The main window: one calculation document under the main menu bar. Its
-// closing ends the program's event loop.
-class e_calculator_form : public es_doc_form {
+// closing ends the program's event loop. It is the document's window and
+// makes the windows of Open and Find.
+class e_calculator_form : public es_doc_form,
+                          private calc_document_window,
+                          private document_windows,
+                          private document_observer {
     Q_OBJECT
 public:
     explicit e_calculator_form(const app_context& context, QWidget* parent = nullptr);
@@ -63,13 +65,37 @@ private:
         menu_entry entry;
     };
     void update_menu(QMenu* menu);
-    void style_applied(int style);
+
+    // calc_document_window
+    void show_properties(e_calc_properties& dialog) override;
+    void close_window() override { close_by_program(); }
+    void focus_name_box() override;
+    void style_applied(int style) override;
+
+    // document_windows: Open shows the explorer of calculations; without
+    // the tree control (or while the registry says it is missing) the list
+    // of them. Find shows the query window over the headers.
+    std::string caption() const override;
+    bool has_explorer() const override { return true; }
+    bool tree_view_available() const override;
+    std::unique_ptr<explorer_form> make_explorer() override;
+    bool has_fallback_list() const override { return true; }
+    void show_fallback_list(es_doc_main_container& document,
+                            const fallback_list_request& request) override;
+    bool has_find_form() const override { return true; }
+    std::unique_ptr<find_form> make_find_form(es_doc_main_container& document) override;
+
+    // The rules are asked again whenever a menu opens; between times the
+    // entries follow the document, so that no entry is stale.
+    void status_changed() override { update_menu(nullptr); }
+
     // The sheet's grid in the layout of the style.
     void apply_sheet_layout(int style);
     void focus_grid();
     void add_sheet_commands();
 
     std::unique_ptr<e_calculator_object> document_;
+    subscription status_;
     e_calculator_items_view* sheet_view_ = nullptr;
     e_calculator_object_view* view_ = nullptr;
     e_calc_properties_view* properties_view_ = nullptr;

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "_hollin/HollinProc/ui/error_handler.h"
+#include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_extended_objects/ui/es_link_view.h"
 #include "platform/desktop/ui/icons.h"
@@ -60,13 +61,13 @@ e_calc_properties_view::e_calc_properties_view(const app_context& context,
     theme_ = new es_link_view(*this, this);
     theme_->setObjectName(QStringLiteral("Theme"));
     theme_->set_label(QStringLiteral("Theme"));
-    theme_->link().Child_Table = "themes";
+    theme_->link().Child_Table = tables::themes;
     theme_->link().Select_caption = "Select a theme";
     theme_->link().In_Document = true;
     group_ = new es_link_view(*this, this);
     group_->setObjectName(QStringLiteral("Group"));
     group_->set_label(QStringLiteral("Group"));
-    group_->link().Child_Table = "groups";
+    group_->link().Child_Table = tables::groups;
     group_->link().Select_caption = "Select a group";
 
     date_ = new QDateEdit(this);

@@ -95,7 +95,7 @@ e_calculator_object_view::e_calculator_object_view(e_calculator_object& document
         column->addLayout(row);
     }
 
-    document_.add_status_listener([this] { refresh(); });
+    status_ = document_.subscribe(*this);
     refresh();
 }
 

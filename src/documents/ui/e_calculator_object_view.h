@@ -16,7 +16,7 @@ class es_doc_main_container_view;
 
 // The calculation document in the main window: the document's buttons,
 // the name box, the style box and the close button above the sheet's grid.
-class e_calculator_object_view : public QWidget {
+class e_calculator_object_view : public QWidget, private document_observer {
     Q_OBJECT
 public:
     // The grid is the sheet's own view, made by the caller, and the sheet's
@@ -42,6 +42,7 @@ protected:
 
 private:
     void name_left();
+    void status_changed() override { refresh(); }
 
     e_calculator_object& document_;
     QWidget* grid_;
@@ -54,6 +55,7 @@ private:
     bool editing_name_ = false;
     // What the box held when its value was last handed to the document.
     QString handed_over_;
+    subscription status_;
 };
 
 }  // namespace numora::ui

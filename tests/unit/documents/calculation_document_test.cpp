@@ -29,29 +29,36 @@ line_record variable_line(std::string name, std::string expression, double resul
     return l;
 }
 
+// What the properties dialog's user does when it is shown.
+enum class dialog_action { save, cancel, close };
+
+// The main window as the document sees it: the properties dialog's user
+// acts from a script, and everything the document asks is written down.
+class scripted_window final : public calc_document_window {
+public:
+    void show_properties(e_calc_properties& dialog) override {
+        shown.push_back(dialog.State() == e_calc_properties::state::storing ? "storing"
+                                                                            : "viewing");
+        EXPECT_TRUE(dialog.visible());
+        if (actions.empty()) return dialog.CM_Close();
+        const dialog_action a = actions.front();
+        actions.erase(actions.begin());
+        if (a == dialog_action::save) dialog.CM_Save();
+        if (a == dialog_action::cancel) dialog.CM_Cancel();
+        if (a == dialog_action::close) dialog.CM_Close();
+    }
+    void close_window() override { events.push_back("close window"); }
+    void focus_name_box() override { events.push_back("focus name"); }
+    void style_applied(int n) override { events.push_back("style " + std::to_string(n)); }
+
+    std::vector<dialog_action> actions;
+    std::vector<std::string> shown;
+    std::vector<std::string> events;
+};
+
 class CalculationDocument : public ::testing::Test {
 protected:
-    // What the properties dialog's user does when it is shown.
-    enum class dialog_action { save, cancel, close };
-
-    CalculationDocument() : doc(fx.context(), fx.form()) {
-        calculator_window_hooks h;
-        h.show_properties = [this](e_calc_properties& dialog) {
-            shown.push_back(dialog.State() == e_calc_properties::state::storing ? "storing"
-                                                                                : "viewing");
-            EXPECT_TRUE(dialog.visible());
-            if (actions.empty()) return dialog.CM_Close();
-            const dialog_action a = actions.front();
-            actions.erase(actions.begin());
-            if (a == dialog_action::save) dialog.CM_Save();
-            if (a == dialog_action::cancel) dialog.CM_Cancel();
-            if (a == dialog_action::close) dialog.CM_Close();
-        };
-        h.close_window = [this] { events.push_back("close window"); };
-        h.focus_name_box = [this] { events.push_back("focus name"); };
-        h.style_applied = [this](int n) { events.push_back("style " + std::to_string(n)); };
-        doc.set_window_hooks(h);
-    }
+    CalculationDocument() : doc(fx.context(), fx.form()) { doc.set_window(&window); }
     void start(std::optional<double> style = std::nullopt) {
         ASSERT_TRUE(doc.Init_Calculator(style));
         events.clear();
@@ -81,10 +88,11 @@ protected:
     bool modified() const { return doc.Modified; }
 
     document_fixture fx;
+    scripted_window window;
     e_calculator_object doc;
-    std::vector<dialog_action> actions;
-    std::vector<std::string> shown;
-    std::vector<std::string> events;
+    std::vector<dialog_action>& actions = window.actions;
+    std::vector<std::string>& shown = window.shown;
+    std::vector<std::string>& events = window.events;
 };
 
 // --- start -------------------------------------------------------------------------
@@ -607,6 +615,24 @@ TEST_F(CalculationDocument, TheDispatcherRunsKnownCommandsAndIgnoresTheRest) {
     EXPECT_THAT(fx.prompter().lines(), ElementsAre("Document was modified !\tSave changes ?"));
     EXPECT_FALSE(modified());
     EXPECT_EQ(doc.Calculation.size(), 2u);
+}
+
+TEST_F(CalculationDocument, ASuppliedCommandTakesThePlaceOfTheDocumentsOwn) {
+    start();
+    write("x", {variable_line("A", "1")});
+    int supplied = 0;
+    doc.add_command("NEW", [&] { ++supplied; });
+    doc.Menu_Selected("NEW");
+    EXPECT_EQ(supplied, 1);
+    EXPECT_TRUE(fx.prompter().messages().empty());  // the document's New would have asked
+    EXPECT_TRUE(modified());
+
+    // A command supplied empty is there and does nothing.
+    doc.add_command("NEW", nullptr);
+    EXPECT_TRUE(doc.has_command("NEW"));
+    doc.Menu_Selected("NEW");
+    EXPECT_EQ(supplied, 1);
+    EXPECT_TRUE(modified());
 }
 
 TEST_F(CalculationDocument, TheCalorieMenusStyleCommandPutsTheDefaultLayoutBack) {

@@ -27,27 +27,32 @@ es_doc_main_container_view::es_doc_main_container_view(es_doc_main_container& do
     : QWidget(parent), document_(document), layout_(new QHBoxLayout(this)) {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(1);
-    add(new_, "CM_New", "new", "Create new document", &es_doc_main_container::_CM_New);
+    // Plain functions, not pointers to members: GCC 12 with
+    // -fsanitize=vptr checks a call through a pointer to a non-virtual
+    // member against a register it never loaded.
+    add(new_, "CM_New", "new", "Create new document",
+        [](es_doc_main_container& d) { d._CM_New(); });
     add(open_, "CM_Open", "open", "Call explorer and load an existing document",
-        &es_doc_main_container::_CM_Open);
-    add(save_, "CM_Save", "save", "Save changes", &es_doc_main_container::_CM_Save);
-    add(find_, "CM_Find", "find16", "Search", &es_doc_main_container::_CM_Find);
+        [](es_doc_main_container& d) { d._CM_Open(); });
+    add(save_, "CM_Save", "save", "Save changes", [](es_doc_main_container& d) { d._CM_Save(); });
+    add(find_, "CM_Find", "find16", "Search", [](es_doc_main_container& d) { d._CM_Find(); });
     add(properties_, "CM_Properties", "property", "Properties",
-        &es_doc_main_container::_CM_Properties);
-    add(reports_, "CM_Reports", "print", "Reports", &es_doc_main_container::_CM_Reports);
-    document_.add_status_listener([this] { refresh(); });
+        [](es_doc_main_container& d) { d._CM_Properties(); });
+    add(reports_, "CM_Reports", "print", "Reports",
+        [](es_doc_main_container& d) { d._CM_Reports(); });
+    status_ = document_.subscribe(*this);
     refresh();
 }
 
 void es_doc_main_container_view::add(QToolButton*& button, const char* name,
                                      std::string_view picture, const char* tip,
-                                     void (es_doc_main_container::*command)()) {
+                                     void (*command)(es_doc_main_container&)) {
     button = make_command_button(name, picture, QString::fromUtf8(tip), this);
     layout_->addWidget(button);
     connect(button, &QToolButton::clicked, this, [this, command, name] {
         run_guarded(name, [&] {
             if (before_command_) before_command_();
-            (document_.*command)();
+            command(document_);
         });
     });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <string_view>
 
 #include "_hollin/es_documents/es_doc_main_container.h"
@@ -20,7 +21,7 @@ QToolButton* make_command_button(const char* name, std::string_view picture,
 // The command buttons of a document container, showing and enabling
 // themselves as the container's state says; a click runs the command of
 // the same name.
-class es_doc_main_container_view : public QWidget {
+class es_doc_main_container_view : public QWidget, private document_observer {
     Q_OBJECT
 public:
     explicit es_doc_main_container_view(es_doc_main_container& document, QWidget* parent = nullptr);
@@ -35,7 +36,8 @@ public:
 
 private:
     void add(QToolButton*& button, const char* name, std::string_view picture, const char* tip,
-             void (es_doc_main_container::*command)());
+             void (*command)(es_doc_main_container&));
+    void status_changed() override { refresh(); }
 
     es_doc_main_container& document_;
     QHBoxLayout* layout_;
@@ -46,6 +48,7 @@ private:
     QToolButton* find_ = nullptr;
     QToolButton* properties_ = nullptr;
     QToolButton* reports_ = nullptr;
+    subscription status_;
 };
 
 }  // namespace numora::ui

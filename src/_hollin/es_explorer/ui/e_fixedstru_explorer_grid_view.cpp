@@ -122,7 +122,7 @@ e_fixedstru_explorer_grid_view::e_fixedstru_explorer_grid_view(e_fixedstru_explo
     // The tab order: the tree, the folder grid.
     setTabOrder(tree_, folder_);
 
-    explorer_.add_observer(this);
+    watching_ = explorer_.subscribe(*this);
     explorer_.show_shortcut_menu = [this](const std::vector<std::string>& lines) {
         shortcut_menu(lines);
     };
@@ -135,7 +135,6 @@ e_fixedstru_explorer_grid_view::e_fixedstru_explorer_grid_view(e_fixedstru_explo
 }
 
 e_fixedstru_explorer_grid_view::~e_fixedstru_explorer_grid_view() {
-    explorer_.remove_observer(this);
     explorer_.show_shortcut_menu = nullptr;
     explorer_.run_tree_structure = nullptr;
 }

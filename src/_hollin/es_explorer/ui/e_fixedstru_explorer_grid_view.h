@@ -77,6 +77,7 @@ private:
     QToolButton* structure_;
     std::vector<QTreeWidgetItem*> items_;  // by node
     bool syncing_ = false;
+    subscription watching_;
 };
 
 }  // namespace numora::ui

@@ -25,27 +25,21 @@ bool is_number_field(field_type t) {
 }  // namespace
 
 es_grid_model::es_grid_model(es_grid& grid, QObject* parent)
-    : QAbstractTableModel(parent), grid_(grid) {
-    grid_.add_observer(this);
-}
-
-es_grid_model::~es_grid_model() {
-    if (!gone_) grid_.remove_observer(this);
-}
+    : QAbstractTableModel(parent), grid_(grid), watching_(grid.subscribe(*this)) {}
 
 void es_grid_model::grid_destroyed() {
     emit grid_gone();
     beginResetModel();
-    gone_ = true;
+    watching_.reset();
     endResetModel();
 }
 
 int es_grid_model::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || gone_ ? 0 : static_cast<int>(grid_.row_count());
+    return parent.isValid() || gone() ? 0 : static_cast<int>(grid_.row_count());
 }
 
 int es_grid_model::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() || gone_ ? 0 : static_cast<int>(grid_.columns().size());
+    return parent.isValid() || gone() ? 0 : static_cast<int>(grid_.columns().size());
 }
 
 QVariant es_grid_model::data(const QModelIndex& index, int role) const {
@@ -93,7 +87,7 @@ QVariant es_grid_model::headerData(int section, Qt::Orientation orientation, int
 }
 
 Qt::ItemFlags es_grid_model::flags(const QModelIndex& index) const {
-    if (!index.isValid() || gone_) return Qt::NoItemFlags;
+    if (!index.isValid() || gone()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const auto column = static_cast<std::size_t>(index.column());
     if (grid_.cell_editable(column)) {
@@ -135,7 +129,7 @@ std::optional<value> es_grid_model::value_from_text(const es_grid_column& c, con
 }
 
 bool es_grid_model::setData(const QModelIndex& index, const QVariant& v, int role) {
-    if (!index.isValid() || gone_) return false;
+    if (!index.isValid() || gone()) return false;
     const auto row = static_cast<std::size_t>(index.row());
     const auto column = static_cast<std::size_t>(index.column());
     if (column >= grid_.columns().size()) return false;

@@ -15,7 +15,6 @@ class es_grid_model : public QAbstractTableModel, private es_grid_observer {
     Q_OBJECT
 public:
     explicit es_grid_model(es_grid& grid, QObject* parent = nullptr);
-    ~es_grid_model() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -46,8 +45,11 @@ private:
     void edit_mode_changed(bool editing) override;
     void grid_destroyed() override;
 
+    // The grid went first: the model shows nothing and reaches it no more.
+    bool gone() const { return !watching_.active(); }
+
     es_grid& grid_;
-    bool gone_ = false;  // the grid went first: the model shows nothing
+    subscription watching_;  // reset when the grid goes
 };
 
 }  // namespace numora::ui

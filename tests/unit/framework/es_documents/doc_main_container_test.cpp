@@ -51,11 +51,16 @@ void PrintTo(const state& s, std::ostream* os) {
     *os << (s.blank ? "new" : "stored") << (s.modified ? ", changed" : ", unchanged");
 }
 
+// Counts the status changes a view would show.
+class status_count final : public document_observer {
+public:
+    void status_changed() override { ++shown; }
+    int shown = 0;
+};
+
 class DocContainer : public ::testing::Test {
 protected:
-    DocContainer() : doc(fx.prompter(), fx.launcher()) {
-        doc.add_status_listener([this] { ++status_shown; });
-    }
+    DocContainer() : doc(fx.prompter(), fx.launcher()), watching(doc.subscribe(status)) {}
     void make(state s) {
         doc.ThisIs_Blank = s.blank;
         doc.Modified = s.modified;
@@ -64,7 +69,8 @@ protected:
 
     document_fixture fx;
     scripted_document doc;
-    int status_shown = 0;
+    status_count status;
+    subscription watching;
 };
 
 TEST_F(DocContainer, StartsNewAndUntouchedAndAChangeEnablesSave) {
@@ -74,7 +80,18 @@ TEST_F(DocContainer, StartsNewAndUntouchedAndAChangeEnablesSave) {
     doc.Change_Event();
     EXPECT_EQ(state_of(doc), (state{true, true}));
     EXPECT_TRUE(doc.CM_Save.enabled);
-    EXPECT_EQ(status_shown, 1);
+    EXPECT_EQ(status.shown, 1);
+}
+
+TEST_F(DocContainer, AViewThatGoesFirstIsToldNoMoreAndTheOthersStillAre) {
+    {
+        status_count closed_view;
+        const subscription s = doc.subscribe(closed_view);
+        doc.Change_Event();
+        EXPECT_EQ(closed_view.shown, 1);
+    }
+    doc.Change_Event();
+    EXPECT_EQ(status.shown, 2);
 }
 
 TEST(DocContainerViews, EveryContainerHasAViewNameOfItsOwn) {
@@ -242,49 +259,91 @@ TEST_F(DocContainerChoice, NoRecordOrAFailedLoadChangesNothing) {
 
 // --- Open --------------------------------------------------------------------------------
 
+// What the windows were asked to do. The explorer writes to it too, and the
+// container may release the explorer as late as its own end: the log is
+// shared, so that it is there for as long as anybody writes to it.
+using shared_log = std::shared_ptr<std::vector<std::string>>;
+
 class fake_explorer final : public explorer_form {
 public:
-    explicit fake_explorer(std::vector<std::string>& log, bool init_ok)
-        : log_(log), init_ok_(init_ok) {}
-    ~fake_explorer() override { log_.push_back("explorer released"); }
+    fake_explorer(shared_log log, bool init_ok) : log_(std::move(log)), init_ok_(init_ok) {}
+    ~fake_explorer() override { log_->push_back("explorer released"); }
     bool alive() const override { return alive_flag; }
     bool Init_Explorer() override {
-        log_.push_back("Init_Explorer");
+        log_->push_back("Init_Explorer");
         return init_ok_;
     }
-    void associate(es_doc_main_container&) override { log_.push_back("associate"); }
-    void present() override { log_.push_back("present"); }
+    void associate(es_doc_main_container&) override { log_->push_back("associate"); }
+    void present() override { log_->push_back("present"); }
     bool alive_flag = true;
 
 private:
-    std::vector<std::string>& log_;
+    shared_log log_;
     bool init_ok_;
+};
+
+class fake_find_form final : public find_form {
+public:
+    explicit fake_find_form(shared_log log) : log_(std::move(log)) {}
+    ~fake_find_form() override { log_->push_back("query released"); }
+    bool alive() const override { return alive_flag; }
+    void present() override { log_->push_back("present query"); }
+    bool alive_flag = true;
+
+private:
+    shared_log log_;
+};
+
+// The windows a build has, as the test says.
+class fake_windows final : public document_windows {
+public:
+    explicit fake_windows(shared_log log) : log_(std::move(log)) {}
+
+    std::string caption() const override { return "Numora. Calculation"; }
+    bool has_explorer() const override { return explorer; }
+    bool tree_view_available() const override { return tree_view; }
+    std::unique_ptr<explorer_form> make_explorer() override {
+        log_->push_back("make explorer");
+        auto e = std::make_unique<fake_explorer>(log_, init_ok);
+        last = e.get();
+        return e;
+    }
+    bool has_fallback_list() const override { return fallback_list; }
+    void show_fallback_list(es_doc_main_container& d, const fallback_list_request& r) override {
+        list_parent = &d;
+        log_->push_back("list " + r.caption + "|" + r.alias + "|" + r.key + "|" + r.except);
+    }
+    bool has_find_form() const override { return find; }
+    std::unique_ptr<find_form> make_find_form(es_doc_main_container& d) override {
+        query_parent = &d;
+        log_->push_back("make query");
+        auto f = std::make_unique<fake_find_form>(log_);
+        last_query = f.get();
+        return f;
+    }
+
+    bool explorer = false, tree_view = false, init_ok = true, fallback_list = false, find = false;
+    fake_explorer* last = nullptr;
+    fake_find_form* last_query = nullptr;
+    es_doc_main_container* list_parent = nullptr;
+    es_doc_main_container* query_parent = nullptr;
+
+private:
+    shared_log log_;
 };
 
 class DocContainerOpen : public DocContainer {
 protected:
-    void with_fallback_list() {
-        document_windows w = doc.windows();
-        w.caption = [] { return std::string("Numora. Calculation"); };
-        w.show_fallback_list = [this](es_doc_main_container& d, const fallback_list_request& r) {
-            EXPECT_EQ(&d, &doc);
-            log.push_back("list " + r.caption + "|" + r.alias + "|" + r.key + "|" + r.except);
-        };
-        doc.set_windows(w);
-    }
+    DocContainerOpen() { doc.set_windows(&windows); }
+    void with_fallback_list() { windows.fallback_list = true; }
     void with_explorer(bool tree_view, bool init_ok = true) {
-        document_windows w = doc.windows();
-        w.tree_view_available = [tree_view] { return tree_view; };
-        w.make_explorer = [this, init_ok]() -> std::unique_ptr<explorer_form> {
-            log.push_back("make explorer");
-            auto e = std::make_unique<fake_explorer>(log, init_ok);
-            last = e.get();
-            return e;
-        };
-        doc.set_windows(w);
+        windows.explorer = true;
+        windows.tree_view = tree_view;
+        windows.init_ok = init_ok;
     }
-    std::vector<std::string> log;
-    fake_explorer* last = nullptr;
+    shared_log shared = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string>& log = *shared;
+    fake_windows windows{shared};
 };
 
 TEST_F(DocContainerOpen, WithoutAnExplorerOpenListsTheDocumentsAndAsksNothing) {
@@ -294,6 +353,7 @@ TEST_F(DocContainerOpen, WithoutAnExplorerOpenListsTheDocumentsAndAsksNothing) {
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(doc.Open());
     EXPECT_EQ(log.size(), 6u);
     EXPECT_EQ(log[0], "list Numora. Calculation|numora_headers|IDENT|PARENT_ID");
+    EXPECT_EQ(windows.list_parent, &doc);  // a choice there comes back to the document
     EXPECT_TRUE(questions().empty());
     EXPECT_TRUE(doc.calls.empty());
 }
@@ -332,7 +392,7 @@ TEST_F(DocContainerOpen, TheExplorerIsMadeOnceAndShownAgain) {
     EXPECT_THAT(log,
                 ElementsAre("make explorer", "Init_Explorer", "associate", "present", "present"));
     EXPECT_THAT(doc.calls, ElementsAre("Set_Explorer_Properties"));
-    EXPECT_EQ(doc.Explorer_Object(), last);
+    EXPECT_EQ(doc.Explorer_Object(), windows.last);
 }
 
 TEST_F(DocContainerOpen, AnExplorerThatFailsToBuildIsReleasedAndAGoneOneIsMadeAgain) {
@@ -345,7 +405,7 @@ TEST_F(DocContainerOpen, AnExplorerThatFailsToBuildIsReleasedAndAGoneOneIsMadeAg
     with_explorer(true, true);
     doc.Open(true);  // not associated with the window
     EXPECT_THAT(log, ElementsAre("make explorer", "Init_Explorer", "present"));
-    last->alive_flag = false;
+    windows.last->alive_flag = false;
     log.clear();
     doc.Open();
     EXPECT_THAT(log, ElementsAre("explorer released", "make explorer", "Init_Explorer", "associate",
@@ -364,9 +424,55 @@ TEST_F(DocContainerOpen, DestroyReleasesTheExplorer) {
 TEST_F(DocContainerOpen, OpenAndFindAreThereOnlyWhenTheirWindowsAre) {
     EXPECT_FALSE(doc.can_open());
     EXPECT_FALSE(doc.can_find());
+    EXPECT_FALSE(doc.Open());
     EXPECT_FALSE(doc.Find());
+    EXPECT_TRUE(log.empty());
     with_fallback_list();
     EXPECT_TRUE(doc.can_open());
+    windows.fallback_list = false;
+    with_explorer(true);
+    EXPECT_TRUE(doc.can_open());
+    EXPECT_FALSE(doc.can_find());
+    windows.find = true;
+    EXPECT_TRUE(doc.can_find());
+
+    // A document shown by no window has neither.
+    scripted_document headless(fx.prompter(), fx.launcher());
+    EXPECT_FALSE(headless.can_open());
+    EXPECT_FALSE(headless.can_find());
+    EXPECT_FALSE(headless.Open());
+    EXPECT_FALSE(headless.Find());
+}
+
+TEST_F(DocContainerOpen, TheQueryWindowIsMadeOnceShownAgainAndMadeAgainWhenGone) {
+    windows.find = true;
+    EXPECT_FALSE(doc.Find());
+    EXPECT_FALSE(doc.Find());
+    EXPECT_THAT(log, ElementsAre("make query", "present query", "present query"));
+    EXPECT_EQ(windows.query_parent, &doc);  // a choice there comes back to the document
+    EXPECT_EQ(doc.Find_Object(), windows.last_query);
+
+    log.clear();
+    windows.last_query->alive_flag = false;
+    doc.Find();
+    EXPECT_THAT(log, ElementsAre("query released", "make query", "present query"));
+    log.clear();
+    doc.Destroy();
+    EXPECT_THAT(log, ElementsAre("query released"));
+    EXPECT_EQ(doc.Find_Object(), nullptr);
+}
+
+TEST_F(DocContainerOpen, TheWindowsAreReleasedWhenTheDocumentGoes) {
+    with_explorer(true);
+    windows.find = true;
+    {
+        scripted_document other(fx.prompter(), fx.launcher());
+        other.set_windows(&windows);
+        other.Open();
+        other.Find();
+        log.clear();
+    }
+    EXPECT_THAT(log, ElementsAre("explorer released", "query released"));
 }
 
 // --- placing the windows -------------------------------------------------------------
