@@ -10,6 +10,7 @@
 #include "_hollin/es_app/shell_commands.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_ole/web_pages.h"
+#include "documents/document_storage.h"
 #include "documents/e_calc_explorer.h"
 #include "documents/sheet_storage.h"
 #include "platform/desktop/clock.h"
@@ -129,7 +130,7 @@ bool e_calculator_object::Init_Calculator(std::optional<double> style) {
 bool e_calculator_object::New() {
     Name_.Value.clear();
     Name_.Last_Value.clear();
-    Calculation.New();
+    sheet_storage::New(Calculation);
     return true;
 }
 
@@ -187,7 +188,7 @@ bool e_calculator_object::Load(std::string_view ident) {
     if (!properties_) return false;
     const std::string id = trimmed(ident);
     if (!id.empty()) Calculation.Ident = id;
-    if (!Calculation.load(id)) return false;
+    if (!sheet_storage::load(Calculation, id)) return false;
 
     calc_properties shown = properties_->values();
     std::string name;
@@ -384,7 +385,7 @@ void e_calculator_object::Set_Style(int n) {
             CStyle = Styles[static_cast<std::size_t>(n - 3)][0];
     }
     // A new, untouched calculation gets the seed lines of its layout.
-    if (ThisIs_Blank && !Modified && !loading_) Calculation.New();
+    if (ThisIs_Blank && !Modified && !loading_) sheet_storage::New(Calculation);
     if (hooks_.style_applied) hooks_.style_applied(n);
     Show_Status();
 }

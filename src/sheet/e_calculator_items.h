@@ -239,23 +239,10 @@ public:
     // How a cell of a line is drawn.
     cell_style display_rule(std::size_t row, sheet_column column) const;
 
-    // --- storage (documents/e_calculator_items_storage.cpp) ------------------------
+    // --- storage binding -------------------------------------------------------------
     // The window's table access that the storage tables are opened through.
     void set_table_access(es_form_data* form) { form_ = form; }
     es_form_data* table_access() const { return form_; }
-    // Starts a new, unsaved document: a new Ident, an emptied working copy
-    // and, unless the calorie layout is shown, a heading and a first line.
-    // (`new` is a keyword.)
-    void New();
-    // Writes the working copy under Ident into items_table and
-    // expressions_table, in one transaction. False, after the table store's
-    // error went to the error handler, when nothing could be written.
-    bool save();
-    // Replaces the working copy with the stored lines of the document (Ident
-    // when the identifier is empty), without recalculating; the identifier
-    // becomes Ident. False, after the error handler, when they could not be
-    // read; the sheet and its Ident are then as they were.
-    bool load(std::string_view ident = {});
 
     // --- connections -------------------------------------------------------------
     void set_function_library(function_library* library) { library_ = library; }
