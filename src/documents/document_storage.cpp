@@ -70,8 +70,7 @@ status write_header(database& db, const std::string& table, const document_heade
 }  // namespace
 
 void bind_family(e_calculator_items& sheet, const storage_family& family) {
-    sheet.items_table = family.items;
-    sheet.expressions_table = family.expressions;
+    sheet.set_storage_tables(family.items, family.expressions);
 }
 
 bool store_header(es_form_data& form, std::string_view headers_table,
@@ -96,12 +95,12 @@ bool save_with_header(e_calculator_items& sheet, std::string_view headers_table,
         form->session().report(tx.error(), "STORE");
         return false;
     }
-    sheet.Ident = trimmed(header.IDENT);
+    sheet.set_Ident(trimmed(header.IDENT));
     // The lines first, so that a header never names lines that are not there.
     if (!sheet_storage::save(sheet)) return false;
     // The sheet gives a document without an identifier a new one.
     document_header h = header;
-    h.IDENT = sheet.Ident;
+    h.IDENT = sheet.Ident();
     status s = write_header(*headers.db(), headers.name(), h);
     if (s) s = tx->commit();
     if (!s) {

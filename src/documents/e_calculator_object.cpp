@@ -68,7 +68,7 @@ int start_style(std::optional<double> argument, int style_count) {
 
 e_calculator_object::e_calculator_object(const app_context& context, es_form_data& form)
     : es_doc_main_container(context.messages, context.desktop),
-      Calculation(context.messages, context.registry, context.time),
+      Calculation(context.messages, context.registry, context.time, context.program_folder),
       context_(context),
       form_(form) {
     Main_Table = "numora_headers";
@@ -80,7 +80,7 @@ e_calculator_object::e_calculator_object(const app_context& context, es_form_dat
     Cb_Style_List = {"Numora", "Calorie calculator"};
     set_session(&form_.session());
     Calculation.set_table_access(&form_);
-    Calculation.add_observer(this);
+    sheet_subscription_ = Calculation.subscribe(*this);
 
     Name_.Check_Value = [this](es_doc_textbox& box) { return check_name(box); };
     Name_.Change_Event = [this](es_doc_textbox& box) {
@@ -90,7 +90,7 @@ e_calculator_object::e_calculator_object(const app_context& context, es_form_dat
 }
 
 e_calculator_object::~e_calculator_object() {
-    Calculation.remove_observer(this);
+    sheet_subscription_.reset();
     // Releasing the dialog must not stop the framework's clean-up.
     try {
         properties_.reset();
@@ -134,15 +134,7 @@ bool e_calculator_object::New() {
     return true;
 }
 
-bool e_calculator_object::QueryUnload() {
-    Calculation.finish_editing();
-    return es_doc_main_container::QueryUnload();
-}
-
 bool e_calculator_object::Save() {
-    // Buttons and menus do not take the focus from a cell being typed into:
-    // what it holds is part of what is saved.
-    Calculation.finish_editing();
     if (trim_blanks(Name_.Value).empty()) {
         Name_.Enabled = true;
         if (hooks_.focus_name_box) hooks_.focus_name_box();
@@ -158,14 +150,13 @@ bool e_calculator_object::Save() {
 
 bool e_calculator_object::Store() {
     if (!properties_) return false;
-    Calculation.finish_editing();
     const calc_properties p = properties_->values();
     if (const auto problem = check_properties(p)) {
         messages().warning(*problem, "Sorry !");
         return false;
     }
     document_header h;
-    h.IDENT = Calculation.Ident;
+    h.IDENT = Calculation.Ident();
     h.NAME = std::string(trim_trailing(Name_.Value));
     h.THEME = p.THEME;
     h.GROUP = p.GROUP;
@@ -187,7 +178,7 @@ void e_calculator_object::properties_stored() {
 bool e_calculator_object::Load(std::string_view ident) {
     if (!properties_) return false;
     const std::string id = trimmed(ident);
-    if (!id.empty()) Calculation.Ident = id;
+    if (!id.empty()) Calculation.set_Ident(id);
     if (!sheet_storage::load(Calculation, id)) return false;
 
     calc_properties shown = properties_->values();
@@ -200,7 +191,7 @@ bool e_calculator_object::Load(std::string_view ident) {
 
     if (database* db = form_.session().database_of(Main_Table)) {
         auto found = db->first(query(form_.session().table_of(Main_Table))
-                                   .where_equal("IDENT", value::of_text(Calculation.Ident)));
+                                   .where_equal("IDENT", value::of_text(Calculation.Ident())));
         if (!found) {
             form_.session().report(found.error(), "Load");
         } else if (found.value()) {
@@ -229,7 +220,7 @@ bool e_calculator_object::Load(std::string_view ident) {
 
     Cb_Style = layout_for_lines(Calculation.lines());
     ThisIs_Blank = false;
-    if (Cb_Style != Calculation._style) {
+    if (Cb_Style != Calculation._style()) {
         loading_ = true;
         Set_Style(Cb_Style);
         loading_ = false;
@@ -254,7 +245,7 @@ void e_calculator_object::Load_Properties(const calc_properties& from_header) {
 }
 
 bool e_calculator_object::Delete() {
-    const std::string ident = trimmed(Calculation.Ident);
+    const std::string ident = trimmed(Calculation.Ident());
     if (ident.empty()) return false;
     if (!delete_document(form_, calculations_family, ident).has_value()) return false;
     // The explorer's list loses it at once; a failure there changes nothing.

@@ -97,9 +97,6 @@ public:
     // Outside the calorie layout Save opens the properties dialog for
     // storing and yields false; in the calorie layout it stores at once.
     bool Save() override;
-    // A cell still being typed into is left first, so that what it holds
-    // counts as a change.
-    bool QueryUnload() override;
     // Writes the sheet and the headers record.
     bool Store();
     bool Load(std::string_view ident) override;
@@ -165,6 +162,7 @@ private:
     calculator_window_hooks hooks_;
     std::map<std::string, document_command, std::less<>> commands_;
     bool loading_ = false;
+    subscription sheet_subscription_;
 };
 
 }  // namespace numora

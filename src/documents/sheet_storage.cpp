@@ -250,9 +250,9 @@ private:
 namespace sheet_storage {
 
 void New(e_calculator_items& sheet) {
-    sheet.Ident = new_identifier();
+    sheet.set_Ident(new_identifier());
     sheet.zap();
-    if (sheet._style == 2) return;  // the calorie layout starts empty
+    if (sheet._style() == 2) return;  // the calorie layout starts empty
     line_record heading;
     heading.EXPRESSION = "Beginning of calculation";
     sheet.append_line(std::move(heading));
@@ -263,8 +263,8 @@ bool save(e_calculator_items& sheet) {
     es_form_data* form = sheet.table_access();
     if (!form) return false;
     es_data_session& session = form->session();
-    const std::string items_alias = trimmed(sheet.items_table);
-    const std::string expressions_alias = trimmed(sheet.expressions_table);
+    const std::string items_alias = trimmed(sheet.items_table());
+    const std::string expressions_alias = trimmed(sheet.expressions_table());
     tables_in_use open(*form, items_alias, expressions_alias);
     if (!open.ok()) return false;
 
@@ -278,8 +278,8 @@ bool save(e_calculator_items& sheet) {
     const std::vector<shared_field> fields = shared_fields(t.items);
     // A sheet that was never given an identifier must not share the empty
     // one with every other such sheet.
-    if (trim_blanks(sheet.Ident).empty()) sheet.Ident = new_identifier();
-    const std::string ident(trim_right(sheet.Ident));
+    if (trim_blanks(sheet.Ident()).empty()) sheet.set_Ident(new_identifier());
+    const std::string ident(trim_right(sheet.Ident()));
     const std::size_t wi = static_cast<std::size_t>(t.items_width);
     const std::size_t wc = static_cast<std::size_t>(t.expressions_width);
 
@@ -385,11 +385,11 @@ bool load(e_calculator_items& sheet, std::string_view ident) {
     // The sheet changes only once everything has been read: a load that
     // fails leaves the lines and the Ident as they were, so that a later
     // save cannot write them over another document or empty it.
-    const std::string id = trim_blanks(ident).empty() ? std::string(trim_right(sheet.Ident))
+    const std::string id = trim_blanks(ident).empty() ? std::string(trim_right(sheet.Ident()))
                                                       : std::string(trim_blanks(ident));
     es_data_session& session = form->session();
-    const std::string items_alias = trimmed(sheet.items_table);
-    const std::string expressions_alias = trimmed(sheet.expressions_table);
+    const std::string items_alias = trimmed(sheet.items_table());
+    const std::string expressions_alias = trimmed(sheet.expressions_table());
 
     tables_in_use open(*form, items_alias, expressions_alias);
     if (!open.ok()) return false;
@@ -430,7 +430,7 @@ bool load(e_calculator_items& sheet, std::string_view ident) {
         line.EXPRESSION = std::string(trim_right(joined));
         lines.push_back(std::move(line));
     }
-    sheet.Ident = id;
+    sheet.set_Ident(id);
     sheet.assign_lines(std::move(lines));
     return true;
 }

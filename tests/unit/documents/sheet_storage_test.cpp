@@ -162,7 +162,7 @@ protected:
 
     void fill(e_calculator_items& s, std::vector<line_record> lines,
               std::string ident = "DOC0000001") {
-        s.Ident = std::move(ident);
+        s.set_Ident(std::move(ident));
         s.assign_lines(std::move(lines));
     }
 
@@ -453,7 +453,7 @@ TEST_F(SheetStorage, LoadingShowsTheStoredValuesWithoutRecalculating) {
     EXPECT_FALSE(l.IF_OUT);
     EXPECT_EQ(other->line(2).RESULT, 7);
     EXPECT_EQ(other->current(), 0u);
-    EXPECT_EQ(other->Ident, "DOC0000001");
+    EXPECT_EQ(other->Ident(), "DOC0000001");
     EXPECT_TRUE(prompter_.messages().empty());
 }
 
@@ -464,8 +464,8 @@ TEST_F(SheetStorage, LoadingADocumentWithoutLinesGivesAnEmptySheetAndAnEmptyArgu
     other->assign_lines({variable_line("OLD", "1")});
     ASSERT_TRUE(sheet_storage::load(*other, "NOSUCHDOC1"));
     EXPECT_EQ(other->size(), 0u);
-    EXPECT_EQ(other->Ident, "NOSUCHDOC1");
-    other->Ident = "DOC0000001";
+    EXPECT_EQ(other->Ident(), "NOSUCHDOC1");
+    other->set_Ident("DOC0000001");
     ASSERT_TRUE(sheet_storage::load(*other, ""));
     EXPECT_EQ(other->size(), 1u);
     EXPECT_TRUE(prompter_.messages().empty());
@@ -475,21 +475,21 @@ TEST_F(SheetStorage, LoadingADocumentWithoutLinesGivesAnEmptySheetAndAnEmptyArgu
 
 TEST_F(SheetStorage, NewStartsAnUnsavedDocumentWithAHeadingAndALine) {
     sheet_->assign_lines({variable_line("OLD", "1")});
-    sheet_->Ident = "DOC0000001";
+    sheet_->set_Ident("DOC0000001");
     sheet_storage::New(*sheet_);
-    EXPECT_EQ(sheet_->Ident.size(), 10u);
-    EXPECT_NE(sheet_->Ident, "DOC0000001");
+    EXPECT_EQ(sheet_->Ident().size(), 10u);
+    EXPECT_NE(sheet_->Ident(), "DOC0000001");
     ASSERT_EQ(sheet_->size(), 2u);
     EXPECT_EQ(sheet_->line(0).VARIABLE, "");
     EXPECT_EQ(sheet_->line(0).EXPRESSION, "Beginning of calculation");
     EXPECT_EQ(sheet_->line(1).VARIABLE, "A");
     EXPECT_EQ(count("numora_items"), 0);
 
-    const std::string first = sheet_->Ident;
-    sheet_->_style = 2;  // the calorie layout starts empty
+    const std::string first = sheet_->Ident();
+    sheet_->set_style(2);  // the calorie layout starts empty
     sheet_storage::New(*sheet_);
     EXPECT_EQ(sheet_->size(), 0u);
-    EXPECT_NE(sheet_->Ident, first);
+    EXPECT_NE(sheet_->Ident(), first);
 }
 
 // --- families and widths ----------------------------------------------------------------
@@ -510,8 +510,8 @@ class Families : public SheetStorage, public ::testing::WithParamInterface<famil
 TEST_P(Families, KeepTheirLinesAndHeadersInTheirOwnTables) {
     const storage_family& f = GetParam().family;
     bind_family(*sheet_, f);
-    EXPECT_EQ(sheet_->items_table, f.items);
-    EXPECT_EQ(sheet_->expressions_table, f.expressions);
+    EXPECT_EQ(sheet_->items_table(), f.items);
+    EXPECT_EQ(sheet_->expressions_table(), f.expressions);
     fill(*sheet_, {variable_line("FA", std::string(static_cast<std::size_t>(wi_) + 2, '1')),
                    variable_line("RETURN", "FA")});
     document_header h = testing::header_of("DOC0000001", "UDF_TWICE");
@@ -612,18 +612,18 @@ TEST_F(SheetStorage, AHeaderIsWrittenOnceAndOverwrittenOnTheNextStore) {
     EXPECT_EQ(got.GROUP, "GROUP00001");
     EXPECT_EQ(got.PLAN, 1);
     EXPECT_EQ(got.INCOME, 2);
-    EXPECT_EQ(sheet_->Ident, "DOC0000001");
+    EXPECT_EQ(sheet_->Ident(), "DOC0000001");
 }
 
 TEST_F(SheetStorage, ADocumentWithoutAnIdentifierGetsANewOneForLinesAndHeader) {
     fill(*sheet_, {variable_line("A", "1")}, "");
     ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", testing::header_of("", "Unnamed")));
-    ASSERT_EQ(sheet_->Ident.size(), 10u);
-    EXPECT_EQ(items(sheet_->Ident).size(), 1u);
+    ASSERT_EQ(sheet_->Ident().size(), 10u);
+    EXPECT_EQ(items(sheet_->Ident()).size(), 1u);
     auto headers = list_headers(*form_, "numora_headers");
     ASSERT_TRUE(headers);
     ASSERT_EQ(headers->size(), 1u);
-    EXPECT_EQ((*headers)[0].IDENT, sheet_->Ident);
+    EXPECT_EQ((*headers)[0].IDENT, sheet_->Ident());
 }
 
 TEST_F(SheetStorage, DeletingTakesOnlyThatDocumentFromItsThreeTables) {
@@ -683,14 +683,14 @@ TEST_F(SheetStorage, ASaveThatFailsHalfWayLeavesTheStoredDocumentAsItWas) {
 TEST_F(SheetStorage, ALoadThatFailsLeavesTheSheetAndItsIdentAsTheyWere) {
     fill(*sheet_, {variable_line("A", "1")});
     ASSERT_TRUE(sheet_storage::save(*sheet_));
-    sheet_->items_table = "numora_no_such_items";
+    sheet_->set_storage_tables("numora_no_such_items", "numora_expressions");
     prompter_.answer_no();
     EXPECT_FALSE(sheet_storage::load(*sheet_, "OTHER00001"));
     EXPECT_EQ(prompter_.messages().size(), 1u);
-    EXPECT_EQ(sheet_->Ident, "DOC0000001");
+    EXPECT_EQ(sheet_->Ident(), "DOC0000001");
     ASSERT_EQ(sheet_->size(), 1u);
     // So a save afterwards writes the lines where they came from.
-    sheet_->items_table = "numora_items";
+    sheet_->set_storage_tables("numora_items", "numora_expressions");
     ASSERT_TRUE(sheet_storage::save(*sheet_));
     EXPECT_EQ(items("DOC0000001").size(), 1u);
     EXPECT_EQ(items("OTHER00001").size(), 0u);
@@ -705,7 +705,7 @@ TEST_F(SheetStorage, WithoutTableAccessNothingIsStored) {
 }
 
 TEST_F(SheetStorage, TheStoreErrorOfAMissingTableGoesToTheErrorHandler) {
-    sheet_->items_table = "numora_no_such_items";
+    sheet_->set_storage_tables("numora_no_such_items", "numora_expressions");
     fill(*sheet_, {variable_line("A", "1")});
     prompter_.answer_no();
     EXPECT_FALSE(sheet_storage::save(*sheet_));
