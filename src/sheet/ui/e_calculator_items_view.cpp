@@ -125,6 +125,10 @@ QTableView& e_calculator_items_view::grid() {
     return *grid_;
 }
 
+e_calculator_items_buttons& e_calculator_items_view::buttons() {
+    return *buttons_;
+}
+
 // --- commands ---------------------------------------------------------------------------
 
 void e_calculator_items_view::commit_editor(std::string_view command) {

@@ -35,7 +35,7 @@ public:
     e_calculator_items& sheet() { return sheet_; }
     e_calculator_items_model& model() { return *model_; }
     QTableView& grid();
-    e_calculator_items_buttons& buttons() { return *buttons_; }
+    e_calculator_items_buttons& buttons();
 
     // Leaves the cell being typed into, if any, before a command runs: what
     // it holds goes to the sheet as leaving it would. Before the command that
