@@ -17,6 +17,7 @@
 #include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
+#include "documents/document_storage.h"
 #include "documents/sheet_storage.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
@@ -134,7 +135,7 @@ void BM_load(benchmark::State& state) {
     b.sheet().assign_lines(calculation(1));
     b.store(ident);
     for (auto _ : state) {
-        if (!b.sheet().load(ident)) state.SkipWithError("load failed");
+        if (!sheet_storage::load(b.sheet(), ident)) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(b.sheet().size());
     }
     if (b.sheet().size() != line_count) state.SkipWithError("lines missing");

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "documents/sheet_storage.h"
+#include "documents/document_storage.h"
 
 namespace numora {
 

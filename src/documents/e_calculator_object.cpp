@@ -10,6 +10,7 @@
 #include "_hollin/es_app/shell_commands.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_ole/web_pages.h"
+#include "documents/document_storage.h"
 #include "documents/e_calc_explorer.h"
 #include "documents/sheet_storage.h"
 #include "platform/desktop/clock.h"
@@ -35,7 +36,7 @@ int start_style(std::optional<double> argument, int style_count) {
 
 e_calculator_object::e_calculator_object(const app_context& context, es_form_data& form)
     : es_doc_main_container(context.messages, context.desktop),
-      Calculation(context.messages, context.registry, context.time),
+      Calculation(context.messages, context.registry, context.time, context.program_folder),
       context_(context),
       form_(form),
       store_(form),
@@ -49,7 +50,7 @@ e_calculator_object::e_calculator_object(const app_context& context, es_form_dat
     Cb_Style_List = {"Numora", "Calorie calculator"};
     set_session(&form_.session());
     Calculation.set_table_access(&form_);
-    Calculation.add_observer(this);
+    sheet_subscription_ = Calculation.subscribe(*this);
 
     Name_.Check_Value = [this](es_doc_textbox& box) { return check_name(box); };
     Name_.Change_Event = [this](es_doc_textbox& box) {
@@ -59,7 +60,7 @@ e_calculator_object::e_calculator_object(const app_context& context, es_form_dat
 }
 
 e_calculator_object::~e_calculator_object() {
-    Calculation.remove_observer(this);
+    sheet_subscription_.reset();
     // Releasing the dialog must not stop the framework's clean-up.
     try {
         properties_.reset();
@@ -93,19 +94,11 @@ bool e_calculator_object::Init_Calculator(std::optional<double> style) {
 bool e_calculator_object::New() {
     Name_.Value.clear();
     Name_.Last_Value.clear();
-    Calculation.New();
+    sheet_storage::New(Calculation);
     return true;
 }
 
-bool e_calculator_object::QueryUnload() {
-    Calculation.finish_editing();
-    return es_doc_main_container::QueryUnload();
-}
-
 bool e_calculator_object::Save() {
-    // Buttons and menus do not take the focus from a cell being typed into:
-    // what it holds is part of what is saved.
-    Calculation.finish_editing();
     if (trim_blanks(Name_.Value).empty()) {
         Name_.Enabled = true;
         if (window_) window_->focus_name_box();
@@ -121,14 +114,13 @@ bool e_calculator_object::Save() {
 
 bool e_calculator_object::Store() {
     if (!properties_) return false;
-    Calculation.finish_editing();
     const calc_properties p = properties_->values();
     if (const auto problem = check_properties(p)) {
         messages().warning(*problem, "Sorry !");
         return false;
     }
     document_header h;
-    h.IDENT = Calculation.Ident;
+    h.IDENT = Calculation.Ident();
     h.NAME = std::string(trim_trailing(Name_.Value));
     h.THEME = p.THEME;
     h.GROUP = p.GROUP;
@@ -150,8 +142,8 @@ void e_calculator_object::properties_stored() {
 bool e_calculator_object::Load(std::string_view ident) {
     if (!properties_) return false;
     const std::string id = trimmed(ident);
-    if (!id.empty()) Calculation.Ident = id;
-    if (!Calculation.load(id)) return false;
+    if (!id.empty()) Calculation.set_Ident(id);
+    if (!sheet_storage::load(Calculation, id)) return false;
 
     calc_properties shown = properties_->values();
     std::string name;
@@ -161,7 +153,7 @@ bool e_calculator_object::Load(std::string_view ident) {
     header.CODE.clear();
     std::string style = CStyle;
 
-    if (const auto found = store_.find_header(Calculation.Ident)) {
+    if (const auto found = store_.find_header(Calculation.Ident())) {
         name = found->NAME;
         header.THEME = found->THEME;
         header.GROUP = found->GROUP;
@@ -183,7 +175,7 @@ bool e_calculator_object::Load(std::string_view ident) {
 
     Cb_Style = layout_for_lines(Calculation.lines());
     ThisIs_Blank = false;
-    if (Cb_Style != Calculation._style) {
+    if (Cb_Style != Calculation._style()) {
         loading_ = true;
         Set_Style(Cb_Style);
         loading_ = false;
@@ -208,7 +200,7 @@ void e_calculator_object::Load_Properties(const calc_properties& from_header) {
 }
 
 bool e_calculator_object::Delete() {
-    const std::string ident = trimmed(Calculation.Ident);
+    const std::string ident = trimmed(Calculation.Ident());
     if (ident.empty()) return false;
     if (!delete_document(form_, calculations_family, ident).has_value()) return false;
     // The explorer's list loses it at once; a failure there changes nothing.
@@ -271,7 +263,7 @@ void e_calculator_object::Set_Style(int n) {
             CStyle = Styles[static_cast<std::size_t>(n - 3)][0];
     }
     // A new, untouched calculation gets the seed lines of its layout.
-    if (ThisIs_Blank && !Modified && !loading_) Calculation.New();
+    if (ThisIs_Blank && !Modified && !loading_) sheet_storage::New(Calculation);
     if (window_) window_->style_applied(n);
     Show_Status();
 }

@@ -84,9 +84,6 @@ public:
     // Outside the calorie layout Save opens the properties dialog for
     // storing and yields false; in the calorie layout it stores at once.
     bool Save() override;
-    // A cell still being typed into is left first, so that what it holds
-    // counts as a change.
-    bool QueryUnload() override;
     // Writes the sheet and the headers record.
     bool Store();
     bool Load(std::string_view ident) override;
@@ -151,6 +148,7 @@ private:
     std::unique_ptr<e_calc_properties> properties_;
     calc_document_window* window_ = nullptr;
     bool loading_ = false;
+    subscription sheet_subscription_;
 };
 
 }  // namespace numora

@@ -1,76 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Stored documents beyond their lines: the three tables of each kind of
-// document, the header record, and the writing, listing and deleting of
-// whole documents. The lines themselves are written and read by the sheet
-// (e_calculator_items: New, save, load).
+// The storage of a sheet's lines in the items and continuation tables that
+// the sheet is bound to (its items_table, expressions_table and Ident),
+// through the table access it was given.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
-
-#include "platform/evaluator/civil_date.h"
 
 namespace numora {
 
 class e_calculator_items;
-class es_form_data;
 
-// The headers, items and continuation tables of one kind of document.
-struct storage_family {
-    const char* headers;
-    const char* items;
-    const char* expressions;
-};
+namespace sheet_storage {
 
-inline constexpr storage_family calculations_family{"numora_headers", "numora_items",
-                                                    "numora_expressions"};
-inline constexpr storage_family patterns_family{"numora_pattern_headers", "numora_pattern_items",
-                                                "numora_pattern_expressions"};
-inline constexpr storage_family functions_family{
-    "numora_functions_headers", "numora_functions_items", "numora_functions_expressions"};
+// Starts a new, unsaved document: a new Ident, an emptied working copy
+// and, unless the calorie layout is shown, a heading and a first line.
+// (`new` is a keyword.)
+void New(e_calculator_items& sheet);
 
-// Points the sheet's storage at the items and continuation tables of a family.
-void bind_family(e_calculator_items& sheet, const storage_family& family);
+// Writes the working copy under Ident into items_table and
+// expressions_table, in one transaction. False, after the table store's
+// error went to the error handler, when nothing could be written.
+bool save(e_calculator_items& sheet);
 
-// One record of a headers table. PARENT_ID is neither written nor read.
-struct document_header {
-    std::string IDENT;
-    std::string NAME;
-    std::string THEME;
-    std::string GROUP;
-    std::optional<civil_date> DATE;
-    std::string CODE;   // right-aligned in its 10 characters
-    double PLAN = 3;    // 1 Plan, 2 Report, 3 Other
-    double INCOME = 3;  // 1 Income, 2 Expenses, 3 Other
-    std::string STYLE = "NUMORA";
-};
+// Replaces the working copy with the stored lines of the document (Ident
+// when the identifier is empty), without recalculating; the identifier
+// becomes Ident. False, after the error handler, when they could not be
+// read; the sheet and its Ident are then as they were.
+bool load(e_calculator_items& sheet, std::string_view ident = {});
 
-// Writes the header record: the record with its IDENT is overwritten, or a
-// new one appended. Only the fields that the table has are written (the
-// functions' headers have IDENT and NAME). False, after the table store's
-// error went to the error handler, when it could not be written.
-bool store_header(es_form_data& form, std::string_view headers_table,
-                  const document_header& header);
-
-// Saves the sheet's lines under the header's IDENT (which becomes the
-// sheet's Ident; an empty one is replaced by a new identifier) and then the
-// header record, in one transaction: a crash or a failure leaves the
-// document as it was stored before, lines and header.
-bool save_with_header(e_calculator_items& sheet, std::string_view headers_table,
-                      const document_header& header);
-
-// Every header record of the table, in the order they were appended;
-// nothing when the table cannot be read (the reason has been shown).
-std::optional<std::vector<document_header>> list_headers(es_form_data& form,
-                                                         std::string_view headers_table);
-
-// Deletes the document's records from the three tables of its family, in
-// one transaction. The number of records deleted (0 when there were none);
-// nothing when they could not be deleted, and then none was.
-std::optional<std::int64_t> delete_document(es_form_data& form, const storage_family& family,
-                                            std::string_view ident);
+}  // namespace sheet_storage
 
 }  // namespace numora

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "_hollin/HollinProc/identifier.h"
+#include "platform/text.h"
 #include "sheet/line_editing.h"
 #include "sheet/line_record.h"
 
@@ -53,11 +54,11 @@ std::vector<function_row> build_allfunctions(const std::vector<catalogue_functio
     std::stable_sort(
         own.begin(), own.end(),
         [](const stored_function* a, const stored_function* b) { return a->NAME < b->NAME; });
-    const std::string edited = "UDF_" + capitals(trim_blanks(document_name));
+    const std::string edited = "UDF_" + to_upper_ascii(trim_blanks(document_name));
     for (const stored_function* f : own) {
         const std::string name(trim_blanks(f->NAME));
         if (name.empty()) continue;
-        if (function_sheet && capitals(name) == edited) continue;
+        if (function_sheet && to_upper_ascii(name) == edited) continue;
         rows.push_back({std::string(trim_blanks(f->IDENT)), name + "()", ""});
     }
     if (!function_sheet)

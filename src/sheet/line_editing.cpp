@@ -74,13 +74,6 @@ std::optional<text_edit> insert_at_caret(std::string_view text, std::size_t care
     return out;
 }
 
-std::string capitals(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 bool is_name_input(std::string_view text) {
     if (text.empty()) return true;
     if (text.size() > line_record::variable_width || !ascii_letter(text.front())) return false;

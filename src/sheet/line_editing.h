@@ -41,9 +41,6 @@ std::string function_call_skeleton(std::string_view f);
 std::optional<text_edit> insert_at_caret(std::string_view text, std::size_t caret,
                                          std::string_view what, std::size_t width);
 
-// The text in capitals (the letters a to z).
-std::string capitals(std::string_view s);
-
 // Whether a name cell may hold the text: nothing, or a letter followed by
 // letters, digits and underscores (the program's own names, such as DISH_...
 // and the public variables' UDV_..., have them), at most 30 characters.

@@ -88,8 +88,8 @@ std::array<sheet_column, sheet_column_count> visual_order(const sheet_layout& la
 }
 
 bool set_sheet_style(e_calculator_items& sheet, int style) {
-    if (sheet._style == style) return false;
-    sheet._style = style;
+    if (sheet._style() == style) return false;
+    sheet.set_style(style);
     return true;
 }
 

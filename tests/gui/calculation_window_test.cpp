@@ -221,14 +221,14 @@ private slots:
         QFETCH(int, reply);
         start();
         write(QStringLiteral("Kept"));
-        const std::string ident = doc().Calculation.Ident;
+        const std::string ident = doc().Calculation.Ident();
         fx->prompter().answer_next(static_cast<answer>(reply));
         auto shown = testing::when_shown<e_calc_properties_view>(
             window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Save"); });
         action("NEW")->trigger();
         QCOMPARE(fx->prompter().lines(),
                  std::vector<std::string>{"Document was modified !\tSave changes ?"});
-        const bool renewed = doc().Calculation.Ident != ident;
+        const bool renewed = doc().Calculation.Ident() != ident;
         switch (static_cast<answer>(reply)) {
             case answer::yes:
                 QVERIFY(*shown);
@@ -292,7 +292,7 @@ private slots:
             window.get(), [](e_calc_properties_view& d) { testing::click(&d, "CM_Save"); });
         action("SAVE")->trigger();
         QCOMPARE(stored(), 1);
-        const std::string ident = doc().Calculation.Ident;
+        const std::string ident = doc().Calculation.Ident();
         fx->prompter().answer_yes();
         action("DELETE")->trigger();
         QCOMPARE(fx->prompter().lines(),
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(stored(), 0);
         QCOMPARE(fx->count("numora_items"), 0);
         QVERIFY(doc().ThisIs_Blank);
-        QVERIFY(doc().Calculation.Ident != ident);
+        QVERIFY(doc().Calculation.Ident() != ident);
         QCOMPARE(name_box()->text(), QString());
         QVERIFY(name_box()->isEnabled());
     }

@@ -236,14 +236,14 @@ private slots:
         QCOMPARE(fx->prompter().messages().back().text, std::string("Save changes ?"));
         QCOMPARE(fx->prompter().messages().back().title, std::string("Document was modified !"));
         if (loaded) {
-            QCOMPARE(doc().Calculation.Ident, rent);
+            QCOMPARE(doc().Calculation.Ident(), rent);
             QCOMPARE(name_box()->text(), QStringLiteral("Rent"));
             QVERIFY(!doc().Modified);
             QVERIFY(!doc().ThisIs_Blank);
             QTRY_VERIFY(!e->isVisible());
             QVERIFY(window->isVisible());
         } else {
-            QVERIFY(doc().Calculation.Ident != rent);
+            QVERIFY(doc().Calculation.Ident() != rent);
             QCOMPARE(name_box()->text(), QStringLiteral("Draft"));
             QVERIFY(e->isVisible());
         }
@@ -254,7 +254,7 @@ private slots:
             QVERIFY(!doc().Modified);
             QCOMPARE(fx->count("numora_headers"), std::int64_t(2));
             testing::click(e, "CM_Modify");
-            QCOMPARE(doc().Calculation.Ident, rent);
+            QCOMPARE(doc().Calculation.Ident(), rent);
         } else if (!loaded) {
             QVERIFY(doc().Modified);
             QCOMPARE(fx->count("numora_headers"), std::int64_t(1));

@@ -126,11 +126,11 @@ private slots:
             QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("CM_Save")), Qt::LeftButton);
             QVERIFY(*stored);
             QVERIFY(!doc.Modified);
-            const std::string first_ident = doc.Calculation.Ident;
+            const std::string first_ident = doc.Calculation.Ident();
 
             // A new calculation: nothing to ask, the properties carry over.
             QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("CM_New")), Qt::LeftButton);
-            QVERIFY(doc.Calculation.Ident != first_ident);
+            QVERIFY(doc.Calculation.Ident() != first_ident);
             QCOMPARE(name->text(), QString());
             QCOMPARE(doc.Calculation.size(), std::size_t(2));
             QCOMPARE(doc.Properties_Object()->Plan_Report.Value, 2);
@@ -148,7 +148,7 @@ private slots:
             QTest::mouseClick(explorer->findChild<QToolButton*>(QStringLiteral("CM_Modify")),
                               Qt::LeftButton);
             QTRY_VERIFY(!explorer->isVisible());
-            QCOMPARE(doc.Calculation.Ident, first_ident);
+            QCOMPARE(doc.Calculation.Ident(), first_ident);
             QCOMPARE(name->text(), QStringLiteral("Rent"));
             QCOMPARE(doc.Calculation.size(), std::size_t(5));
             QCOMPARE(doc.Calculation.line(1).EXPRESSION, std::string("120*4"));
@@ -165,7 +165,7 @@ private slots:
             second.prompter.answer_yes();
             w.findChild<QAction*>(QStringLiteral("DELETE"))->trigger();
             QVERIFY(doc.ThisIs_Blank);
-            QVERIFY(doc.Calculation.Ident != first_ident);
+            QVERIFY(doc.Calculation.Ident() != first_ident);
             w.close();
             QVERIFY(!w.isVisible());
         });

@@ -43,7 +43,7 @@ struct sheet_window {
         : scripted(tables.prompter),
           registry(tables.registry),
           context{messages ? *messages : scripted, registry, clock, launcher, NUMORA_SOURCE_DIR},
-          sheet(messages ? *messages : scripted, registry, clock),
+          sheet(messages ? *messages : scripted, registry, clock, NUMORA_SOURCE_DIR),
           form(tables.session) {
         sheet.set_table_access(&form);
         sheet.assign_lines(parse_sheet_text(lines).lines);
@@ -395,8 +395,6 @@ private slots:
         sheet_window w("A = 2\nB = 1\n");
         w.tables.add("numora_functions_headers", {{"IDENT", value::of_text("F000000001")},
                                                   {"NAME", value::of_text("UDF_TAX")}});
-        int editor_opened = 0;
-        w.sheet.hooks.open_function_editor = [&] { ++editor_opened; };
         w.click_cell(1, expression_col);
         QTRY_VERIFY(w.editing(1, expression_col));
         w.type(QStringLiteral("+"));
@@ -462,7 +460,7 @@ private slots:
         QCOMPARE(w.sheet.line(1).EXPRESSION, std::string("1+MAX(,,)"));
         QCOMPARE(w.sheet.line(1).RESULT, 3.0);
 
-        // The last row opens the function editor and inserts nothing.
+        // The last row (the function editor's) inserts nothing.
         w.click_cell(1, expression_col);
         QTRY_VERIFY(w.editing(1, expression_col));
         when_modal([](QWidget* dialog) {
@@ -476,7 +474,7 @@ private slots:
             QTest::keyClick(picker->grid(), Qt::Key_Return);
         });
         QTest::mouseClick(w.button("CM_Function"), Qt::LeftButton);
-        QCOMPARE(editor_opened, 1);
+        QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(w.sheet.line(1).EXPRESSION, std::string("1+MAX(,,)"));
 
         // Cancel inserts nothing.
@@ -486,7 +484,6 @@ private slots:
         });
         w.view->insert_function();
         QCOMPARE(w.sheet.line(1).EXPRESSION, std::string("1+MAX(,,)"));
-        QCOMPARE(editor_opened, 1);
     }
 
     void buttons_show_pictures_and_follow_the_current_cell() {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "documents/sheet_storage.h"
+#include "documents/document_storage.h"
 
 namespace numora::testing {
 

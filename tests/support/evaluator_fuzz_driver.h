@@ -296,7 +296,7 @@ inline std::string run_sheet(std::vector<line_record> lines, bool function_sheet
     fuzz_library library;
     library.self = self;
     e_calculator_items sheet(p, registry, today);
-    sheet.Function = function_sheet;
+    sheet.set_Function(function_sheet);
     sheet.set_function_library(&library);
     sheet.assign_lines(std::move(lines));
     sheet.set_current(sheet.size() / 2);
@@ -328,7 +328,7 @@ inline std::string run_sheet(std::vector<line_record> lines, bool function_sheet
     fuzz_library fresh_library;
     fresh_library.self = self;
     e_calculator_items fresh(fresh_p, fresh_registry, today);
-    fresh.Function = function_sheet;
+    fresh.set_Function(function_sheet);
     fresh.set_function_library(&fresh_library);
     fresh.assign_lines(before);
     fresh.set_current(current);

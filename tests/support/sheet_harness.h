@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,13 @@
 namespace numora::testing {
 
 // A sheet with a scripted prompter, a registry and a fixed today
-// (22 December 2026), filled from the text form that numora-calc reads.
+// (22 December 2026), filled from the text form that numora-calc reads. The
+// program folder is where the function catalogue is looked for.
 class sheet_test : public ::testing::Test {
 protected:
-    sheet_test() : clock_(civil_date{2026, 12, 22}), sheet_(prompter_, registry_, clock_) {}
+    explicit sheet_test(std::filesystem::path program_folder = {})
+        : clock_(civil_date{2026, 12, 22}),
+          sheet_(prompter_, registry_, clock_, std::move(program_folder)) {}
 
     void load(std::string_view text) {
         parsed_sheet_text parsed = parse_sheet_text(text);

@@ -19,6 +19,7 @@
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
 #include "_hollin/es_dialog/ui/e_query_form_view.h"
 #include "_hollin/es_documents/es_doc_main_container.h"
+#include "_hollin/es_documents/ui/es_doc_main_container_view.h"
 #include "_hollin/es_ole/ui/es_tree_control_probe.h"
 #include "_hollin/es_ole/web_pages.h"
 #include "app/calculator_window.h"
@@ -82,6 +83,7 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     sheet_view_ = new e_calculator_items_view(document_->Calculation, context);
     sheet_view_->setObjectName(QStringLiteral("Calculation"));
     view_ = new e_calculator_object_view(*document_, sheet_view_, &sheet_view_->buttons(), this);
+    view_->buttons()->set_before_command([this] { commit_edits(); });
     setCentralWidget(view_);
 
     document_->set_window(this);
@@ -240,8 +242,9 @@ void e_calculator_form::apply_sheet_layout(int style) {
     sheet_view_->check_sizes();
 }
 
-void e_calculator_form::commit_edits() {
+void e_calculator_form::commit_edits(std::string_view command) {
     if (view_) view_->commit_name();
+    if (sheet_view_) sheet_view_->commit_editor(command);
 }
 
 void e_calculator_form::build_menu() {
@@ -270,7 +273,7 @@ void e_calculator_form::build_menu() {
             const std::string id(e.identifier);
             connect(a, &QAction::triggered, this, [this, id] {
                 run_guarded(id, [&] {
-                    commit_edits();
+                    commit_edits(id);
                     document_->Menu_Selected(id);
                 });
             });

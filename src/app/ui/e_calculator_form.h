@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "_hollin/es_documents/ui/es_doc_form.h"
@@ -48,8 +49,10 @@ public:
     void close_by_program();
     // Rebuilds the menu bar from the commands the document has now.
     void build_menu();
-    // Hands what is being edited to the document before a command runs.
-    void commit_edits();
+    // Hands what is being edited (the name box, the sheet's cell) to the
+    // document before a command runs; the command's identifier, when it has
+    // one, tells the sheet how to leave its cell.
+    void commit_edits(std::string_view command = {});
 
 signals:
     // The window has closed and released its tables: the event loop ends.

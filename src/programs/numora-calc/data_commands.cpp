@@ -14,6 +14,7 @@
 #include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
+#include "documents/document_storage.h"
 #include "documents/sheet_storage.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
@@ -176,7 +177,7 @@ int run_data_command(data_request request) {
             if (!ident) return 1;
             e_calculator_items sheet(p, registry, clk);
             sheet.set_table_access(&form);
-            if (!sheet.load(*ident)) return 1;
+            if (!sheet_storage::load(sheet, *ident)) return 1;
             std::ostringstream out;
             write_sheet(out, sheet.lines(), request.format);
             std::cout << out.str();

@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     system_clock clk;
     console_prompter messages(std::cerr, bench_runs > 0);
     e_calculator_items sheet(messages, registry, clk);
-    sheet.Function = function_sheet;
+    sheet.set_Function(function_sheet);
 
     if (bench_runs > 0) {
         sheet.assign_lines(parsed.lines);

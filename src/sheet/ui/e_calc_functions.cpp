@@ -2,6 +2,7 @@
 #include "sheet/ui/e_calc_functions.h"
 
 #include "_hollin/es_objects/es_form_data.h"
+#include "sheet/function_picker_storage.h"
 
 namespace numora::ui {
 
@@ -13,13 +14,13 @@ constexpr rgb_colour comments_background{255, 255, 233};
 
 }  // namespace
 
-std::unique_ptr<e_dialog_list_form_view> e_calc_functions::make(const app_context& context,
-                                                                e_calculator_items& pform,
-                                                                QWidget* parent) {
+std::unique_ptr<e_dialog_list_form_view> e_calc_functions::make(
+    const app_context& context, e_calculator_items& pform, QWidget* parent,
+    std::function<void(std::string_view)> chosen) {
     es_form_data* form = pform.table_access();
-    if (!form || !form->session().is_open("allfunctions")) return nullptr;
-    auto picker =
-        ES_Dialog_List_RO(context, form->session_ptr(), parent, caption, "allfunctions", "IDENT");
+    if (!form || !form->session().is_open(allfunctions_alias)) return nullptr;
+    auto picker = ES_Dialog_List_RO(context, form->session_ptr(), parent, caption,
+                                    allfunctions_alias, "IDENT");
     if (!picker) return nullptr;
     picker->setObjectName(QStringLiteral("E_Calc_Functions"));
     picker->Help_Item = help_topic;
@@ -42,14 +43,14 @@ std::unique_ptr<e_dialog_list_form_view> e_calc_functions::make(const app_contex
         return name && column == *name ? name_background : comments_background;
     };
     e_dialog_list_form_view* shown = picker.get();
-    list.choose = [shown, &pform, parent](e_dialog_list_readonly& l) {
+    list.choose = [shown, parent, chosen = std::move(chosen)](e_dialog_list_readonly& l) {
         const auto row = l.current_row();
         if (!row) return false;
         const std::string call(tablestore::trim_right(l.row_at(*row).text("NAME")));
         shown->hide();
         // The sheet's window takes the keyboard back for the call's arguments.
         if (parent) parent->window()->activateWindow();
-        pform.ins_func(call);
+        chosen(call);
         return true;
     };
     picker->apply_columns();

@@ -40,8 +40,8 @@ e_calculator_items_buttons::e_calculator_items_buttons(e_calculator_items_view& 
     connect(function_, &QToolButton::clicked, this, [this] {
         if (view_.insert_function()) view_.sheet().set_modified();
     });
+    // Off until the list of public variables comes.
     pub_var_ = add("CM_Pub_Var", "vars", "Public variables. Create, edit, insert ...");
-    connect(pub_var_, &QToolButton::clicked, this, [this] { view_.insert_public_variable(); });
     // While the mouse is over these two, leaving the expression cell only
     // keeps its text.
     function_->installEventFilter(this);
@@ -77,9 +77,9 @@ void e_calculator_items_buttons::refresh(const sheet_button_states& states) {
 bool e_calculator_items_buttons::eventFilter(QObject* object, QEvent* event) {
     if (object == function_ || object == pub_var_) {
         if (event->type() == QEvent::Enter)
-            view_.sheet().Mouse_on_functions = true;
+            view_.sheet().set_Mouse_on_functions(true);
         else if (event->type() == QEvent::Leave)
-            view_.sheet().Mouse_on_functions = false;
+            view_.sheet().set_Mouse_on_functions(false);
     }
     return QWidget::eventFilter(object, event);
 }

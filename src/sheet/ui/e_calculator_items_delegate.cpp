@@ -3,13 +3,11 @@
 
 #include <QAbstractItemModel>
 #include <QBrush>
-#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMetaMethod>
 #include <QValidator>
-#include <functional>
 
+#include "platform/desktop/ui/qt_text.h"
 #include "sheet/line_editing.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_view.h"
@@ -24,7 +22,7 @@ public:
     rule_validator(bool (*rule)(std::string_view), QObject* parent)
         : QValidator(parent), rule_(rule) {}
     State validate(QString& input, int&) const override {
-        return rule_(input.toStdString()) ? Acceptable : Invalid;
+        return rule_(to_std_string(input)) ? Acceptable : Invalid;
     }
 
 private:
@@ -62,27 +60,13 @@ void sheet_cell_editor::focusInEvent(QFocusEvent* event) {
         caret_on_entry_.reset();
         select_on_entry_ = true;  // only the first time
     }
-    emit focus_changed(true);
-}
-
-void sheet_cell_editor::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    emit focus_changed(false);
-}
-
-void sheet_cell_editor::contextMenuEvent(QContextMenuEvent* event) {
-    if (isSignalConnected(QMetaMethod::fromSignal(&sheet_cell_editor::context_requested))) {
-        emit context_requested(event->globalPos());
-        event->accept();
-        return;
-    }
-    QLineEdit::contextMenuEvent(event);
 }
 
 // --- the delegate -----------------------------------------------------------------------
 
-e_calculator_items_delegate::e_calculator_items_delegate(e_calculator_items_view& view)
-    : QStyledItemDelegate(&view), view_(view) {}
+e_calculator_items_delegate::e_calculator_items_delegate(e_calculator_items& sheet,
+                                                         e_calculator_items_view& view)
+    : QStyledItemDelegate(&view), sheet_(sheet), view_(view) {}
 
 QWidget* e_calculator_items_delegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                                    const QModelIndex& index) const {
@@ -91,18 +75,10 @@ QWidget* e_calculator_items_delegate::createEditor(QWidget* parent, const QStyle
         case sheet_column::variable:
             editor->setMaxLength(static_cast<int>(line_record::variable_width));
             editor->setValidator(new rule_validator(&is_name_input, editor));
-            connect(editor, &QLineEdit::textEdited, &view_, [this, editor] {
-                if (view_.completion_) view_.completion_->text_edited(editor);
-            });
             break;
         case sheet_column::expression:
             editor->setMaxLength(static_cast<int>(line_record::expression_width));
             editor->set_select_on_entry(false);
-            connect(editor, &sheet_cell_editor::focus_changed, &view_,
-                    &e_calculator_items_view::expression_focus_changed);
-            if (view_.context_menu_wanted())
-                connect(editor, &sheet_cell_editor::context_requested, &view_,
-                        &e_calculator_items_view::expression_context_menu);
             break;
         case sheet_column::comments:
             editor->setMaxLength(static_cast<int>(line_record::comments_width));
@@ -113,7 +89,8 @@ QWidget* e_calculator_items_delegate::createEditor(QWidget* parent, const QStyle
             editor->setAlignment(Qt::AlignRight);
             break;
     }
-    open_ = editor;
+    session_.editor = editor;
+    session_.cell = index;
     return editor;
 }
 
@@ -124,22 +101,21 @@ void e_calculator_items_delegate::setEditorData(QWidget* widget, const QModelInd
     editor->entered = true;
     const auto row = static_cast<std::size_t>(index.row());
     const sheet_column column = editor->column();
-    if (!view_.reopening_) view_.sheet().enter_cell(row, column);
+    if (!session_.next_entered_before) sheet_.enter_cell(row, column);
 
-    if (column == sheet_column::expression && view_.pending_) {
-        editor->setText(view_.pending_->first);
-        editor->set_caret_on_entry(view_.pending_->second);
-        view_.pending_.reset();
+    if (column == sheet_column::expression && session_.next_text) {
+        editor->setText(*session_.next_text);
+        session_.next_text.reset();
     } else if (column == sheet_column::variable) {
         // The indentation is the recalculation's business, not the user's.
         editor->setText(index.data(Qt::EditRole).toString().trimmed());
     } else {
         editor->setText(index.data(Qt::EditRole).toString());
     }
-    if (column == sheet_column::expression && view_.caret_on_focus_) {
+    if (column == sheet_column::expression && session_.next_caret) {
         editor->set_caret_on_entry(
-            std::min(*view_.caret_on_focus_, static_cast<int>(editor->text().size())));
-        view_.caret_on_focus_.reset();
+            std::min(*session_.next_caret, static_cast<int>(editor->text().size())));
+        session_.next_caret.reset();
     }
     // The text keeps the colour the line's kind gives it.
     const QVariant foreground = index.data(Qt::ForegroundRole);
@@ -148,39 +124,55 @@ void e_calculator_items_delegate::setEditorData(QWidget* widget, const QModelInd
         palette.setBrush(QPalette::Text, foreground.value<QBrush>());
         editor->setPalette(palette);
     }
-    if (column == sheet_column::variable && view_.completion_)
-        view_.completion_->cell_entered(editor);
 }
 
-void e_calculator_items_delegate::setModelData(QWidget* widget, QAbstractItemModel* model,
-                                               const QModelIndex& index) const {
-    auto* editor = qobject_cast<sheet_cell_editor*>(widget);
-    // A message shown while a cell is left takes the focus from the editor,
-    // which hands its text over again; once is enough.
-    if (!editor || handing_over_) return;
-    handing_over_ = true;
-    struct reset {
-        bool& flag;
-        ~reset() { flag = false; }
-    } guard{handing_over_};
-    const QString text = editor->text();
-    if (editor->column() == sheet_column::expression)
-        view_.left_ = {index.row(), text, editor->cursorPosition()};
-    if (editor->column() == sheet_column::variable && view_.completion_)
-        view_.completion_->cell_left();
-    model->setData(index, text, Qt::EditRole);
+void e_calculator_items_delegate::setModelData(QWidget* widget, QAbstractItemModel*,
+                                               const QModelIndex&) const {
+    hand_over(qobject_cast<sheet_cell_editor*>(widget));
+}
+
+std::optional<left_cell> e_calculator_items_delegate::hand_over(sheet_cell_editor* editor) const {
+    // An editor hands its text over once: the session ends first, so that
+    // whatever the sheet shows while the cell is left (a message takes the
+    // focus) finds no cell open.
+    if (!editor || session_.editor != editor) return std::nullopt;
+    const left_cell left{editor->index().row(), editor->column(), editor->text(),
+                         editor->cursorPosition()};
+    session_.editor.clear();
+    session_.cell = QPersistentModelIndex();
+    if (left.column == sheet_column::expression) left_expression_ = left;
+    sheet_.leave_cell(static_cast<std::size_t>(left.row), left.column, to_std_string(left.text));
+    return left;
 }
 
 void e_calculator_items_delegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
-    if (open_.data() == editor) open_.clear();
+    if (session_.editor.data() == editor) {
+        session_.editor.clear();
+        session_.cell = QPersistentModelIndex();
+    }
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
-void e_calculator_items_delegate::finish(QAbstractItemDelegate::EndEditHint hint) {
-    if (sheet_cell_editor* editor = open_.data()) {
-        emit commitData(editor);
-        emit closeEditor(editor, hint);
-    }
+std::optional<left_cell> e_calculator_items_delegate::commit(
+    QAbstractItemDelegate::EndEditHint hint) {
+    const QPointer<sheet_cell_editor> editor = session_.editor;
+    if (!editor) return std::nullopt;
+    auto left = hand_over(editor);
+    if (editor) emit closeEditor(editor, hint);
+    return left;
+}
+
+void e_calculator_items_delegate::open_next_with(const QString& text, int caret,
+                                                 bool entered_before) {
+    session_.next_text = text;
+    session_.next_caret = caret;
+    session_.next_entered_before = entered_before;
+}
+
+void e_calculator_items_delegate::forget_next() {
+    session_.next_text.reset();
+    session_.next_caret.reset();
+    session_.next_entered_before = false;
 }
 
 bool e_calculator_items_delegate::eventFilter(QObject* object, QEvent* event) {
@@ -204,45 +196,47 @@ bool e_calculator_items_delegate::key_pressed(sheet_cell_editor* editor, QKeyEve
     const sheet_column column = editor->column();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool plain = modifiers == Qt::NoModifier;
-    e_calculator_items& sheet = view_.sheet();
 
     if (modifiers == Qt::AltModifier && (key == Qt::Key_Up || key == Qt::Key_Down) &&
         column <= sheet_column::comments) {
-        view_.move_line(key == Qt::Key_Up);
+        if (key == Qt::Key_Up)
+            view_.move_up();
+        else
+            view_.move_down();
         return true;
     }
-    if (column == sheet_column::variable && view_.completion_ &&
-        view_.completion_->key_pressed(editor, event))
-        return true;
 
     switch (column) {
         case sheet_column::variable:
             // Esc keeps what was typed and leaves the cell, as Enter does.
             if ((enter || key == Qt::Key_Escape) && plain) {
-                finish(QAbstractItemDelegate::EditNextItem);
+                commit(QAbstractItemDelegate::EditNextItem);
                 return true;
             }
             return false;
         case sheet_column::expression: {
+            const auto row = static_cast<std::size_t>(editor->index().row());
+            const QString typed = editor->text();
+            const std::string text = to_std_string(typed);
+            const std::size_t caret = utf8_offset(typed, editor->cursorPosition());
             if (enter && plain) {
-                view_.expression_enter(editor);
+                // The cell is left first; what Enter does next depends on
+                // the line as that left it.
+                commit();
+                sheet_.expression_enter(row, text, caret);
                 return true;
             }
-            const auto row = static_cast<std::size_t>(editor->index().row());
-            const std::string text = editor->text().toStdString();
-            const std::size_t caret = utf8_offset(editor->text(), editor->cursorPosition());
             if (key == Qt::Key_Tab && plain) {
-                const auto indented = sheet.expression_tab(row, text, caret);
+                const auto indented = sheet_.expression_tab(row, text, caret);
                 if (!indented) return false;  // the cell is left
-                editor->setText(QString::fromStdString(indented->text));
+                editor->setText(to_qstring(indented->text));
                 editor->setCursorPosition(utf16_position(indented->text, indented->caret));
                 return true;
             }
-            if (key == Qt::Key_Delete && plain &&
-                blank(editor->text().mid(editor->cursorPosition()))) {
+            if (key == Qt::Key_Delete && plain && blank(typed.mid(editor->cursorPosition()))) {
                 const int position = editor->cursorPosition();
-                if (const auto joined = sheet.join_next_line(row, text, caret)) {
-                    editor->setText(QString::fromStdString(*joined));
+                if (const auto joined = sheet_.join_next_line(row, text, caret)) {
+                    editor->setText(to_qstring(*joined));
                     editor->setCursorPosition(position);
                     return true;
                 }
@@ -251,7 +245,7 @@ bool e_calculator_items_delegate::key_pressed(sheet_cell_editor* editor, QKeyEve
         }
         default:
             if (enter && plain) {
-                finish(QAbstractItemDelegate::EditNextItem);
+                commit(QAbstractItemDelegate::EditNextItem);
                 return true;
             }
             return false;

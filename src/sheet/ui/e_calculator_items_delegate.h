@@ -30,15 +30,8 @@ public:
     // Its cell has been entered (the sheet took its value).
     bool entered = false;
 
-signals:
-    void focus_changed(bool has_focus);
-    // A right click; the default menu shows only when nobody listens.
-    void context_requested(QPoint global_position);
-
 protected:
     void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QPersistentModelIndex index_;
@@ -46,38 +39,76 @@ private:
     bool select_on_entry_ = true;
 };
 
+// What a cell held when it was left: its text and the caret in it.
+struct left_cell {
+    int row = -1;
+    sheet_column column = sheet_column::variable;
+    QString text;
+    int caret = 0;
+};
+
+// The cell being typed into: the open editor and its cell. Between two
+// editors it holds how the next one opens: with a text of its own in place
+// of the cell's value (a function put into the expression), the caret at a
+// place, or on a cell that was entered before, so that the value it is
+// compared with stays the one it had then.
+struct edit_session {
+    QPointer<sheet_cell_editor> editor;
+    QPersistentModelIndex cell;
+    std::optional<QString> next_text;
+    std::optional<int> next_caret;
+    bool next_entered_before = false;
+};
+
 // Editors and keys of the sheet's cells: each cell is entered when its
-// editor opens and left when the editor hands its text back. In the
+// editor opens and left when the editor hands its text to the sheet. In the
 // expression cell Enter splits or moves on, Tab indents text lines and
 // Delete at the end joins the next text line; Esc in the name cell leaves
 // it like Enter; Alt+Up and Alt+Down move the line.
 class e_calculator_items_delegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit e_calculator_items_delegate(e_calculator_items_view& view);
+    e_calculator_items_delegate(e_calculator_items& sheet, e_calculator_items_view& view);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    // Qt's own ways of leaving a cell (Tab, a click elsewhere, another
+    // current cell) come here: the text goes to the sheet.
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
     // The editor that is open, if any.
-    sheet_cell_editor* open_editor() const { return open_.data(); }
-    // Leaves the open cell: its text is handed over and the editor closes.
-    void finish(QAbstractItemDelegate::EndEditHint hint = QAbstractItemDelegate::NoHint);
+    sheet_cell_editor* open_editor() const { return session_.editor.data(); }
+    // Leaves the open cell: its text goes to the sheet's leave_cell and the
+    // editor closes. What the cell held; nothing when no cell was open.
+    std::optional<left_cell> commit(
+        QAbstractItemDelegate::EndEditHint hint = QAbstractItemDelegate::NoHint);
+
+    // How the next editor opens (edit_session); forgotten once it opened.
+    void open_next_with(const QString& text, int caret, bool entered_before);
+    void open_next_at(int caret) { session_.next_caret = caret; }
+    void forget_next();
+
+    // The expression cell as it was last left, until the current cell moves.
+    const std::optional<left_cell>& last_left_expression() const { return left_expression_; }
+    void forget_left_expression() { left_expression_.reset(); }
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
+    // Ends the session of the editor and hands its text to the sheet.
+    std::optional<left_cell> hand_over(sheet_cell_editor* editor) const;
     bool key_pressed(sheet_cell_editor* editor, QKeyEvent* event);
 
+    e_calculator_items& sheet_;
     e_calculator_items_view& view_;
-    mutable QPointer<sheet_cell_editor> open_;
-    mutable bool handing_over_ = false;
+    // Qt's editor calls are const; the session is what they change.
+    mutable edit_session session_;
+    mutable std::optional<left_cell> left_expression_;
 };
 
 // Carets of the editors count UTF-16 units; the sheet's count bytes of UTF-8.

@@ -6,31 +6,22 @@
 #include <QFont>
 
 #include "_hollin/HollinProc/hollin_proc.h"
+#include "platform/desktop/ui/qt_text.h"
 #include "sheet/numeric_field.h"
 
 namespace numora::ui {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 QString number_text(double v) {
     if (v == 0) return {};
-    return q(E_TruncZero(format_numeric_20_7(v)));
+    return to_qstring(E_TruncZero(format_numeric_20_7(v)));
 }
 
 }  // namespace
 
 e_calculator_items_model::e_calculator_items_model(e_calculator_items& sheet, QObject* parent)
-    : QAbstractTableModel(parent), sheet_(sheet) {
-    sheet_.add_observer(this);
-}
-
-e_calculator_items_model::~e_calculator_items_model() {
-    sheet_.remove_observer(this);
-}
+    : QAbstractTableModel(parent), sheet_(sheet), subscription_(sheet.subscribe(*this)) {}
 
 int e_calculator_items_model::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(sheet_.size());
@@ -43,13 +34,13 @@ int e_calculator_items_model::columnCount(const QModelIndex& parent) const {
 QString e_calculator_items_model::cell_text(const line_record& l, sheet_column column) {
     switch (column) {
         case sheet_column::variable:
-            return q(l.VARIABLE);
+            return to_qstring(l.VARIABLE);
         case sheet_column::expression:
-            return q(l.EXPRESSION);
+            return to_qstring(l.EXPRESSION);
         case sheet_column::result:
             return number_text(l.RESULT);
         case sheet_column::comments:
-            return q(l.COMMENTS);
+            return to_qstring(l.COMMENTS);
         default:
             return number_text(l.VALUE[static_cast<std::size_t>(column) - 4]);
     }
@@ -89,8 +80,8 @@ QVariant e_calculator_items_model::headerData(int section, Qt::Orientation orien
                                               int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= sheet_column_count) return {};
     const sheet_column_layout& c = layout_.columns[static_cast<std::size_t>(section)];
-    if (role == Qt::DisplayRole) return q(c.caption);
-    if (role == Qt::ToolTipRole) return q(c.tool_tip);
+    if (role == Qt::DisplayRole) return to_qstring(c.caption);
+    if (role == Qt::ToolTipRole) return to_qstring(c.tool_tip);
     return {};
 }
 
@@ -115,14 +106,6 @@ Qt::ItemFlags e_calculator_items_model::flags(const QModelIndex& index) const {
         !layout_.columns[static_cast<std::size_t>(index.column())].read_only)
         f |= Qt::ItemIsEditable;
     return f;
-}
-
-bool e_calculator_items_model::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount()) return false;
-    if (!(flags(index) & Qt::ItemIsEditable)) return false;
-    sheet_.leave_cell(static_cast<std::size_t>(index.row()),
-                      static_cast<sheet_column>(index.column()), value.toString().toStdString());
-    return true;
 }
 
 void e_calculator_items_model::sheet_about_to_reset() {
@@ -152,18 +135,6 @@ void e_calculator_items_model::lines_about_to_be_removed(std::size_t first, std:
 
 void e_calculator_items_model::lines_removed(std::size_t, std::size_t) {
     endRemoveRows();
-}
-
-void e_calculator_items_model::sheet_modified() {
-    emit modified();
-}
-
-void e_calculator_items_model::focus_cell(std::size_t row, sheet_column column) {
-    emit focus_requested(static_cast<int>(row), static_cast<int>(column));
-}
-
-void e_calculator_items_model::refresh_buttons() {
-    emit buttons_refresh_requested();
 }
 
 }  // namespace numora::ui

@@ -14,16 +14,12 @@ class e_calculator_items_model final : public QAbstractTableModel, private sheet
     Q_OBJECT
 public:
     explicit e_calculator_items_model(e_calculator_items& sheet, QObject* parent = nullptr);
-    ~e_calculator_items_model() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // The editor of a cell hands over what it holds when the cell is left:
-    // the sheet stores it and applies the cell's rules.
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     e_calculator_items& sheet() { return sheet_; }
 
@@ -36,11 +32,6 @@ public:
     // value as an empty cell.
     static QString cell_text(const line_record& line, sheet_column column);
 
-signals:
-    void focus_requested(int row, int column);
-    void buttons_refresh_requested();
-    void modified();
-
 private:
     void sheet_about_to_reset() override;
     void sheet_reset() override;
@@ -49,12 +40,10 @@ private:
     void lines_inserted(std::size_t first, std::size_t count) override;
     void lines_about_to_be_removed(std::size_t first, std::size_t count) override;
     void lines_removed(std::size_t first, std::size_t count) override;
-    void sheet_modified() override;
-    void focus_cell(std::size_t row, sheet_column column) override;
-    void refresh_buttons() override;
 
     e_calculator_items& sheet_;
     sheet_layout layout_ = default_sheet_layout();
+    subscription subscription_;
 };
 
 }  // namespace numora::ui

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/ui/e_calculator_items_view.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMetaMethod>
 #include <QResizeEvent>
 #include <QTableView>
 
 #include "_hollin/es_app/app_context.h"
+#include "platform/desktop/ui/qt_text.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/ui/e_calc_functions.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
@@ -16,8 +15,6 @@
 #include "sheet/ui/e_calculator_items_model.h"
 
 namespace numora::ui {
-
-namespace {}  // namespace
 
 // The grid of the sheet. The cell that becomes current opens for typing
 // while the grid has the focus, as a notepad's line would.
@@ -85,9 +82,11 @@ e_calculator_items_view::e_calculator_items_view(e_calculator_items& sheet,
     setObjectName(QStringLiteral("Calculation"));
     grid_ = new sheet_grid(*this, this);
     grid_->setObjectName(QStringLiteral("Grid"));
-    grid_->setModel(model_.get());
-    delegate_ = new e_calculator_items_delegate(*this);
+    // The delegate keeps the session of the cell being typed into: it is
+    // there before the model brings the first current cell.
+    delegate_ = new e_calculator_items_delegate(sheet_, *this);
     grid_->setItemDelegate(delegate_);
+    grid_->setModel(model_.get());
     grid_->setShowGrid(false);
     grid_->verticalHeader()->hide();
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -103,32 +102,20 @@ e_calculator_items_view::e_calculator_items_view(e_calculator_items& sheet,
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
     for (int c = 0; c < sheet_column_count; ++c)
         grid_->setColumnWidth(c, default_sheet_layout().columns[static_cast<std::size_t>(c)].width);
-    if (sheet_.Function) grid_->hideColumn(static_cast<int>(sheet_column::result));
+    if (sheet_.Function()) grid_->hideColumn(static_cast<int>(sheet_column::result));
     setFocusProxy(grid_);
 
-    connect(model_.get(), &e_calculator_items_model::modified, this,
-            &e_calculator_items_view::modified);
     connect(model_.get(), &QAbstractItemModel::modelReset, this,
             &e_calculator_items_view::restore_current);
 
     buttons_ = new e_calculator_items_buttons(*this);
 
-    sheet_.add_observer(this);
-    sheet_.set_expression_cell(this);
-    if (sheet_.hooks.program_folder.empty()) sheet_.hooks.program_folder = context.program_folder;
-    if (!sheet_.hooks.show_function_picker) {
-        sheet_.hooks.show_function_picker = [this](const std::vector<function_row>& rows) {
-            show_function_picker(rows);
-        };
-        installed_picker_ = true;
-    }
+    subscription_ = sheet_.subscribe(*this);
     refresh_buttons();
 }
 
 e_calculator_items_view::~e_calculator_items_view() {
-    if (installed_picker_) sheet_.hooks.show_function_picker = nullptr;
-    sheet_.set_expression_cell(nullptr);
-    sheet_.remove_observer(this);
+    subscription_.reset();
     // The buttons go with the sheet, wherever the document placed them.
     delete buttons_.data();
     grid_->setModel(nullptr);
@@ -138,21 +125,37 @@ QTableView& e_calculator_items_view::grid() {
     return *grid_;
 }
 
+e_calculator_items_buttons& e_calculator_items_view::buttons() {
+    return *buttons_;
+}
+
 // --- commands ---------------------------------------------------------------------------
 
+void e_calculator_items_view::commit_editor(std::string_view command) {
+    if (!delegate_->open_editor()) return;
+    const bool before = sheet_.Mouse_on_functions();
+    if (command == "INSERT_FUNCTION") sheet_.set_Mouse_on_functions(true);
+    delegate_->commit();
+    sheet_.set_Mouse_on_functions(before);
+}
+
 void e_calculator_items_view::append_line() {
+    commit_editor();
     sheet_._cm_new_line();
 }
 
 void e_calculator_items_view::insert_variable_line() {
+    commit_editor();
     sheet_._cm_insert_line();
 }
 
 void e_calculator_items_view::insert_text_line() {
+    commit_editor();
     sheet_.insert_comments();
 }
 
 void e_calculator_items_view::insert_if() {
+    commit_editor();
     sheet_.insert_if_else();
 }
 
@@ -165,6 +168,7 @@ bool e_calculator_items_view::move_down() {
 }
 
 bool e_calculator_items_view::move_line(bool up) {
+    commit_editor();
     const bool moved = up ? sheet_.move_up() : sheet_.move_down();
     // A refused move leaves the cell open for typing, as it was.
     if (!moved && grid_->hasFocus()) open_current_editor();
@@ -172,6 +176,7 @@ bool e_calculator_items_view::move_line(bool up) {
 }
 
 bool e_calculator_items_view::delete_line() {
+    commit_editor();
     const bool deleted = sheet_._cm_delete_line();
     grid_->setFocus(Qt::OtherFocusReason);
     open_current_editor();
@@ -181,23 +186,16 @@ bool e_calculator_items_view::delete_line() {
 bool e_calculator_items_view::insert_function() {
     // The text of the expression cell is taken as it is; the picked call
     // goes in at its caret.
-    if (sheet_cell_editor* editor = delegate_->open_editor();
-        editor && editor->column() == sheet_column::expression) {
-        const bool before = sheet_.Mouse_on_functions;
-        sheet_.Mouse_on_functions = true;
-        delegate_->finish();
-        sheet_.Mouse_on_functions = before;
-    }
-    return sheet_.insert_function();
+    commit_editor("INSERT_FUNCTION");
+    if (!sheet_.insert_function()) return false;
+    show_function_picker();
+    return true;
 }
 
-void e_calculator_items_view::insert_public_variable() {
-    sheet_.insert_public_variable();
-}
-
-void e_calculator_items_view::show_function_picker(const std::vector<function_row>&) {
+void e_calculator_items_view::show_function_picker() {
     // The picker lists the rows as the sheet wrote them into allfunctions.
-    auto picker = e_calc_functions::make(context_, sheet_, this);
+    auto picker = e_calc_functions::make(context_, sheet_, this,
+                                         [this](std::string_view call) { put_function(call); });
     if (!picker) return;
     if (!(picker->windowState() & Qt::WindowMaximized)) {
         const QRect frame = window()->frameGeometry();
@@ -217,7 +215,7 @@ void e_calculator_items_view::check_sizes() {
     in.height = height();
     in.drawer_height = drawer_height_;
     in.drawer_slid_up = drawer_slid_up_;
-    in.style = sheet_._style;
+    in.style = sheet_._style();
     for (int c = 0; c < sheet_column_count; ++c)
         in.column_widths[static_cast<std::size_t>(c)] =
             grid_->isColumnHidden(c) ? 0 : grid_->columnWidth(c);
@@ -240,11 +238,10 @@ void e_calculator_items_view::resizeEvent(QResizeEvent* event) {
 // --- the current cell ---------------------------------------------------------------------
 
 void e_calculator_items_view::current_cell_changed(const QModelIndex& current) {
-    left_ = {};
+    delegate_->forget_left_expression();
     if (!current.isValid()) return;
     sheet_.set_current_cell(static_cast<std::size_t>(current.row()),
                             static_cast<sheet_column>(current.column()));
-    emit current_column_changed(current.column());
     if (!grid_->restoring && grid_->hasFocus()) open_current_editor();
 }
 
@@ -272,13 +269,13 @@ void e_calculator_items_view::focus_cell(std::size_t row, sheet_column column) {
         grid_->restoring = false;
         return;
     }
-    if (column == sheet_column::expression) caret_on_focus_ = 0;
+    if (column == sheet_column::expression) delegate_->open_next_at(0);
     grid_->setFocus(Qt::OtherFocusReason);
     if (grid_->currentIndex() != index)
         grid_->setCurrentIndex(index);
     else
         open_current_editor();
-    caret_on_focus_.reset();
+    delegate_->forget_next();
     grid_->scrollTo(index);
 }
 
@@ -286,68 +283,51 @@ void e_calculator_items_view::refresh_buttons() {
     if (buttons_) buttons_->refresh(sheet_.button_states());
 }
 
-void e_calculator_items_view::finish_editing() {
-    delegate_->finish();
-}
-
 // --- the expression cell --------------------------------------------------------------------
 
-std::string e_calculator_items_view::text() const {
-    if (!sheet_.has_current()) return {};
-    const int row = static_cast<int>(sheet_.current());
+void e_calculator_items_view::put_function(std::string_view call) {
+    if (!sheet_.has_current()) return;
+    const std::size_t row = sheet_.current();
+    // The expression as it was typed, with its caret: in the cell if it is
+    // still open, else as it was left.
+    std::string text = sheet_.line(row).EXPRESSION;
+    std::size_t caret = text.size();
     if (sheet_cell_editor* editor = delegate_->open_editor();
-        editor && editor->column() == sheet_column::expression && editor->index().row() == row)
-        return editor->text().toStdString();
-    if (left_.row == row) return left_.text.toStdString();
-    return sheet_.line(sheet_.current()).EXPRESSION;
+        editor && editor->column() == sheet_column::expression &&
+        editor->index().row() == static_cast<int>(row)) {
+        text = to_std_string(editor->text());
+        caret = utf8_offset(editor->text(), editor->cursorPosition());
+    } else if (const auto& left = delegate_->last_left_expression();
+               left && left->row == static_cast<int>(row)) {
+        text = to_std_string(left->text);
+        caret = utf8_offset(left->text, left->caret);
+    }
+    if (const auto inserted = sheet_.ins_func(call, text, caret)) edit_expression(*inserted);
 }
 
-std::size_t e_calculator_items_view::caret() const {
-    if (!sheet_.has_current()) return 0;
-    const int row = static_cast<int>(sheet_.current());
-    if (sheet_cell_editor* editor = delegate_->open_editor();
-        editor && editor->column() == sheet_column::expression && editor->index().row() == row)
-        return utf8_offset(editor->text(), editor->cursorPosition());
-    if (left_.row == row) return utf8_offset(left_.text, left_.caret);
-    return sheet_.line(sheet_.current()).EXPRESSION.size();
-}
-
-void e_calculator_items_view::edit(std::string text, std::size_t caret) {
+void e_calculator_items_view::edit_expression(const text_edit& edit) {
     if (!sheet_.has_current()) return;
     const QModelIndex index = model_->index(static_cast<int>(sheet_.current()),
                                             static_cast<int>(sheet_column::expression));
-    const QString typed = QString::fromStdString(text);
-    const int position = utf16_position(text, caret);
+    const QString typed = to_qstring(edit.text);
+    const int position = utf16_position(edit.text, edit.caret);
     if (sheet_cell_editor* editor = delegate_->open_editor(); editor && editor->index() == index) {
         editor->setText(typed);
         editor->setCursorPosition(position);
         editor->setFocus(Qt::OtherFocusReason);
         return;
     }
-    pending_ = {typed, position};
+    // The cell counts as typed into: coming from another cell it is entered
+    // first, else its value when it was entered stays the one it is
+    // compared with.
+    const bool entered_before = grid_->currentIndex() == index;
+    delegate_->open_next_with(typed, position, entered_before);
     grid_->setFocus(Qt::OtherFocusReason);
-    if (grid_->currentIndex() != index) {
-        // Coming from another cell, the expression cell is entered first.
+    if (!entered_before)
         grid_->setCurrentIndex(index);
-    } else {
-        reopening_ = true;
+    else
         open_current_editor();
-        reopening_ = false;
-    }
-    pending_.reset();
-}
-
-void e_calculator_items_view::expression_enter(sheet_cell_editor* editor) {
-    const auto row = static_cast<std::size_t>(editor->index().row());
-    const QString typed = editor->text();
-    const std::size_t at = utf8_offset(typed, editor->cursorPosition());
-    delegate_->finish();
-    sheet_.expression_enter(row, typed.toStdString(), at);
-}
-
-bool e_calculator_items_view::context_menu_wanted() const {
-    return isSignalConnected(
-        QMetaMethod::fromSignal(&e_calculator_items_view::expression_context_menu));
+    delegate_->forget_next();
 }
 
 }  // namespace numora::ui

@@ -261,7 +261,7 @@ TEST_F(HelpExamples, EverySheetComputesAsItsPageShowsIt) {
             lines.push_back(l);
         }
         prompter_.clear();
-        sheet_.Function = sheet.function;
+        sheet_.set_Function(sheet.function);
         sheet_.assign_lines(std::move(lines));
         sheet_.calc_line();
         EXPECT_THAT(prompter_.lines(), ::testing::IsEmpty());

@@ -113,7 +113,7 @@ TEST_P(CalculationStart, StartsNewAndUnchangedInTheLayoutOfTheArgument) {
     ASSERT_TRUE(doc.Init_Calculator(c.argument));
     EXPECT_EQ(doc.Cb_Style, c.style);
     EXPECT_EQ(doc.CStyle, c.cstyle);
-    EXPECT_EQ(doc.Calculation._style, c.style);
+    EXPECT_EQ(doc.Calculation._style(), c.style);
     EXPECT_TRUE(blank());
     EXPECT_FALSE(modified());
     EXPECT_FALSE(doc.CM_Save.enabled);
@@ -123,7 +123,7 @@ TEST_P(CalculationStart, StartsNewAndUnchangedInTheLayoutOfTheArgument) {
         EXPECT_EQ(doc.Calculation.line(0).EXPRESSION, "Beginning of calculation");
         EXPECT_EQ(doc.Calculation.line(1).VARIABLE, "A");
     }
-    EXPECT_EQ(doc.Calculation.Ident.size(), 10u);
+    EXPECT_EQ(doc.Calculation.Ident().size(), 10u);
     EXPECT_TRUE(fx.prompter().messages().empty());
     for (const char* t :
          {"numora_headers", "numora_items", "numora_expressions", "numora_pattern_headers",
@@ -214,7 +214,7 @@ TEST_F(CalculationDocument, SavingWithoutANameIsRefused) {
 TEST_F(CalculationDocument, SaveInTheDefaultLayoutStoresOnlyFromThePropertiesDialog) {
     start();
     write("Budget", {text_line("Beginning of calculation"), variable_line("A", "2*3")});
-    const std::string ident = doc.Calculation.Ident;
+    const std::string ident = doc.Calculation.Ident();
 
     actions = {dialog_action::cancel};
     doc._CM_Save();
@@ -251,9 +251,9 @@ TEST_F(CalculationDocument, SaveInTheCalorieLayoutStoresAtOnce) {
     write("LUNCH", {variable_line("DISH_1", "0")});
     doc._CM_Save();
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(headers_of(doc.Calculation.Ident), 1);
-    EXPECT_EQ(header(doc.Calculation.Ident).text("STYLE"), "CALORIE_CL");
-    EXPECT_EQ(header(doc.Calculation.Ident).text("THEME"), "CALORIESCL");
+    EXPECT_EQ(headers_of(doc.Calculation.Ident()), 1);
+    EXPECT_EQ(header(doc.Calculation.Ident()).text("STYLE"), "CALORIE_CL");
+    EXPECT_EQ(header(doc.Calculation.Ident()).text("THEME"), "CALORIESCL");
     EXPECT_FALSE(modified());
     EXPECT_FALSE(blank());
 }
@@ -284,7 +284,7 @@ TEST_F(CalculationDocument, TheDialogsValuesAreWhatIsStored) {
     ASSERT_TRUE(p.Code.LostFocus());
     actions = {dialog_action::save};
     doc._CM_Save();
-    const row h = header(doc.Calculation.Ident);
+    const row h = header(doc.Calculation.Ident());
     EXPECT_EQ(h.text("THEME"), "THEME00001");
     EXPECT_EQ(h.text("GROUP"), "GROUP00001");
     EXPECT_EQ(h.number("PLAN"), 1);
@@ -316,18 +316,18 @@ TEST_F(CalculationDocument, LoadBringsBackLinesNameAndPropertiesAsStoredAndUncha
     p.choose_group("GROUP00007");
     actions = {dialog_action::save};
     doc._CM_Save();
-    const std::string first = doc.Calculation.Ident;
+    const std::string first = doc.Calculation.Ident();
     const double b_result = doc.Calculation.line(2).RESULT;
     EXPECT_EQ(b_result, 200);
 
     doc._CM_New();
-    EXPECT_NE(doc.Calculation.Ident, first);
+    EXPECT_NE(doc.Calculation.Ident(), first);
     EXPECT_EQ(doc.Name_.Value, "");
     p.choose_plan(3);
     p.choose_group("");
 
     ASSERT_TRUE(doc.Load_Chosen(first));
-    EXPECT_EQ(doc.Calculation.Ident, first);
+    EXPECT_EQ(doc.Calculation.Ident(), first);
     EXPECT_EQ(doc.Name_.Value, "Holiday");
     ASSERT_EQ(doc.Calculation.size(), 3u);
     EXPECT_EQ(doc.Calculation.line(0).EXPRESSION, "Costs");
@@ -346,7 +346,7 @@ TEST_F(CalculationDocument, ACalculationWithADishLineOpensInTheCalorieLayout) {
     write("Dinner", {variable_line("DISH_1", "0"), variable_line("A", "1")});
     actions = {dialog_action::save};
     doc._CM_Save();
-    const std::string ident = doc.Calculation.Ident;
+    const std::string ident = doc.Calculation.Ident();
     const std::size_t stored_lines = doc.Calculation.size();
     doc._CM_New();
     ASSERT_TRUE(doc.Load_Chosen(ident));
@@ -395,7 +395,7 @@ TEST_F(CalculationDocument, DeleteRemovesTheStoredCalculationAndShowsANewOne) {
     write("Gone", {text_line(std::string(200, 'x')), variable_line("B", "2")});
     actions = {dialog_action::save};
     doc._CM_Save();
-    const std::string ident = doc.Calculation.Ident;
+    const std::string ident = doc.Calculation.Ident();
     ASSERT_GT(fx.count("numora_expressions"), 0);
 
     fx.prompter().answer_yes();
@@ -405,7 +405,7 @@ TEST_F(CalculationDocument, DeleteRemovesTheStoredCalculationAndShowsANewOne) {
     EXPECT_EQ(fx.count("numora_expressions"), 0);
     EXPECT_TRUE(blank());
     EXPECT_FALSE(modified());
-    EXPECT_NE(doc.Calculation.Ident, ident);
+    EXPECT_NE(doc.Calculation.Ident(), ident);
     EXPECT_EQ(doc.Calculation.size(), 2u);
     EXPECT_THAT(fx.prompter().lines(), ElementsAre("Confirm !\tDelete a current document ?"));
 }
@@ -423,7 +423,7 @@ TEST_F(CalculationDocument, OnlyTheDeletedCalculationGoes) {
     write("Keep", {variable_line("A", "1")});
     actions = {dialog_action::save};
     doc._CM_Save();
-    const std::string kept = doc.Calculation.Ident;
+    const std::string kept = doc.Calculation.Ident();
     doc._CM_New();
     write("Drop", {variable_line("A", "2")});
     actions = {dialog_action::save};

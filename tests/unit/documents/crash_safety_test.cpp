@@ -19,6 +19,7 @@
 #include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
+#include "documents/document_storage.h"
 #include "documents/sheet_storage.h"
 #include "platform/desktop/clock.h"
 #include "platform/tablestore/database.h"
@@ -155,7 +156,7 @@ TEST(SheetStorageCrash, AKilledSaveLeavesTheOldVersionOrTheNewOneComplete) {
 
         // A fresh connection finds what the killed process left.
         store_context c(data);
-        ASSERT_TRUE(c.sheet.load(document)) << "kill " << k;
+        ASSERT_TRUE(sheet_storage::load(c.sheet, document)) << "kill " << k;
         const bool is_first = same_lines(c.sheet.lines(), first);
         const bool is_second = same_lines(c.sheet.lines(), second);
         ASSERT_TRUE(is_first || is_second) << "kill " << k << ": " << c.sheet.size() << " lines";

@@ -16,6 +16,7 @@
 #include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
+#include "documents/document_storage.h"
 #include "platform/desktop/clock.h"
 #include "platform/tablestore/database.h"
 #include "sheet/e_calculator_items.h"
@@ -161,7 +162,7 @@ protected:
 
     void fill(e_calculator_items& s, std::vector<line_record> lines,
               std::string ident = "DOC0000001") {
-        s.Ident = std::move(ident);
+        s.set_Ident(std::move(ident));
         s.assign_lines(std::move(lines));
     }
 
@@ -263,7 +264,7 @@ TEST_P(ContinuationRows, AreWrittenInOrderAndJoinedAgainOnLoad) {
     const std::string expression = c.make(wi, wc);
     const std::string expected = c.loaded ? c.loaded(wi, wc) : expression;
     fill(*sheet_, {variable_line("A", "1"), text_line(expression), variable_line("B", "2")});
-    ASSERT_TRUE(sheet_->save());
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
 
     const auto stored_items = items("DOC0000001");
     ASSERT_EQ(stored_items.size(), 3u);
@@ -277,7 +278,7 @@ TEST_P(ContinuationRows, AreWrittenInOrderAndJoinedAgainOnLoad) {
     EXPECT_EQ(chunks_of_document("DOC0000001").size(), c.rows(wi, wc));
 
     auto other = make_sheet();
-    ASSERT_TRUE(other->load("DOC0000001"));
+    ASSERT_TRUE(sheet_storage::load(*other, "DOC0000001"));
     EXPECT_THAT(expressions_of(*other), ::testing::ElementsAre("1", expected, "2"));
     EXPECT_TRUE(prompter_.messages().empty());
 }
@@ -312,13 +313,13 @@ TEST_P(ContinuationResave, ReusesTheLinesRowsAndTheirIdentifiers) {
                            ch);
     };
     fill(*sheet_, {text_line(expression_with(c.before, 'a'))});
-    ASSERT_TRUE(sheet_->save());
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
     const std::string item = items("DOC0000001").at(0).item_ident;
     const auto first = chunks_of_line(item);
     ASSERT_EQ(first.size(), c.before);
 
     fill(*sheet_, {text_line(expression_with(c.after, 'b'))});
-    ASSERT_TRUE(sheet_->save());
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
     ASSERT_EQ(items("DOC0000001").at(0).item_ident, item);
     const auto second = chunks_of_line(item);
     ASSERT_EQ(second.size(), c.after);
@@ -330,7 +331,7 @@ TEST_P(ContinuationResave, ReusesTheLinesRowsAndTheirIdentifiers) {
         EXPECT_GT(second[i].rowid, first.empty() ? 0 : first.back().rowid) << i;
 
     auto other = make_sheet();
-    ASSERT_TRUE(other->load("DOC0000001"));
+    ASSERT_TRUE(sheet_storage::load(*other, "DOC0000001"));
     EXPECT_THAT(expressions_of(*other), ::testing::ElementsAre(expression_with(c.after, 'b')));
 }
 
@@ -341,9 +342,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ContinuationResave, ::testing::ValuesIn(resave_c
 
 TEST_F(SheetStorage, ASecondSaveWithoutAChangeWritesNothing) {
     fill(*sheet_, long_lines(12));
-    ASSERT_TRUE(sheet_->save());
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
     const std::string before = snapshot();
-    ASSERT_TRUE(sheet_->save());
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
     EXPECT_EQ(snapshot(), before);
     ASSERT_TRUE(
         save_with_header(*sheet_, "numora_headers", testing::header_of("DOC0000001", "Twelve")));
@@ -355,13 +356,13 @@ TEST_F(SheetStorage, ASecondSaveWithoutAChangeWritesNothing) {
 
 TEST_F(SheetStorage, SavingFewerLinesKeepsTheFirstRecordsAndLeavesTheRowsOfTheOthers) {
     fill(*sheet_, long_lines(10, 'a'));
-    ASSERT_TRUE(sheet_->save());
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
     const auto first = items("DOC0000001");
     ASSERT_EQ(first.size(), 10u);
     const std::size_t chunks_before = chunks_of_document("DOC0000001").size();
 
     fill(*sheet_, long_lines(7, 'b'));
-    ASSERT_TRUE(sheet_->save());
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
     const auto second = items("DOC0000001");
     ASSERT_EQ(second.size(), 7u);
     for (std::size_t k = 0; k < 7; ++k) {
@@ -374,7 +375,7 @@ TEST_F(SheetStorage, SavingFewerLinesKeepsTheFirstRecordsAndLeavesTheRowsOfTheOt
     EXPECT_EQ(chunks_of_document("DOC0000001").size(), chunks_before);
     for (std::size_t k = 7; k < 10; ++k) EXPECT_FALSE(chunks_of_line(first[k].item_ident).empty());
     auto other = make_sheet();
-    ASSERT_TRUE(other->load("DOC0000001"));
+    ASSERT_TRUE(sheet_storage::load(*other, "DOC0000001"));
     ASSERT_EQ(other->size(), 7u);
     EXPECT_EQ(other->line(6).EXPRESSION, long_lines(7, 'b')[6].EXPRESSION);
 
@@ -387,33 +388,33 @@ TEST_F(SheetStorage, SavingFewerLinesKeepsTheFirstRecordsAndLeavesTheRowsOfTheOt
 
 TEST_F(SheetStorage, SavingMoreLinesRewritesTheStoredOnesAndAppendsTheRestAtTheEnd) {
     fill(*sheet_, long_lines(7, 'a'));
-    ASSERT_TRUE(sheet_->save());
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
     // Another document's lines come after them in the table.
     auto stranger = make_sheet();
     fill(*stranger, {variable_line("X", "1")}, "OTHER00001");
-    ASSERT_TRUE(stranger->save());
+    ASSERT_TRUE(sheet_storage::save(*stranger));
     const auto first = items("DOC0000001");
     const std::int64_t last_rowid = items("OTHER00001").at(0).rowid;
 
     fill(*sheet_, long_lines(10, 'b'));
-    ASSERT_TRUE(sheet_->save());
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
     const auto second = items("DOC0000001");
     ASSERT_EQ(second.size(), 10u);
     for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(second[k].item_ident, first[k].item_ident) << k;
     for (std::size_t k = 7; k < 10; ++k) EXPECT_GT(second[k].rowid, last_rowid) << k;
     auto other = make_sheet();
-    ASSERT_TRUE(other->load("DOC0000001"));
+    ASSERT_TRUE(sheet_storage::load(*other, "DOC0000001"));
     EXPECT_EQ(expressions_of(*other), expressions_of(*sheet_));
 }
 
 TEST_F(SheetStorage, AStoredRecordNamesAPositionNotALine) {
     fill(*sheet_, {variable_line("A", "1"), variable_line("B", "2"), variable_line("C", "3")});
-    ASSERT_TRUE(sheet_->save());
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
     const auto first = items("DOC0000001");
     // A line inserted at the top: every line moves down one record.
     sheet_->insert_line(0,
                         variable_line("TOP", std::string(static_cast<std::size_t>(wi_) + 5, '9')));
-    ASSERT_TRUE(sheet_->save());
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
     const auto second = items("DOC0000001");
     ASSERT_EQ(second.size(), 4u);
     for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(second[k].item_ident, first[k].item_ident) << k;
@@ -435,10 +436,10 @@ TEST_F(SheetStorage, LoadingShowsTheStoredValuesWithoutRecalculating) {
     a.ERROR = true;  // neither ERROR nor IF_OUT is stored
     a.IF_OUT = true;
     fill(*sheet_, {text_line("Heading"), a, variable_line("B", "A*2", 7)});
-    ASSERT_TRUE(sheet_->save());
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
 
     auto other = make_sheet();
-    ASSERT_TRUE(other->load("DOC0000001"));
+    ASSERT_TRUE(sheet_storage::load(*other, "DOC0000001"));
     ASSERT_EQ(other->size(), 3u);
     const line_record& l = other->line(1);
     EXPECT_EQ(l.VARIABLE, "   A");
@@ -452,20 +453,20 @@ TEST_F(SheetStorage, LoadingShowsTheStoredValuesWithoutRecalculating) {
     EXPECT_FALSE(l.IF_OUT);
     EXPECT_EQ(other->line(2).RESULT, 7);
     EXPECT_EQ(other->current(), 0u);
-    EXPECT_EQ(other->Ident, "DOC0000001");
+    EXPECT_EQ(other->Ident(), "DOC0000001");
     EXPECT_TRUE(prompter_.messages().empty());
 }
 
 TEST_F(SheetStorage, LoadingADocumentWithoutLinesGivesAnEmptySheetAndAnEmptyArgumentKeepsIdent) {
     fill(*sheet_, {variable_line("A", "1")});
-    ASSERT_TRUE(sheet_->save());
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
     auto other = make_sheet();
     other->assign_lines({variable_line("OLD", "1")});
-    ASSERT_TRUE(other->load("NOSUCHDOC1"));
+    ASSERT_TRUE(sheet_storage::load(*other, "NOSUCHDOC1"));
     EXPECT_EQ(other->size(), 0u);
-    EXPECT_EQ(other->Ident, "NOSUCHDOC1");
-    other->Ident = "DOC0000001";
-    ASSERT_TRUE(other->load(""));
+    EXPECT_EQ(other->Ident(), "NOSUCHDOC1");
+    other->set_Ident("DOC0000001");
+    ASSERT_TRUE(sheet_storage::load(*other, ""));
     EXPECT_EQ(other->size(), 1u);
     EXPECT_TRUE(prompter_.messages().empty());
 }
@@ -474,21 +475,21 @@ TEST_F(SheetStorage, LoadingADocumentWithoutLinesGivesAnEmptySheetAndAnEmptyArgu
 
 TEST_F(SheetStorage, NewStartsAnUnsavedDocumentWithAHeadingAndALine) {
     sheet_->assign_lines({variable_line("OLD", "1")});
-    sheet_->Ident = "DOC0000001";
-    sheet_->New();
-    EXPECT_EQ(sheet_->Ident.size(), 10u);
-    EXPECT_NE(sheet_->Ident, "DOC0000001");
+    sheet_->set_Ident("DOC0000001");
+    sheet_storage::New(*sheet_);
+    EXPECT_EQ(sheet_->Ident().size(), 10u);
+    EXPECT_NE(sheet_->Ident(), "DOC0000001");
     ASSERT_EQ(sheet_->size(), 2u);
     EXPECT_EQ(sheet_->line(0).VARIABLE, "");
     EXPECT_EQ(sheet_->line(0).EXPRESSION, "Beginning of calculation");
     EXPECT_EQ(sheet_->line(1).VARIABLE, "A");
     EXPECT_EQ(count("numora_items"), 0);
 
-    const std::string first = sheet_->Ident;
-    sheet_->_style = 2;  // the calorie layout starts empty
-    sheet_->New();
+    const std::string first = sheet_->Ident();
+    sheet_->set_style(2);  // the calorie layout starts empty
+    sheet_storage::New(*sheet_);
     EXPECT_EQ(sheet_->size(), 0u);
-    EXPECT_NE(sheet_->Ident, first);
+    EXPECT_NE(sheet_->Ident(), first);
 }
 
 // --- families and widths ----------------------------------------------------------------
@@ -509,8 +510,8 @@ class Families : public SheetStorage, public ::testing::WithParamInterface<famil
 TEST_P(Families, KeepTheirLinesAndHeadersInTheirOwnTables) {
     const storage_family& f = GetParam().family;
     bind_family(*sheet_, f);
-    EXPECT_EQ(sheet_->items_table, f.items);
-    EXPECT_EQ(sheet_->expressions_table, f.expressions);
+    EXPECT_EQ(sheet_->items_table(), f.items);
+    EXPECT_EQ(sheet_->expressions_table(), f.expressions);
     fill(*sheet_, {variable_line("FA", std::string(static_cast<std::size_t>(wi_) + 2, '1')),
                    variable_line("RETURN", "FA")});
     document_header h = testing::header_of("DOC0000001", "UDF_TWICE");
@@ -539,7 +540,7 @@ TEST_P(Families, KeepTheirLinesAndHeadersInTheirOwnTables) {
 
     auto other = make_sheet();
     bind_family(*other, f);
-    ASSERT_TRUE(other->load("DOC0000001"));
+    ASSERT_TRUE(sheet_storage::load(*other, "DOC0000001"));
     EXPECT_EQ(expressions_of(*other), expressions_of(*sheet_));
     auto removed = delete_document(*form_, f, "DOC0000001");
     ASSERT_TRUE(removed);
@@ -573,7 +574,7 @@ TEST_F(SheetStorage, TheWidthsOfTheExpressionFieldsAreReadFromTheTables) {
     e_calculator_items s(prompter_, registry_, clock_);
     s.set_table_access(&form);
     fill(s, {text_line("abcdefg hij klmn")});
-    ASSERT_TRUE(s.save());
+    ASSERT_TRUE(sheet_storage::save(s));
 
     auto db = database::open(narrow / "numora.db");
     ASSERT_TRUE(db);
@@ -585,7 +586,7 @@ TEST_F(SheetStorage, TheWidthsOfTheExpressionFieldsAreReadFromTheTables) {
     EXPECT_THAT(chunks, ::testing::ElementsAre(" hi", "j k", "lmn"));
     e_calculator_items back(prompter_, registry_, clock_);
     back.set_table_access(&form);
-    ASSERT_TRUE(back.load("DOC0000001"));
+    ASSERT_TRUE(sheet_storage::load(back, "DOC0000001"));
     EXPECT_THAT(expressions_of(back), ::testing::ElementsAre("abcdefg hij klmn"));
 }
 
@@ -611,18 +612,18 @@ TEST_F(SheetStorage, AHeaderIsWrittenOnceAndOverwrittenOnTheNextStore) {
     EXPECT_EQ(got.GROUP, "GROUP00001");
     EXPECT_EQ(got.PLAN, 1);
     EXPECT_EQ(got.INCOME, 2);
-    EXPECT_EQ(sheet_->Ident, "DOC0000001");
+    EXPECT_EQ(sheet_->Ident(), "DOC0000001");
 }
 
 TEST_F(SheetStorage, ADocumentWithoutAnIdentifierGetsANewOneForLinesAndHeader) {
     fill(*sheet_, {variable_line("A", "1")}, "");
     ASSERT_TRUE(save_with_header(*sheet_, "numora_headers", testing::header_of("", "Unnamed")));
-    ASSERT_EQ(sheet_->Ident.size(), 10u);
-    EXPECT_EQ(items(sheet_->Ident).size(), 1u);
+    ASSERT_EQ(sheet_->Ident().size(), 10u);
+    EXPECT_EQ(items(sheet_->Ident()).size(), 1u);
     auto headers = list_headers(*form_, "numora_headers");
     ASSERT_TRUE(headers);
     ASSERT_EQ(headers->size(), 1u);
-    EXPECT_EQ((*headers)[0].IDENT, sheet_->Ident);
+    EXPECT_EQ((*headers)[0].IDENT, sheet_->Ident());
 }
 
 TEST_F(SheetStorage, DeletingTakesOnlyThatDocumentFromItsThreeTables) {
@@ -681,16 +682,16 @@ TEST_F(SheetStorage, ASaveThatFailsHalfWayLeavesTheStoredDocumentAsItWas) {
 
 TEST_F(SheetStorage, ALoadThatFailsLeavesTheSheetAndItsIdentAsTheyWere) {
     fill(*sheet_, {variable_line("A", "1")});
-    ASSERT_TRUE(sheet_->save());
-    sheet_->items_table = "numora_no_such_items";
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
+    sheet_->set_storage_tables("numora_no_such_items", "numora_expressions");
     prompter_.answer_no();
-    EXPECT_FALSE(sheet_->load("OTHER00001"));
+    EXPECT_FALSE(sheet_storage::load(*sheet_, "OTHER00001"));
     EXPECT_EQ(prompter_.messages().size(), 1u);
-    EXPECT_EQ(sheet_->Ident, "DOC0000001");
+    EXPECT_EQ(sheet_->Ident(), "DOC0000001");
     ASSERT_EQ(sheet_->size(), 1u);
     // So a save afterwards writes the lines where they came from.
-    sheet_->items_table = "numora_items";
-    ASSERT_TRUE(sheet_->save());
+    sheet_->set_storage_tables("numora_items", "numora_expressions");
+    ASSERT_TRUE(sheet_storage::save(*sheet_));
     EXPECT_EQ(items("DOC0000001").size(), 1u);
     EXPECT_EQ(items("OTHER00001").size(), 0u);
 }
@@ -698,16 +699,16 @@ TEST_F(SheetStorage, ALoadThatFailsLeavesTheSheetAndItsIdentAsTheyWere) {
 TEST_F(SheetStorage, WithoutTableAccessNothingIsStored) {
     e_calculator_items alone(prompter_, registry_, clock_);
     alone.assign_lines({variable_line("A", "1")});
-    EXPECT_FALSE(alone.save());
-    EXPECT_FALSE(alone.load("DOC0000001"));
+    EXPECT_FALSE(sheet_storage::save(alone));
+    EXPECT_FALSE(sheet_storage::load(alone, "DOC0000001"));
     EXPECT_EQ(count("numora_items"), 0);
 }
 
 TEST_F(SheetStorage, TheStoreErrorOfAMissingTableGoesToTheErrorHandler) {
-    sheet_->items_table = "numora_no_such_items";
+    sheet_->set_storage_tables("numora_no_such_items", "numora_expressions");
     fill(*sheet_, {variable_line("A", "1")});
     prompter_.answer_no();
-    EXPECT_FALSE(sheet_->save());
+    EXPECT_FALSE(sheet_storage::save(*sheet_));
     ASSERT_EQ(prompter_.messages().size(), 1u);
     EXPECT_EQ(prompter_.messages()[0].title, "Error !");
     EXPECT_EQ(count("numora_items"), 0);

@@ -24,12 +24,10 @@ using ::testing::ElementsAre;
 // Records what the sheet tells the grid and the document.
 struct recording_observer : sheet_observer {
     int modified = 0;
-    int finished = 0;
     int refreshed = 0;
     int changes = 0;
     std::vector<std::pair<std::size_t, sheet_column>> focus;
     void sheet_modified() override { ++modified; }
-    void finish_editing() override { ++finished; }
     void refresh_buttons() override { ++refreshed; }
     void lines_changed(std::size_t, std::size_t) override { ++changes; }
     void focus_cell(std::size_t row, sheet_column column) override {
@@ -37,24 +35,10 @@ struct recording_observer : sheet_observer {
     }
 };
 
-// An expression cell being typed into.
-struct fake_cell : expression_cell {
-    std::string typed;
-    std::size_t at = 0;
-    int edits = 0;
-    std::string text() const override { return typed; }
-    std::size_t caret() const override { return at; }
-    void edit(std::string t, std::size_t c) override {
-        typed = std::move(t);
-        at = c;
-        ++edits;
-    }
-};
-
 class LineEditing : public testing::sheet_test {
 protected:
-    LineEditing() { sheet_.add_observer(&seen_); }
-    ~LineEditing() override { sheet_.remove_observer(&seen_); }
+    explicit LineEditing(std::filesystem::path program_folder = {})
+        : sheet_test(std::move(program_folder)), listening_(sheet_.subscribe(seen_)) {}
 
     // Loads the lines, computes them, and makes a line (1-based) current.
     void start(std::string_view text, std::size_t current_line = 1) {
@@ -71,6 +55,7 @@ protected:
     }
 
     recording_observer seen_;
+    subscription listening_;
 };
 
 // --- insertions ---------------------------------------------------------------------
@@ -83,7 +68,6 @@ TEST_F(LineEditing, AVariableLineGoesBelowTheCurrentLineWithTheNextName) {
     EXPECT_THAT(seen_.focus, ElementsAre(std::pair{std::size_t{1}, sheet_column::expression}));
     EXPECT_EQ(seen_.modified, 0);
     EXPECT_EQ(seen_.changes, 0);  // no recalculation
-    EXPECT_EQ(seen_.finished, 1);
     EXPECT_GE(seen_.refreshed, 1);
 }
 
@@ -282,47 +266,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LineEditing, APickedFunctionGoesInAtTheCaretWithTheCaretAfterTheParenthesis) {
     start("A = 1\nB = 2\n", 2);
-    fake_cell cell;
-    cell.typed = "A+*2";
-    cell.at = 2;
-    sheet_.set_expression_cell(&cell);
-    EXPECT_TRUE(sheet_.ins_func("MAX(pattern, from, to)"));
-    EXPECT_EQ(cell.typed, "A+MAX(,,)*2");
-    EXPECT_EQ(cell.at, 6u);
-    EXPECT_EQ(cell.edits, 1);
+    EXPECT_EQ(sheet_.ins_func("MAX(pattern, from, to)", "A+*2", 2), (text_edit{"A+MAX(,,)*2", 6}));
     EXPECT_EQ(seen_.modified, 1);
     EXPECT_EQ(line(2).EXPRESSION, "2");  // stored when the cell is left
-    sheet_.set_expression_cell(nullptr);
+    EXPECT_EQ(seen_.changes, 0);
 }
 
-TEST_F(LineEditing, WithoutACellTheStoredExpressionGetsTheCall) {
+TEST_F(LineEditing, TheCaretStaysWithinTheTextAndOnWholeCharacters) {
     start("A = 1\n", 1);
-    EXPECT_TRUE(sheet_.ins_func("UDF_TAX()"));
-    EXPECT_EQ(line(1).EXPRESSION, "1UDF_TAX()");
+    // A call without "(" leaves the caret after it.
+    EXPECT_EQ(sheet_.ins_func("UDF_TAX()", "1", 99), (text_edit{"1UDF_TAX()", 9}));
+    EXPECT_EQ(sheet_.ins_func("PI", "1", 1), (text_edit{"1PI", 3}));
+    // "\xC3\xA9" is one character of two bytes; a caret inside it moves to its start.
+    EXPECT_EQ(sheet_.ins_func("ABS(x)", "\xC3\xA9", 1), (text_edit{"ABS()\xC3\xA9", 4}));
+    EXPECT_EQ(line(1).EXPRESSION, "1");
 }
 
-TEST_F(LineEditing, AnEmptyChoiceOpensTheFunctionEditor) {
+TEST_F(LineEditing, AnEmptyChoiceInsertsNothing) {
     start("A = 1\n", 1);
-    int opened = 0;
-    sheet_.hooks.open_function_editor = [&] { ++opened; };
-    EXPECT_FALSE(sheet_.ins_func("  "));
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(sheet_.ins_func("  ", "1", 1), std::nullopt);
     EXPECT_EQ(seen_.modified, 0);
     EXPECT_EQ(line(1).EXPRESSION, "1");
 }
 
 TEST_F(LineEditing, ACallThatDoesNotFitIsNotInserted) {
     start("A = 1\n", 1);
-    fake_cell cell;
-    cell.typed = std::string(195, '1');
-    cell.at = 195;
-    sheet_.set_expression_cell(&cell);
-    EXPECT_FALSE(sheet_.ins_func("SUM(pattern, from, to)"));
-    EXPECT_EQ(cell.edits, 0);
+    EXPECT_EQ(sheet_.ins_func("SUM(pattern, from, to)", std::string(195, '1'), 195), std::nullopt);
     EXPECT_EQ(seen_.modified, 0);
-    sheet_.set_expression_cell(nullptr);
     sheet_.zap();
-    EXPECT_FALSE(sheet_.ins_func("SUM()"));  // no current line
+    EXPECT_EQ(sheet_.ins_func("SUM()", "", 0), std::nullopt);  // no current line
 }
 
 TEST(AllFunctions, CatalogueHeadingUserFunctionsAndTheEditorRow) {
@@ -356,6 +328,8 @@ TEST(AllFunctions, AFunctionsSheetLeavesOutTheFunctionBeingEditedAndTheEditorRow
 // folder.
 class FunctionPicker : public LineEditing {
 protected:
+    FunctionPicker() : LineEditing(NUMORA_SOURCE_DIR) {}
+
     void SetUp() override {
         data_ = folder_.path() / "DATA";
         std::filesystem::create_directories(data_);
@@ -372,10 +346,6 @@ protected:
         session_ = std::make_shared<es_data_session>(registry_, prompter_);
         form_.emplace(session_);
         sheet_.set_table_access(&*form_);
-        sheet_.hooks.program_folder = NUMORA_SOURCE_DIR;
-        sheet_.hooks.show_function_picker = [this](const std::vector<function_row>& rows) {
-            shown_ = rows;
-        };
     }
     void TearDown() override { sheet_.set_table_access(nullptr); }
 
@@ -383,25 +353,24 @@ protected:
     std::filesystem::path data_;
     std::shared_ptr<es_data_session> session_;
     std::optional<es_form_data> form_;
-    std::vector<function_row> shown_;
 };
 
 TEST_F(FunctionPicker, ListsTheCatalogueAndTheUserFunctions) {
     start("A = 1\n", 1);
     ASSERT_TRUE(sheet_.insert_function());
-    ASSERT_FALSE(shown_.empty());
-    EXPECT_EQ(shown_, sheet_.allfunctions());
+    const std::vector<function_row>& shown = sheet_.allfunctions();
+    ASSERT_FALSE(shown.empty());
     const auto catalogue =
         load_function_catalogue(std::string(NUMORA_SOURCE_DIR) + "/data/functions.tsv");
     ASSERT_TRUE(catalogue);
-    ASSERT_EQ(shown_.size(), catalogue->size() + 4);
-    EXPECT_TRUE(std::is_sorted(shown_.begin(), shown_.begin() + catalogue->size(),
+    ASSERT_EQ(shown.size(), catalogue->size() + 4);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.begin() + catalogue->size(),
                                [](const auto& a, const auto& b) { return a.NAME < b.NAME; }));
     const std::size_t heading = catalogue->size();
-    EXPECT_EQ(shown_[heading].COMMENTS, "User-defined functions:");
-    EXPECT_EQ(shown_[heading + 1], (function_row{"F000000001", "UDF_AREA()", ""}));
-    EXPECT_EQ(shown_[heading + 2], (function_row{"F000000002", "UDF_TAX()", ""}));
-    EXPECT_EQ(shown_.back().COMMENTS, "Create or edit user-defined functions ...");
+    EXPECT_EQ(shown[heading].COMMENTS, "User-defined functions:");
+    EXPECT_EQ(shown[heading + 1], (function_row{"F000000001", "UDF_AREA()", ""}));
+    EXPECT_EQ(shown[heading + 2], (function_row{"F000000002", "UDF_TAX()", ""}));
+    EXPECT_EQ(shown.back().COMMENTS, "Create or edit user-defined functions ...");
     EXPECT_FALSE(session_->is_open("numora_functions_headers"));  // given back
 
     // The rows are also a table of the window's session, for the list dialogs.
@@ -409,22 +378,23 @@ TEST_F(FunctionPicker, ListsTheCatalogueAndTheUserFunctions) {
     ASSERT_NE(db, nullptr);
     auto count = db->count(session_->table_of("allfunctions"));
     ASSERT_TRUE(count);
-    EXPECT_EQ(*count, static_cast<std::int64_t>(shown_.size()));
+    EXPECT_EQ(*count, static_cast<std::int64_t>(shown.size()));
     EXPECT_EQ(seen_.modified, 0);
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(FunctionPicker, InAFunctionsSheetTheEditedFunctionIsLeftOut) {
-    sheet_.Function = true;
-    sheet_.hooks.document_name = [] { return std::string("Tax"); };
+TEST_F(FunctionPicker, AFunctionsSheetHasNoRowForTheFunctionEditor) {
+    sheet_.set_Function(true);
     ASSERT_TRUE(sheet_.insert_function());
-    EXPECT_EQ(shown_.back(), (function_row{"F000000001", "UDF_AREA()", ""}));
+    EXPECT_EQ(sheet_.allfunctions().back(), (function_row{"F000000002", "UDF_TAX()", ""}));
 }
 
 TEST_F(FunctionPicker, AMissingCatalogueOpensNothingAndSaysNothing) {
-    sheet_.hooks.program_folder = folder_.path();
-    EXPECT_FALSE(sheet_.insert_function());
-    EXPECT_TRUE(shown_.empty());
+    e_calculator_items elsewhere(prompter_, registry_, clock_, folder_.path());
+    elsewhere.set_table_access(&*form_);
+    EXPECT_FALSE(elsewhere.insert_function());
+    EXPECT_TRUE(elsewhere.allfunctions().empty());
+    EXPECT_FALSE(session_->is_open("allfunctions"));
     EXPECT_TRUE(messages().empty());
 }
 
@@ -537,18 +507,12 @@ protected:
     std::size_t recalculations() const { return prompter_.messages().size(); }
 };
 
-TEST_F(Leaving, ANewNameIsPutInCapitalsRecalculatedAndRemembered) {
-    std::vector<std::string> remembered;
-    sheet_.hooks.variable_save = [&](std::string_view n) {
-        remembered.emplace_back(n);
-        return true;
-    };
+TEST_F(Leaving, ANewNameIsPutInCapitalsAndRecalculated) {
     start_counted("A = 2\nB = A*3\n", 1);
     type(1, sheet_column::variable, "  price ");
     EXPECT_EQ(line(1).VARIABLE, "PRICE");
     EXPECT_EQ(recalculations(), 2u);  // B fails now, and Z
     EXPECT_EQ(seen_.modified, 1);
-    EXPECT_THAT(remembered, ElementsAre("PRICE"));
 
     prompter_.clear();
     type(1, sheet_column::variable, " PRICE ");  // unchanged
@@ -556,10 +520,9 @@ TEST_F(Leaving, ANewNameIsPutInCapitalsRecalculatedAndRemembered) {
     EXPECT_EQ(recalculations(), 0u);
     EXPECT_EQ(seen_.modified, 1);
 
-    type(1, sheet_column::variable, "");  // now a text line, not remembered
+    type(1, sheet_column::variable, "");  // now a text line
     EXPECT_EQ(line(1).VARIABLE, "");
     EXPECT_EQ(seen_.modified, 2);
-    EXPECT_THAT(remembered, ElementsAre("PRICE"));
 }
 
 TEST_F(Leaving, AnIndentedNameLeftUnchangedKeepsItsIndentation) {
@@ -609,12 +572,12 @@ TEST_F(Leaving, ATextLineKeepsItsLettersAndIsNotRecalculated) {
 
 TEST_F(Leaving, BeforeTheFunctionButtonTheTextIsOnlyAccepted) {
     start_counted("A = 1\n", 1);
-    sheet_.Mouse_on_functions = true;
+    sheet_.set_Mouse_on_functions(true);
     type(1, sheet_column::expression, "a+");
     EXPECT_EQ(line(1).EXPRESSION, "a+");
     EXPECT_EQ(recalculations(), 0u);
     EXPECT_EQ(seen_.modified, 0);
-    sheet_.Mouse_on_functions = false;
+    sheet_.set_Mouse_on_functions(false);
 }
 
 TEST_F(Leaving, CommentsMarkModifiedWithoutRecalculating) {
@@ -664,9 +627,8 @@ TEST_F(LineEditing, ButtonsFollowTheCurrentCell) {
     EXPECT_EQ(sheet_.button_states(), (sheet_button_states{false, false, true}));
     EXPECT_EQ(seen_.refreshed, 1);
     sheet_.set_current_cell(0, sheet_column::expression);
+    // No list of public variables yet: its button stays off.
     EXPECT_EQ(sheet_.button_states(), (sheet_button_states{true, false, true}));
-    sheet_.hooks.insert_public_variable = [] {};
-    EXPECT_EQ(sheet_.button_states(), (sheet_button_states{true, true, true}));
 }
 
 TEST(LineInput, NamesBeginWithALetter) {

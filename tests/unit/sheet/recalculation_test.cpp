@@ -279,11 +279,11 @@ TEST_F(Recalculation, IndentationNeverCostsTheName) {
 // --- names the sheet defines ----------------------------------------------------------
 
 TEST_F(Recalculation, ArgumentsAreOneInAFunctionsSheet) {
-    sheet_.Function = true;
+    sheet_.set_Function(true);
     compute("FA = ARGUMENT1*2\nFB = ARGUMENT10 + FA\n");
     EXPECT_THAT(results(), ElementsAre(2, 3));
 
-    sheet_.Function = false;
+    sheet_.set_Function(false);
     prompter_.clear();
     sheet_.calc_line();
     EXPECT_TRUE(line(1).ERROR);
@@ -367,7 +367,7 @@ struct recording_observer final : sheet_observer {
 
 TEST_F(Recalculation, ObserversHearOfChanges) {
     recording_observer o;
-    sheet_.add_observer(&o);
+    subscription listening = sheet_.subscribe(o);
     load("A = 1\n");
     sheet_.calc_line();
     sheet_.check_var_name();
@@ -377,7 +377,13 @@ TEST_F(Recalculation, ObserversHearOfChanges) {
     EXPECT_EQ(o.changes, 2);
     EXPECT_EQ(o.modified, 1);
     EXPECT_EQ(o.focus, 1);
-    sheet_.remove_observer(&o);
+
+    // A subscription that ends hears no more.
+    listening.reset();
+    load("A = 1\n");
+    sheet_.calc_line();
+    EXPECT_EQ(o.resets, 2);
+    EXPECT_EQ(o.changes, 2);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(SheetLayout, SetStyleChangesNothingForTheStyleShown) {
     e_calculator_items sheet(p, registry, clk);
     EXPECT_FALSE(set_sheet_style(sheet, 1));
     EXPECT_TRUE(set_sheet_style(sheet, 2));
-    EXPECT_EQ(sheet._style, 2);
+    EXPECT_EQ(sheet._style(), 2);
     EXPECT_FALSE(set_sheet_style(sheet, 2));
 }
 

@@ -124,7 +124,7 @@ TEST_F(NewLines, AnIndentedNameDoesNotCount) {
 }
 
 TEST_F(NewLines, FunctionSheetsPrefixF) {
-    sheet_.Function = true;
+    sheet_.set_Function(true);
     load("FA = ARGUMENT1\n");
     sheet_.new_line();
     EXPECT_EQ(names().back(), "FB");
