@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/evaluator/civil_date.h"
+#include "platform/text.h"
 
 namespace numora::tablestore {
 
@@ -601,7 +602,7 @@ result<table_info> database::table(std::string_view name) {
 
 result<const table_info*> database::cached_table(std::string_view name) {
     if (!is_plain_name(name)) return name_error("table", name, file_);
-    const std::string key = upper(name);
+    const std::string key = to_upper_ascii(name);
     if (auto it = schema_.find(key); it != schema_.end()) return &it->second;
 
     table_info info;
@@ -624,7 +625,7 @@ result<const table_info*> database::cached_table(std::string_view name) {
     }
     if (schema_name.empty())
         return own_error(error_kind::no_such_table,
-                         "The table " + upper(name) + " does not exist in the data file " +
+                         "The table " + to_upper_ascii(name) + " does not exist in the data file " +
                              (file_.empty() ? std::string("in memory") : file_.string()) + ".",
                          file_);
 
@@ -649,7 +650,7 @@ result<const table_info*> database::cached_table(std::string_view name) {
         if (!st) return st.error();
         st->bind(1, value::of_text(info.name));
         st->bind(2, value::of_text(schema_name));
-        const std::string prefix = upper(info.name) + ":";
+        const std::string prefix = to_upper_ascii(info.name) + ":";
         std::vector<std::string> names;
         for (;;) {
             auto r = st->step();
@@ -658,7 +659,7 @@ result<const table_info*> database::cached_table(std::string_view name) {
             names.push_back(st->column(0).text);
         }
         for (const auto& iname : names) {
-            if (upper(iname).rfind(prefix, 0) != 0) continue;
+            if (to_upper_ascii(iname).rfind(prefix, 0) != 0) continue;
             index_def idx{iname.substr(prefix.size()), {}};
             auto cols = prepare("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno");
             if (!cols) return cols.error();
@@ -719,13 +720,13 @@ std::vector<std::string> split_key(std::string_view key) {
     std::string cur;
     for (char c : key) {
         if (c == ',') {
-            out.push_back(std::string(trim_right(cur)));
+            out.push_back(std::string(trim_trailing(cur)));
             cur.clear();
         } else if (c != ' ' || !cur.empty()) {
             cur.push_back(c);
         }
     }
-    out.push_back(std::string(trim_right(cur)));
+    out.push_back(std::string(trim_trailing(cur)));
     return out;
 }
 
@@ -790,7 +791,7 @@ status database::create_index(std::string_view table_name, const index_def& inde
         if (!cols.empty()) cols += ", ";
         cols += quote_identifier(fd->name);
     }
-    const std::string iname = upper(info.name) + ":" + upper(index.tag);
+    const std::string iname = to_upper_ascii(info.name) + ":" + to_upper_ascii(index.tag);
     const std::string sql = "CREATE INDEX " + std::string(info.temporary ? "temp." : "main.") +
                             quote_identifier(iname) + " ON " + quote_identifier(info.name) + " (" +
                             cols + ")";
@@ -802,7 +803,7 @@ status database::drop_index(std::string_view table_name, std::string_view tag) {
     auto t = cached_table(table_name);
     if (!t) return t.error();
     if (!(*t)->index(tag)) return name_error("index tag", tag, file_);
-    const std::string iname = upper((*t)->name) + ":" + upper(tag);
+    const std::string iname = to_upper_ascii((*t)->name) + ":" + to_upper_ascii(tag);
     const std::string sql = std::string("DROP INDEX ") + ((*t)->temporary ? "temp." : "main.") +
                             quote_identifier(iname);
     forget_schema();
@@ -850,7 +851,7 @@ result<value> database::to_field(const table_info& t, const field_def& f, const 
                                  bool for_write) {
     auto mismatch = [&] {
         return own_error(error_kind::bad_value,
-                         "Data type mismatch: the field " + upper(t.name) + "." + f.name +
+                         "Data type mismatch: the field " + to_upper_ascii(t.name) + "." + f.name +
                              " does not take " + std::string(kind_name(v.kind)) + ".",
                          file_);
     };
@@ -859,12 +860,12 @@ result<value> database::to_field(const table_info& t, const field_def& f, const 
         case field_type::memo: {
             if (v.is_empty()) return value::of_text({});
             if (!v.is_text()) return mismatch();
-            std::string s(trim_right(v.text));
+            std::string s(trim_trailing(v.text));
             if (for_write && f.type == field_type::character &&
                 text_length(s) > static_cast<std::size_t>(f.width))
                 return own_error(error_kind::too_long,
-                                 "The text is too long for the field " + upper(t.name) + "." +
-                                     f.name + " (" + std::to_string(text_length(s)) +
+                                 "The text is too long for the field " + to_upper_ascii(t.name) +
+                                     "." + f.name + " (" + std::to_string(text_length(s)) +
                                      " characters, at most " + std::to_string(f.width) + ").",
                                  file_);
             return value::of_text(std::move(s));
@@ -876,8 +877,8 @@ result<value> database::to_field(const table_info& t, const field_def& f, const 
             if (f.type == field_type::integer) {
                 if (!std::isfinite(v.number) || std::fabs(v.number) >= 9.0e15)
                     return own_error(error_kind::numeric_overflow,
-                                     "Numeric overflow: " + upper(t.name) + "." + f.name, file_,
-                                     store_overflow_number);
+                                     "Numeric overflow: " + to_upper_ascii(t.name) + "." + f.name,
+                                     file_, store_overflow_number);
                 return value::of_number(std::nearbyint(v.number));
             }
             if (!for_write) return v;
@@ -885,7 +886,7 @@ result<value> database::to_field(const table_info& t, const field_def& f, const 
             if (!fit)
                 return own_error(error_kind::numeric_overflow,
                                  "Numeric overflow: the number does not fit the field " +
-                                     upper(t.name) + "." + f.name + ".",
+                                     to_upper_ascii(t.name) + "." + f.name + ".",
                                  file_, store_overflow_number);
             return value::of_number(*fit);
         }
@@ -896,7 +897,7 @@ result<value> database::to_field(const table_info& t, const field_def& f, const 
         case field_type::date:
             if (v.is_empty()) return value{};
             if (v.is_date()) return v;
-            if (v.is_text() && trim_right(v.text).empty()) return value{};
+            if (v.is_text() && trim_trailing(v.text).empty()) return value{};
             if (v.is_text() && parse_iso_date(v.text))
                 return value::of_date(*parse_iso_date(v.text));
             return mismatch();
@@ -904,7 +905,7 @@ result<value> database::to_field(const table_info& t, const field_def& f, const 
             if (v.is_empty()) return value{};
             if (v.is_date()) return value::of_text(iso_date(v.date) + " 00:00:00");
             if (v.is_text()) {
-                if (trim_right(v.text).empty()) return value{};
+                if (trim_trailing(v.text).empty()) return value{};
                 if (parse_iso_date(v.text)) return value::of_text(v.text);
             }
             return mismatch();
@@ -922,7 +923,7 @@ result<std::int64_t> database::insert(std::string_view table_name, const record&
     std::string cols, marks;
     for (const auto& [name, v] : fields) {
         const field_def* f = info.field(name);
-        if (!f) return name_error("field", upper(info.name) + "." + name, file_);
+        if (!f) return name_error("field", to_upper_ascii(info.name) + "." + name, file_);
         auto cv = to_field(info, *f, v, true);
         if (!cv) return cv.error();
         if (!cols.empty()) {
@@ -956,7 +957,7 @@ status database::update(std::string_view table_name, std::int64_t rowid, const r
     std::string sets;
     for (const auto& [name, v] : fields) {
         const field_def* f = info.field(name);
-        if (!f) return name_error("field", upper(info.name) + "." + name, file_);
+        if (!f) return name_error("field", to_upper_ascii(info.name) + "." + name, file_);
         auto cv = to_field(info, *f, v, true);
         if (!cv) return cv.error();
         if (!sets.empty()) sets += ",";
@@ -983,7 +984,7 @@ result<std::int64_t> database::update_where(std::string_view table_name, const r
     std::string sets;
     for (const auto& [name, v] : fields) {
         const field_def* f = info.field(name);
-        if (!f) return name_error("field", upper(info.name) + "." + name, file_);
+        if (!f) return name_error("field", to_upper_ascii(info.name) + "." + name, file_);
         auto cv = to_field(info, *f, v, true);
         if (!cv) return cv.error();
         if (!sets.empty()) sets += ",";
@@ -1011,7 +1012,7 @@ result<record_writer> database::writer(std::string_view table_name,
     std::string cols, marks, sets;
     for (const auto& name : fields) {
         const field_def* f = w.table_.field(name);
-        if (!f) return name_error("field", upper(w.table_.name) + "." + name, file_);
+        if (!f) return name_error("field", to_upper_ascii(w.table_.name) + "." + name, file_);
         w.fields_.push_back(*f);
         if (!cols.empty()) {
             cols += ",";
@@ -1116,21 +1117,21 @@ result<std::string> database::build_where(const std::vector<std::vector<conditio
         std::string g;
         for (const auto& c : group) {
             const field_def* f = t.field(c.field);
-            if (!f) return name_error("field", upper(t.name) + "." + c.field, file_);
+            if (!f) return name_error("field", to_upper_ascii(t.name) + "." + c.field, file_);
             const std::string col = quote_identifier(f->name);
             static constexpr const char* ops[] = {"=", "<>", "<", "<=", ">", ">="};
             std::string term;
             if (c.part != field_part::whole) {
                 if (f->type != field_type::date && f->type != field_type::datetime)
                     return own_error(error_kind::bad_value,
-                                     "The field " + upper(t.name) + "." + f->name +
+                                     "The field " + to_upper_ascii(t.name) + "." + f->name +
                                          " is no date: it has no month and no day.",
                                      file_);
                 if (static_cast<int>(c.op) > static_cast<int>(compare::greater_equal) ||
                     !c.operand.is_number())
                     return own_error(error_kind::bad_value,
-                                     "The month or the day of the field " + upper(t.name) + "." +
-                                         f->name + " is compared with a number.",
+                                     "The month or the day of the field " + to_upper_ascii(t.name) +
+                                         "." + f->name + " is compared with a number.",
                                      file_);
                 // 'YYYY-MM-DD': the month from the 6th character, the day
                 // from the 9th; the empty date (NULL) counts as 0.
@@ -1155,8 +1156,8 @@ result<std::string> database::build_where(const std::vector<std::vector<conditio
             } else if (c.op == compare::begins_with || c.op == compare::contains) {
                 if (!c.operand.is_text())
                     return own_error(error_kind::bad_value,
-                                     "A text is needed to search the field " + upper(t.name) + "." +
-                                         f->name + ".",
+                                     "A text is needed to search the field " +
+                                         to_upper_ascii(t.name) + "." + f->name + ".",
                                      file_);
                 if (c.ignore_case) {
                     // LIKE ignores the case of ASCII letters; the operand's
@@ -1180,10 +1181,10 @@ result<std::string> database::build_where(const std::vector<std::vector<conditio
             } else if (c.empty_lowest &&
                        (f->type == field_type::date || f->type == field_type::datetime)) {
                 if (static_cast<int>(c.op) > static_cast<int>(compare::greater_equal))
-                    return own_error(
-                        error_kind::bad_value,
-                        "The field " + upper(t.name) + "." + f->name + " is compared with a date.",
-                        file_);
+                    return own_error(error_kind::bad_value,
+                                     "The field " + to_upper_ascii(t.name) + "." + f->name +
+                                         " is compared with a date.",
+                                     file_);
                 auto v = to_field(t, *f, c.operand, false);
                 if (!v) return v.error();
                 // The empty date is stored as NULL and compares here as the
@@ -1230,7 +1231,7 @@ result<std::string> database::build_select(const query& q, const table_info& t,
             const field_def* f = nullptr;
             if (!(c.kind == column_kind::aggregate && c.field == "*")) {
                 f = t.field(c.field);
-                if (!f) return name_error("field", upper(t.name) + "." + c.field, file_);
+                if (!f) return name_error("field", to_upper_ascii(t.name) + "." + c.field, file_);
             }
             const std::string col = f ? quote_identifier(f->name) : std::string("*");
             switch (c.kind) {
@@ -1281,7 +1282,7 @@ result<std::string> database::build_select(const query& q, const table_info& t,
         for (const auto& n : result_names)
             if (same_name(n, name)) return quote_identifier(n);
         if (const field_def* f = t.field(name)) return quote_identifier(f->name);
-        return name_error("field", upper(t.name) + "." + name, file_);
+        return name_error("field", to_upper_ascii(t.name) + "." + name, file_);
     };
 
     std::string sql = "SELECT ";
@@ -1394,7 +1395,8 @@ status database::select_into_temp(const query& q, std::string_view temp_name) {
     if (auto existing = cached_table(temp_name); existing) {
         if (!(*existing)->temporary)
             return own_error(error_kind::bad_name,
-                             "The table " + upper(temp_name) + " exists in the data file.", file_);
+                             "The table " + to_upper_ascii(temp_name) + " exists in the data file.",
+                             file_);
         if (same_name((*existing)->name, source.name))
             return own_error(error_kind::bad_name, "A table cannot be copied into itself.", file_);
         if (auto s = drop_table(temp_name); !s) return s;
