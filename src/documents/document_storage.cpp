@@ -152,9 +152,10 @@ std::optional<std::int64_t> delete_document(es_form_data& form, const storage_fa
         return std::nullopt;
     };
     if (items.db() != db || expressions.db() != db)
-        return fail({error_kind::other, 0,
-                     "The tables of " + upper(family.headers) + " must lie in the same data file.",
-                     db->file().string()});
+        return fail(
+            {error_kind::other, 0,
+             "The tables of " + to_upper_ascii(family.headers) + " must lie in the same data file.",
+             db->file().string()});
     auto tx = db->begin_immediate();
     if (!tx) return fail(tx.error());
     const value key = value::of_text(trimmed(ident));

@@ -51,11 +51,15 @@ line_field value_field(const char* name) {
 const std::vector<line_field>& line_fields() {
     static const std::vector<line_field> fields = {
         {"VARIABLE", [](const line_record& l) { return value::of_text(l.VARIABLE); },
-         [](line_record& l, const value& v) { l.VARIABLE = std::string(trim_right(text_of(v))); }},
+         [](line_record& l, const value& v) {
+             l.VARIABLE = std::string(trim_trailing(text_of(v)));
+         }},
         {"RESULT", [](const line_record& l) { return value::of_number(l.RESULT); },
          [](line_record& l, const value& v) { l.RESULT = number_of(v); }},
         {"COMMENTS", [](const line_record& l) { return value::of_text(l.COMMENTS); },
-         [](line_record& l, const value& v) { l.COMMENTS = std::string(trim_right(text_of(v))); }},
+         [](line_record& l, const value& v) {
+             l.COMMENTS = std::string(trim_trailing(text_of(v)));
+         }},
         value_field<0>("VALUE1"),
         value_field<1>("VALUE2"),
         value_field<2>("VALUE3"),
@@ -88,7 +92,8 @@ bool unchanged(const field_def& f, const value& stored, const value& v) {
     switch (f.type) {
         case field_type::character:
         case field_type::memo:
-            return stored.is_text() && v.is_text() && trim_right(stored.text) == trim_right(v.text);
+            return stored.is_text() && v.is_text() &&
+                   trim_trailing(stored.text) == trim_trailing(v.text);
         case field_type::numeric: {
             if (!stored.is_number() || !v.is_number()) return false;
             if (stored.number == v.number) return true;
@@ -157,20 +162,22 @@ result<storage_tables> describe(es_data_session& session, const std::string& ite
     t.expressions = std::move(*expressions);
     for (const char* f : {"IDENT", "ITEM_IDENT", "EXPRESSION"})
         if (!t.items.field(f))
-            return store_error{error_kind::no_such_field, 0,
-                               "The table " + upper(t.items.name) + " has no field " + f + ".",
-                               t.db->file().string()};
+            return store_error{
+                error_kind::no_such_field, 0,
+                "The table " + to_upper_ascii(t.items.name) + " has no field " + f + ".",
+                t.db->file().string()};
     for (const char* f : {"IDENT", "ITEM_IDENT", "EXPR_IDENT", "EXPRESSION"})
         if (!t.expressions.field(f))
             return store_error{
                 error_kind::no_such_field, 0,
-                "The table " + upper(t.expressions.name) + " has no field " + f + ".",
+                "The table " + to_upper_ascii(t.expressions.name) + " has no field " + f + ".",
                 t.db->file().string()};
     t.items_width = t.items.width("EXPRESSION");
     t.expressions_width = t.expressions.width("EXPRESSION");
     if (t.items_width < 1 || t.expressions_width < 1)
-        return own_error("The EXPRESSION fields of " + upper(t.items.name) + " and " +
-                             upper(t.expressions.name) + " must be character fields with a width.",
+        return own_error("The EXPRESSION fields of " + to_upper_ascii(t.items.name) + " and " +
+                             to_upper_ascii(t.expressions.name) +
+                             " must be character fields with a width.",
                          t.db);
     return t;
 }
@@ -217,7 +224,7 @@ result<std::unordered_map<std::string, std::vector<stored_chunk>>> read_chunks(
         if (!more) return more.error();
         if (!*more) break;
         const row& r = c->current();
-        out[std::string(trim_right(text_of(r[0])))].push_back({r.rowid(), text_of(r[1])});
+        out[std::string(trim_trailing(text_of(r[0])))].push_back({r.rowid(), text_of(r[1])});
     }
     return out;
 }
@@ -279,7 +286,7 @@ bool save(e_calculator_items& sheet) {
     // A sheet that was never given an identifier must not share the empty
     // one with every other such sheet.
     if (trim_blanks(sheet.Ident()).empty()) sheet.set_Ident(new_identifier());
-    const std::string ident(trim_right(sheet.Ident()));
+    const std::string ident(trim_trailing(sheet.Ident()));
     const std::size_t wi = static_cast<std::size_t>(t.items_width);
     const std::size_t wc = static_cast<std::size_t>(t.expressions_width);
 
@@ -325,9 +332,9 @@ bool save(e_calculator_items& sheet) {
         std::string item_ident;
         if (k < items->size()) {
             const stored_item& old = (*items)[k];
-            item_ident = std::string(trim_right(old.item_ident));
+            item_ident = std::string(trim_trailing(old.item_ident));
             // Writing what is there already changes nothing: leave it.
-            bool same = old.expression == trim_right(record[2].text);
+            bool same = old.expression == trim_trailing(record[2].text);
             for (std::size_t i = 0; same && i < fields.size(); ++i)
                 same = unchanged(fields[i].def, old.values[i], record[i + 3]);
             if (!same) {
@@ -348,13 +355,13 @@ bool save(e_calculator_items& sheet) {
         std::size_t used = 0;
         // Chunks are cut by count of characters alone; blanks at either end
         // of a chunk are part of it.
-        while (!trim_right(rest).empty()) {
+        while (!trim_trailing(rest).empty()) {
             const std::size_t end = after_characters(rest, wc);
             std::string chunk(rest.substr(0, end));
             rest.remove_prefix(end);
             if (used < old_chunks.size()) {
                 const stored_chunk& old = old_chunks[used];
-                if (old.expression != trim_right(chunk)) {
+                if (old.expression != trim_trailing(chunk)) {
                     chunk_record = {value::of_text(std::move(chunk))};
                     if (auto s = chunk_updater->update(old.rowid, chunk_record); !s)
                         return fail(s.error());
@@ -385,7 +392,7 @@ bool load(e_calculator_items& sheet, std::string_view ident) {
     // The sheet changes only once everything has been read: a load that
     // fails leaves the lines and the Ident as they were, so that a later
     // save cannot write them over another document or empty it.
-    const std::string id = trim_blanks(ident).empty() ? std::string(trim_right(sheet.Ident()))
+    const std::string id = trim_blanks(ident).empty() ? std::string(trim_trailing(sheet.Ident()))
                                                       : std::string(trim_blanks(ident));
     es_data_session& session = form->session();
     const std::string items_alias = trimmed(sheet.items_table());
@@ -422,12 +429,12 @@ bool load(e_calculator_items& sheet, std::string_view ident) {
         // The full width of every piece counts, blanks at its end included:
         // the store keeps texts without them.
         std::string joined = pad_to_width(item.expression, t.items_width);
-        if (auto found = chunks->find(std::string(trim_right(item.item_ident)));
+        if (auto found = chunks->find(std::string(trim_trailing(item.item_ident)));
             found != chunks->end())
             for (const stored_chunk& c : found->second)
                 joined += pad_to_width(c.expression, t.expressions_width);
         joined.resize(after_characters(joined, line_record::expression_width));
-        line.EXPRESSION = std::string(trim_right(joined));
+        line.EXPRESSION = std::string(trim_trailing(joined));
         lines.push_back(std::move(line));
     }
     sheet.set_Ident(id);

@@ -22,6 +22,7 @@
 #include "documents/ui/e_calc_explorer_view.h"
 #include "documents/ui/e_calc_properties_view.h"
 #include "documents/ui/e_calculator_object_view.h"
+#include "platform/text.h"
 #include "sheet/sheet_text.h"
 #include "support/document_fixture.h"
 #include "support/gui_test.h"
@@ -212,8 +213,7 @@ private slots:
         const std::string rent = [&] {
             auto db = fx->open_data();
             auto r = db.first(tablestore::query("numora_headers"));
-            return r && *r ? std::string(tablestore::trim_right((*r)->text("IDENT")))
-                           : std::string();
+            return r && *r ? std::string(trim_trailing((*r)->text("IDENT"))) : std::string();
         }();
         // The calculation being written has changes.
         doc().Calculation.assign_lines(parse_sheet_text("X = 7\n").lines);

@@ -15,6 +15,7 @@
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
+#include "platform/text.h"
 #include "support/framework_tables.h"
 #include "support/gui_test.h"
 
@@ -26,7 +27,7 @@ struct recording_pform : es_pform {
     void set_found(std::string_view alias) override {
         aliases.emplace_back(alias);
         if (auto r = current_record(*session, alias))
-            names.emplace_back(tablestore::trim_right(r->text("NAME")));
+            names.emplace_back(trim_trailing(r->text("NAME")));
     }
     es_data_session* session = nullptr;
     std::vector<std::string> aliases;

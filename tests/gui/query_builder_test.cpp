@@ -26,6 +26,7 @@
 #include "_hollin/es_objects/ui/es_grid_view.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
+#include "platform/text.h"
 #include "support/framework_tables.h"
 #include "support/gui_test.h"
 
@@ -37,7 +38,7 @@ struct recording_pform : es_pform {
     void set_found(std::string_view alias) override {
         aliases.emplace_back(alias);
         if (auto r = current_record(*session, alias))
-            names.emplace_back(tablestore::trim_right(r->text("NAME")));
+            names.emplace_back(trim_trailing(r->text("NAME")));
     }
     es_data_session* session = nullptr;
     std::vector<std::string> aliases;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_app/data_schema.h"
 
+#include "platform/text.h"
+
 namespace numora {
 
 using namespace tablestore;
@@ -192,9 +194,10 @@ result<std::vector<std::string>> create_missing_tables(database& db, database_ki
 status ensure_table(database& db, std::string_view name) {
     const schema_table* t = find_schema_table(name);
     if (!t)
-        return store_error{error_kind::no_such_table, error_number(error_kind::no_such_table),
-                           "The table " + upper(name) + " is not one of the program's tables.",
-                           db.file().string()};
+        return store_error{
+            error_kind::no_such_table, error_number(error_kind::no_such_table),
+            "The table " + to_upper_ascii(name) + " is not one of the program's tables.",
+            db.file().string()};
     auto exists = db.has_table(t->def.name);
     if (!exists) return exists.error();
     if (*exists) return {};

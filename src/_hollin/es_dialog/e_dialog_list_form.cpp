@@ -53,7 +53,7 @@ bool e_dialog_list_form::closes_on_deactivation() const {
 
 std::string e_dialog_list_form::Get_prefs_object() const {
     const std::string name = list_->temporary() ? list_->Alias : list_->table_name();
-    return "ESDL_" + upper(trimmed(name));
+    return "ESDL_" + to_upper_ascii(trimmed(name));
 }
 
 void e_dialog_list_form::Preferences_declare_memvars(std::string_view mask) {

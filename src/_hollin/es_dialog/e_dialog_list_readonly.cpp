@@ -21,9 +21,9 @@ bool e_dialog_list_readonly::init_list(std::string_view alias, std::string_view 
     if (!trimmed(alias).empty()) Alias = trimmed(alias);
     if (Alias.empty()) return false;
     if (!session().is_open(Alias) && !form().Use(Alias)) return false;
-    Key = trimmed(key).empty() ? std::string("IDENT") : upper(trimmed(key));
+    Key = trimmed(key).empty() ? std::string("IDENT") : to_upper_ascii(trimmed(key));
     const std::string given = trimmed(except);
-    Except = upper(given.empty() ? Key : given + "," + Key);
+    Except = to_upper_ascii(given.empty() ? Key : given + "," + Key);
     if (!set_columns(Alias, Except)) return false;
     // A table just opened stands on its first record.
     if (auto* t = session().find_alias(Alias); t && !t->current && row_count() > 0)

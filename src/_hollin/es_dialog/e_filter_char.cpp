@@ -15,8 +15,8 @@ void e_filter_char::to_left(bool) {
 
 void e_filter_char::add_part(filter_expression& into) {
     // Trailing blanks never count in the store's comparisons; leading ones do.
-    const value from = value::of_text(std::string(trim_right(From_Value)));
-    const value to = value::of_text(std::string(trim_right(To_Value)));
+    const value from = value::of_text(std::string(trim_trailing(From_Value)));
+    const value to = value::of_text(std::string(trim_trailing(To_Value)));
     const std::string from_words = "\"" + trimmed(From_Value) + "\"";
     const std::string to_words = "\"" + trimmed(To_Value) + "\"";
     if (inside()) {

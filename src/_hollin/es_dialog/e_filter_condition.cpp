@@ -9,6 +9,7 @@
 #include "_hollin/es_app/program_registry.h"
 #include "platform/evaluator/civil_date.h"
 #include "platform/tablestore/field_types.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -35,7 +36,7 @@ const std::string& e_filter_condition::operation_text() const {
 }
 
 std::string e_filter_condition::memvar(std::string_view mask) const {
-    return std::string(mask) + "_" + upper(Field) + "_" + upper(Table);
+    return std::string(mask) + "_" + to_upper_ascii(Field) + "_" + to_upper_ascii(Table);
 }
 
 std::string e_filter_condition::settings_text() const {

@@ -10,7 +10,7 @@ namespace numora {
 using namespace tablestore;
 
 void e_filter_link::add_part(filter_expression& into) {
-    condition c{Field, compare::equal, value::of_text(std::string(trim_right(Value)))};
+    condition c{Field, compare::equal, value::of_text(std::string(trim_trailing(Value)))};
     c.negate = !inside();
     into.all_of(std::move(c));
     into.add_words(Caption + " " + operation_text() + " " + trimmed(Code) + " " + trimmed(Name));

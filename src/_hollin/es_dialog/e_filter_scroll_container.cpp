@@ -11,6 +11,7 @@
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "platform/tablestore/field_types.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -23,12 +24,12 @@ e_scroll_container::control_class e_filter_scroll_container::Get_Control_Class(
     char type, std::string_view field, std::string_view, std::string_view table) {
     // The hook is not told the width: it comes from the structure that
     // build_conditions read before the walk.
-    const auto width_it = widths_.find(upper(field));
+    const auto width_it = widths_.find(to_upper_ascii(field));
     const int width = width_it == widths_.end() ? 0 : width_it->second;
     if (type == 'C' && width < link_text_width && links()) {
         const std::vector<link_row> none;
         const auto l = find_link(*links(), system_links() ? *system_links() : none, table, field);
-        if (l && !trim_right(l->CHILD_TAB).empty()) return {"e_filter_link", l};
+        if (l && !trim_trailing(l->CHILD_TAB).empty()) return {"e_filter_link", l};
     }
     switch (type) {
         case 'C':
@@ -82,7 +83,7 @@ std::unique_ptr<e_filter_condition> e_filter_scroll_container::make_condition(
     } else {
         return nullptr;
     }
-    c->Field = upper(field_spec.field);
+    c->Field = to_upper_ascii(field_spec.field);
     c->Table = field_spec.table;
     c->Type = field_spec.type;
     c->Lenght = field_spec.width;
@@ -104,12 +105,12 @@ bool e_filter_scroll_container::build_conditions(es_form_data& form, std::string
         return false;
     }
     widths_.clear();
-    for (const field_def& f : info->fields) widths_[upper(f.name)] = f.width;
+    for (const field_def& f : info->fields) widths_[to_upper_ascii(f.name)] = f.width;
 
     fields_request request;
     request.alias = std::string(alias);
     request.leave_out = {"IDENT"};
-    request.table = upper(table.empty() ? std::string_view(info->name) : table);
+    request.table = to_upper_ascii(table.empty() ? std::string_view(info->name) : table);
     auto specs = Get_Fields_From_Table_Structure(form, request);
     widths_.clear();
     if (!specs) return false;

@@ -19,7 +19,7 @@ void e_filter_substr::add_part(filter_expression& into) {
     }
     Editor.Text = trimmed(Editor.Text);
     Editor.Add_Value_To_Item();
-    const std::string wanted = upper(Editor.Text);
+    const std::string wanted = to_upper_ascii(Editor.Text);
     condition c{Field, compare::contains, value::of_text(wanted)};
     c.ignore_case = true;
     c.negate = !inside();

@@ -52,7 +52,7 @@ bool e_query::initquery(std::string_view table, std::string_view result_name,
     if (Table.empty()) return false;
     if (!session().is_open(Table) && !form_.Use(Table)) return false;
     where_.Alias = Table;
-    where_.Table = upper(session().table_of(Table));
+    where_.Table = to_upper_ascii(session().table_of(Table));
     if (!where_.build_conditions(form_, Table, where_.Table)) return false;
     Filter_Clauses = std::move(extra_filter);
     return true;

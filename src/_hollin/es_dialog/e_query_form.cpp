@@ -36,7 +36,7 @@ std::string e_query_form::Get_prefs_object() const {
     // write over these conditions.
     std::string name = form_name();
     if (name.empty()) name = std::string(form_name_text);
-    return name + "_" + tablestore::upper(query_.Table);
+    return name + "_" + to_upper_ascii(query_.Table);
 }
 
 void e_query_form::Preferences_declare_memvars(std::string_view mask) {

@@ -36,7 +36,7 @@ std::string without_blanks(std::string_view s) {
 // texts without their trailing blanks.
 bool same_value(const value& a, const value& b) {
     // A field without a value reads as the empty text of its kind.
-    if (a.is_text() && b.is_text()) return trim_right(a.text) == trim_right(b.text);
+    if (a.is_text() && b.is_text()) return trim_trailing(a.text) == trim_trailing(b.text);
     if (a.kind != b.kind) return false;
     switch (a.kind) {
         case value_kind::empty:
@@ -48,13 +48,13 @@ bool same_value(const value& a, const value& b) {
         case value_kind::date:
             return a.date == b.date;
         case value_kind::text:
-            return trim_right(a.text) == trim_right(b.text);
+            return trim_trailing(a.text) == trim_trailing(b.text);
     }
     return false;
 }
 
 bool empty_value(const value& v) {
-    return v.is_empty() || (v.is_text() && trim_right(v.text).empty());
+    return v.is_empty() || (v.is_text() && trim_trailing(v.text).empty());
 }
 
 // --- node texts ---------------------------------------------------------------------
@@ -207,7 +207,7 @@ private:
                 return it == by_date_.end() ? nullptr : &it->second;
             }
             case value_kind::text: {
-                auto it = by_text_.find(std::string(trim_right(key.text)));
+                auto it = by_text_.find(std::string(trim_trailing(key.text)));
                 return it == by_text_.end() ? nullptr : &it->second;
             }
             default:
@@ -221,7 +221,7 @@ private:
             case value_kind::date:
                 return by_date_[key.date] = std::move(text);
             case value_kind::text:
-                return by_text_[std::string(trim_right(key.text))] = std::move(text);
+                return by_text_[std::string(trim_trailing(key.text))] = std::move(text);
             default:
                 return *(other_ = std::move(text));
         }
@@ -250,7 +250,7 @@ int rank_of(const value& v) {
         case value_kind::date:
             return 1;
         case value_kind::text:
-            return trim_right(v.text).empty() ? 0 : 2;
+            return trim_trailing(v.text).empty() ? 0 : 2;
     }
     return 0;
 }
@@ -260,7 +260,7 @@ int compare_values(const value& a, const value& b) {
     if (ra != rb) return ra < rb ? -1 : 1;
     if (ra == 0) return 0;
     if (ra == 2) {
-        const std::string_view x = trim_right(a.text), y = trim_right(b.text);
+        const std::string_view x = trim_trailing(a.text), y = trim_trailing(b.text);
         return x < y ? -1 : (y < x ? 1 : 0);
     }
     auto number = [](const value& v) {
@@ -302,7 +302,7 @@ std::vector<std::uint32_t> value_ranks(const std::vector<row>& rows, std::size_t
                     return it->second;
                 }
                 default: {
-                    auto [it, added] = texts.try_emplace(trim_right(v.text), next);
+                    auto [it, added] = texts.try_emplace(trim_trailing(v.text), next);
                     if (added) distinct.push_back(&v);
                     return it->second;
                 }

@@ -5,6 +5,7 @@
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -41,7 +42,7 @@ bool e_fixedstru_explorer_grid::CM_Folder_Item_Properties() {
     if (!folder_->alias_open() || !folder_->positioned()) return false;
     const auto chosen = current_record(session(), folder_->RecordSource);
     if (!chosen || !chosen->has(Key_Field)) return false;
-    const std::string key(trim_right(chosen->text(Key_Field)));
+    const std::string key(trim_trailing(chosen->text(Key_Field)));
     if (!Associated_Object) return false;
     // Only a changed document asks; Cancel (or a Yes that did not store)
     // keeps the explorer open and loads nothing.

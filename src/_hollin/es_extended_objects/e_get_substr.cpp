@@ -16,10 +16,9 @@ void e_get_substr::left() {
 void e_get_substr::Add_Value_To_Item() {
     if (trimmed(Text).empty()) return;
     // Texts are equal when they differ only in trailing blanks.
-    const std::string_view text = tablestore::trim_right(Text);
-    const bool known = std::any_of(Item_List.begin(), Item_List.end(), [&](const std::string& v) {
-        return tablestore::trim_right(v) == text;
-    });
+    const std::string_view text = trim_trailing(Text);
+    const bool known = std::any_of(Item_List.begin(), Item_List.end(),
+                                   [&](const std::string& v) { return trim_trailing(v) == text; });
     if (known) return;
     Item_List.insert(Item_List.begin(), Text);
     if (Item_List.size() > max_values) Item_List.resize(max_values);

@@ -6,6 +6,7 @@
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "platform/tablestore/database.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -145,7 +146,7 @@ namespace {
 
 bool listed(const std::vector<std::string>& names, std::string_view field) {
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
-        return ts::same_name(ts::trim_right(n), field);
+        return ts::same_name(trim_trailing(n), field);
     });
 }
 
@@ -158,7 +159,7 @@ std::optional<std::vector<field_control_spec>> e_scroll_container::Get_Fields_Fr
     if (alias.empty() || !session.is_open(alias)) return std::nullopt;
     const std::string table = !request.table.empty() ? request.table
                               : !Table.empty()       ? Table
-                                                     : ts::upper(alias);
+                                                     : to_upper_ascii(alias);
     ts::database* db = session.database_of(alias);
     if (!db) return std::nullopt;
     auto info = db->table(session.table_of(alias));
@@ -178,7 +179,7 @@ std::optional<std::vector<field_control_spec>> e_scroll_container::Get_Fields_Fr
         if (listed(request.leave_out, f.name)) continue;
         if (request.only && !listed(*request.only, f.name)) continue;
         const char type = field_type_letter(f.type);
-        const std::string field = ts::upper(f.name);
+        const std::string field = to_upper_ascii(f.name);
         control_class cls = Get_Control_Class(type, field, alias, table);
         if (cls.name.empty()) continue;
         field_control_spec s;

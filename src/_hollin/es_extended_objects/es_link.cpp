@@ -56,7 +56,7 @@ bool es_link::Child_open() {
 void es_link::take(const match& m) {
     Value = m.key;
     Code = m.code;
-    Name = std::string(trim_right(m.name));
+    Name = std::string(trim_trailing(m.name));
 }
 
 void es_link::Locate_Properties() {

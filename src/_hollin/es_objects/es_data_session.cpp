@@ -58,7 +58,7 @@ std::optional<fs::path> es_data_session::data_folder() {
 std::string es_data_session::table_file(const fs::path& folder, std::string_view table) {
     std::string f = folder.string();
     if (f.empty() || f.back() != '/') f.push_back('/');
-    return f + upper(trimmed(table));
+    return f + to_upper_ascii(trimmed(table));
 }
 
 fs::path es_data_session::database_file(const fs::path& folder, std::string_view table) {
@@ -182,7 +182,7 @@ status es_data_session::make_temp(
         set_error(s.error());
         return s;
     }
-    tables_.push_back({a, a, (*db)->file(), "TEMP:" + upper(a), true, std::nullopt, {}});
+    tables_.push_back({a, a, (*db)->file(), "TEMP:" + to_upper_ascii(a), true, std::nullopt, {}});
     return {};
 }
 

@@ -24,7 +24,7 @@ es_form_data::~es_form_data() {
 
 bool es_form_data::Use(std::string_view table, std::string_view alias,
                        std::optional<fs::path> folder) {
-    const std::string name = upper(trimmed(table));
+    const std::string name = to_upper_ascii(trimmed(table));
     const std::string a = alias.empty() ? name : trimmed(alias);
     auto row = std::find_if(aliases_.begin(), aliases_.end(),
                             [&](const alias_row& r) { return same_name(r.alias, a); });
@@ -71,12 +71,12 @@ void es_form_data::Close(std::string_view alias) {
 }
 
 void es_form_data::reg_cursor(std::string_view alias) {
-    const std::string a = upper(trimmed(alias));
+    const std::string a = to_upper_ascii(trimmed(alias));
     if (std::find(cursors_.begin(), cursors_.end(), a) == cursors_.end()) cursors_.push_back(a);
 }
 
 void es_form_data::unreg_cursor(std::string_view alias) {
-    const std::string a = upper(trimmed(alias));
+    const std::string a = to_upper_ascii(trimmed(alias));
     if (auto it = std::find(cursors_.begin(), cursors_.end(), a); it != cursors_.end())
         cursors_.erase(it);
     session_->close(a);
@@ -99,17 +99,17 @@ fs::path es_form_data::TmpName(std::string_view alias, std::string_view second_a
         stem = id.substr(id.size() - 8);
         // The name begins with a letter: a leading digit d becomes "A" + d.
         if (stem[0] >= '0' && stem[0] <= '9') stem[0] = static_cast<char>('A' + (stem[0] - '0'));
-        path = folder / (upper(stem) + ".TMP");
+        path = folder / (to_upper_ascii(stem) + ".TMP");
         std::error_code ec;
         if (!fs::exists(path, ec)) break;
     }
-    const std::string a = alias.empty() ? stem : upper(trimmed(alias));
+    const std::string a = alias.empty() ? stem : to_upper_ascii(trimmed(alias));
     tmps_.push_back({path, a, stem, std::string(second_alias), session.value_or(DataSessionId())});
     return path;
 }
 
 int es_form_data::TmpErase(std::string_view alias, std::optional<std::size_t> row_number) {
-    const std::string a = upper(trimmed(alias));
+    const std::string a = to_upper_ascii(trimmed(alias));
     if (session_->is_open(a)) session_->close(a);
 
     std::size_t at;

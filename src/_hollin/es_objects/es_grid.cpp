@@ -20,7 +20,7 @@ std::vector<std::string> es_name_list(std::string_view list) {
     std::size_t start = 0;
     while (start <= list.size()) {
         const std::size_t comma = list.find(',', start);
-        const std::string name = upper(trimmed(list.substr(start, comma - start)));
+        const std::string name = to_upper_ascii(trimmed(list.substr(start, comma - start)));
         if (!name.empty()) out.push_back(name);
         if (comma == std::string_view::npos) break;
         start = comma + 1;
@@ -77,10 +77,10 @@ bool es_grid::set_columns(std::string_view alias, std::string_view except, std::
             info_ = std::move(*info);
             // A temporary table is the caller's own: it has links and captions
             // only under the name of the table it was made from.
-            const std::string given = upper(trimmed(table));
+            const std::string given = to_upper_ascii(trimmed(table));
             const std::string lookups = !given.empty() ? given
                                         : temporary()  ? std::string()
-                                                       : upper(table_name());
+                                                       : to_upper_ascii(table_name());
             build_columns(es_name_list(except), lookups);
             read_rows();
             ok = true;
@@ -105,8 +105,8 @@ void es_grid::link_column(es_grid_column& c, const std::string& table,
     if (!session().is_open(lookup_alias) && !form_.Use(child, lookup_alias)) return;
     c.linked = true;
     c.lookup_alias = lookup_alias;
-    c.lookup_key =
-        trimmed(l->CHILD_FLD).empty() ? std::string("IDENT") : upper(trimmed(l->CHILD_FLD));
+    c.lookup_key = trimmed(l->CHILD_FLD).empty() ? std::string("IDENT")
+                                                 : to_upper_ascii(trimmed(l->CHILD_FLD));
     if (auto* t = session().find_alias(lookup_alias)) t->order = c.lookup_key;
     c.width = 200;
 }
@@ -126,7 +126,7 @@ void es_grid::build_columns(const std::vector<std::string>& left_out, const std:
             if (auto rows = load_fields_dictionary(*file)) captions = std::move(*rows);
 
     for (const field_def& f : info_->fields) {
-        const std::string field = upper(f.name);
+        const std::string field = to_upper_ascii(f.name);
         if (std::find(left_out.begin(), left_out.end(), field) != left_out.end()) continue;
         es_grid_column c;
         c.name = "Column" + std::to_string(columns_.size() + 1);
@@ -150,7 +150,8 @@ void es_grid::build_columns(const std::vector<std::string>& left_out, const std:
 
 void es_grid::set_links(std::string_view table) {
     if (!alias_open() || Nolinks) return;
-    const std::string t = trimmed(table).empty() ? upper(table_name()) : upper(trimmed(table));
+    const std::string t =
+        trimmed(table).empty() ? to_upper_ascii(table_name()) : to_upper_ascii(trimmed(table));
     std::vector<link_row> links;
     if (auto file = find_program_table(links_file_name, session().registry()))
         if (auto rows = load_links(*file)) links = std::move(*rows);
@@ -237,7 +238,7 @@ std::string es_grid::link_text(const es_grid_column& c, const value& key) const 
     if (!d) return {};
     auto r = d->first(query(s.table_of(c.lookup_alias)).where_equal(c.lookup_key, key));
     if (!r || !*r) return {};
-    return trimmed((*r)->text("CODE")) + " " + std::string(trim_right((*r)->text("NAME")));
+    return trimmed((*r)->text("CODE")) + " " + std::string(trim_trailing((*r)->text("NAME")));
 }
 
 std::string es_grid::cell_text(std::size_t row, std::size_t column) const {
@@ -251,7 +252,7 @@ std::string es_grid::cell_text(std::size_t row, std::size_t column) const {
     }
     switch (v.kind) {
         case value_kind::text: {
-            std::string t(trim_right(v.text));
+            std::string t(trim_trailing(v.text));
             // Date-times are kept as yyyy-mm-dd hh:mm:ss and shown like dates.
             if (c.type == field_type::datetime && t.size() >= 10 && t[4] == '-' && t[7] == '-')
                 t[4] = t[7] = '/';

@@ -80,7 +80,7 @@ void add_record(office::worksheet& sheet, std::size_t at, const es_grid& grid, s
                     sheet.at(at, out) = std::move(code);
                 } else {
                     sheet.at(at, out) =
-                        text_cell(std::string(trim_right(v.is_text() ? v.text : std::string())));
+                        text_cell(std::string(trim_trailing(v.is_text() ? v.text : std::string())));
                 }
                 ++out;
                 break;

@@ -26,7 +26,7 @@ bool same_value(const value& a, const value& b) {
     if (a.kind != b.kind) return false;
     switch (a.kind) {
         case value_kind::text:
-            return trim_right(a.text) == trim_right(b.text);
+            return trim_trailing(a.text) == trim_trailing(b.text);
         case value_kind::number:
             return a.number == b.number;
         case value_kind::logical:
@@ -45,9 +45,9 @@ es_grid_search::es_grid_search(es_grid& grid, program_registry& registry, std::s
                                char type, std::string_view key)
     : grid_(grid),
       registry_(registry),
-      field_(upper(trimmed(field))),
+      field_(to_upper_ascii(trimmed(field))),
       type_(type == 'N' || type == 'n' ? 'N' : 'C'),
-      key_(upper(trimmed(key))),
+      key_(to_upper_ascii(trimmed(key))),
       alias_(grid.RecordSource) {
     if (const value* v = registry_.find(mode_variable);
         v && v->is_number() && (v->number == 1 || v->number == 2))
@@ -78,7 +78,7 @@ std::optional<std::size_t> es_grid_search::find_text(std::string_view left_of_cu
     std::optional<std::size_t> best;
     std::string best_value;
     for (std::size_t i = 0; i < grid_.row_count(); ++i) {
-        const std::string held(trim_right(text_of(grid_.row_at(i).get(field_))));
+        const std::string held(trim_trailing(text_of(grid_.row_at(i).get(field_))));
         const bool match = mode_ == 2 ? to_upper_ascii(held).find(wanted) != std::string::npos
                                       : to_upper_ascii(trimmed(held)).rfind(wanted, 0) == 0;
         if (!match) continue;

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "platform/evaluator/decimal.h"
-#include "platform/text.h"
 
 namespace numora::tablestore {
 
@@ -129,10 +128,6 @@ std::string pad_to_width(std::string_view s, int width) {
     return out;
 }
 
-std::string_view trim_right(std::string_view s) {
-    return trim_trailing(s);
-}
-
 bool is_plain_name(std::string_view name) {
     if (name.empty() || name.size() > 128) return false;
     if (std::isdigit(static_cast<unsigned char>(name.front()))) return false;
@@ -151,10 +146,6 @@ std::string quote_identifier(std::string_view name) {
     }
     out.push_back('"');
     return out;
-}
-
-std::string upper(std::string_view s) {
-    return to_upper_ascii(s);
 }
 
 bool same_name(std::string_view a, std::string_view b) {

@@ -87,16 +87,12 @@ std::optional<double> numeric_fit(double v, int width, int decimals);
 std::size_t text_length(std::string_view s);
 // The text padded with blanks on the right to `width` characters.
 std::string pad_to_width(std::string_view s, int width);
-// The text without trailing blanks.
-std::string_view trim_right(std::string_view s);
 
 // Names of tables, fields and tags: ASCII letters, digits and underscores,
 // not beginning with a digit.
 bool is_plain_name(std::string_view name);
 // The identifier between double quotes, ready for SQL text.
 std::string quote_identifier(std::string_view name);
-// Upper case of an ASCII name.
-std::string upper(std::string_view s);
 bool same_name(std::string_view a, std::string_view b);
 
 }  // namespace numora::tablestore

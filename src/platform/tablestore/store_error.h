@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// What the table store reports when something fails: the kinds of error a
+// caller acts on, the result types that carry a value or an error, and the
+// functions that make the errors, from SQLite's result codes or from the
+// store's own checks of names, widths and values.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -100,5 +106,25 @@ public:
 private:
     std::optional<store_error> e_;
 };
+
+// The run-time error number of a value that does not fit its field.
+inline constexpr int store_overflow_number = 39;
+
+// Turns an error of SQLite into the store's error, with a message that names
+// the file.
+store_error make_error(int extended_code, std::string_view sqlite_message,
+                       const std::filesystem::path& file);
+
+// An error the store finds itself; its number is error_number(kind) unless
+// one is given.
+store_error own_error(error_kind kind, std::string message, const std::filesystem::path& file = {},
+                      int number = 0);
+// A table, field, tag or column name the schema does not know:
+// Unknown field "PEOPLE.AGE".
+store_error name_error(std::string_view what, std::string_view name,
+                       const std::filesystem::path& file = {});
+// The error as found in that file. The SQL builder and the conversions of
+// values know no file; the connection that runs them adds its own.
+store_error in_file(store_error e, const std::filesystem::path& file);
 
 }  // namespace numora::tablestore

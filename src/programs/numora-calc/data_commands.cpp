@@ -81,7 +81,7 @@ void write_header_list(std::ostream& out, const std::vector<document_header>& he
                     if (c) line += "  ";
                     line += tablestore::pad_to_width(r[c], static_cast<int>(width[c]));
                 }
-                out << tablestore::trim_right(line) << '\n';
+                out << trim_trailing(line) << '\n';
             }
             return;
         }
@@ -98,8 +98,7 @@ std::optional<std::string> find_calculation(prompter& p,
         if (trimmed(h.IDENT) == key) return trimmed(h.IDENT);
     std::vector<std::string> named;
     for (const auto& h : headers)
-        if (tablestore::trim_right(h.NAME) == tablestore::trim_right(wanted))
-            named.push_back(trimmed(h.IDENT));
+        if (trim_trailing(h.NAME) == trim_trailing(wanted)) named.push_back(trimmed(h.IDENT));
     if (named.size() == 1) return named.front();
     if (named.empty()) {
         p.warning("No saved calculation has the identifier or the name " + key + " !", "Sorry !");

@@ -16,6 +16,7 @@
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
 #include "platform/tablestore/field_types.h"
+#include "platform/text.h"
 #include "sheet/e_calculator_items.h"
 #include "sheet/sheet_text.h"
 
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
             }
             const auto* headers = find_schema_table("numora_headers");
             const auto* name = headers ? headers->def.field("NAME") : nullptr;
-            if (name && tablestore::text_length(tablestore::trim_right(data.argument)) >
+            if (name && tablestore::text_length(trim_trailing(data.argument)) >
                             static_cast<std::size_t>(name->width))
                 return fail_usage("a NAME has at most " + std::to_string(name->width) +
                                   " characters");

@@ -2,6 +2,7 @@
 #include "sheet/ui/e_calc_functions.h"
 
 #include "_hollin/es_objects/es_form_data.h"
+#include "platform/text.h"
 #include "sheet/function_picker_storage.h"
 
 namespace numora::ui {
@@ -38,15 +39,14 @@ std::unique_ptr<e_dialog_list_form_view> e_calc_functions::make(
     }
     list.background_rule = [name](const tablestore::row& r,
                                   std::size_t column) -> std::optional<rgb_colour> {
-        if (std::string_view(tablestore::trim_right(r.text("NAME"))).empty())
-            return heading_background;
+        if (std::string_view(trim_trailing(r.text("NAME"))).empty()) return heading_background;
         return name && column == *name ? name_background : comments_background;
     };
     e_dialog_list_form_view* shown = picker.get();
     list.choose = [shown, parent, chosen = std::move(chosen)](e_dialog_list_readonly& l) {
         const auto row = l.current_row();
         if (!row) return false;
-        const std::string call(tablestore::trim_right(l.row_at(*row).text("NAME")));
+        const std::string call(trim_trailing(l.row_at(*row).text("NAME")));
         shown->hide();
         // The sheet's window takes the keyboard back for the call's arguments.
         if (parent) parent->window()->activateWindow();

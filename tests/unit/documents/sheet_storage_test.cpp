@@ -19,6 +19,7 @@
 #include "documents/document_storage.h"
 #include "platform/desktop/clock.h"
 #include "platform/tablestore/database.h"
+#include "platform/text.h"
 #include "sheet/e_calculator_items.h"
 #include "support/app_folders.h"
 #include "support/document_headers.h"
@@ -272,7 +273,7 @@ TEST_P(ContinuationRows, AreWrittenInOrderAndJoinedAgainOnLoad) {
     EXPECT_EQ(chunks_of_line(stored_items[1].item_ident).size(), c.rows(wi, wc));
     EXPECT_EQ(chunks_of_line(stored_items[2].item_ident).size(), 0u);
     for (const auto& chunk : chunks_of_line(stored_items[1].item_ident)) {
-        EXPECT_EQ(trim_right(chunk.item_ident), trim_right(stored_items[1].item_ident));
+        EXPECT_EQ(trim_trailing(chunk.item_ident), trim_trailing(stored_items[1].item_ident));
         EXPECT_EQ(chunk.own_ident.size(), 10u);
     }
     EXPECT_EQ(chunks_of_document("DOC0000001").size(), c.rows(wi, wc));

@@ -179,8 +179,7 @@ void es_link_view::show_matches(const es_link::match_list& list) {
     if (list.too_large)
         popup_->addItem(q(std::string(es_link::too_large_entry)));
     else
-        for (const auto& m : list.matches)
-            popup_->addItem(q(std::string(tablestore::trim_right(m.name))));
+        for (const auto& m : list.matches) popup_->addItem(q(std::string(trim_trailing(m.name))));
     popup_->setCurrentRow(0);
 
     // Under the box, as wide as it, as high as the window allows (above the

@@ -14,6 +14,7 @@
 #include "documents/e_calc_explorer.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "platform/evaluator/civil_date.h"
+#include "platform/text.h"
 #include "support/framework_tables.h"
 
 namespace numora {
@@ -314,7 +315,7 @@ TEST_F(ExplorerTree, DeletingTheOpenCalculationTakesItOutOfTheFolderList) {
     EXPECT_THAT(click(*e, "20 Alpha house"), ElementsAre("Food", "Rent", "Salary"));
     auto rent = t_.db().first(query("numora_headers").where_equal("NAME", value::of_text("Rent")));
     ASSERT_TRUE(rent && *rent);
-    e->Explorer().document_deleted(std::string(trim_right((*rent)->text("IDENT"))));
+    e->Explorer().document_deleted(std::string(trim_trailing((*rent)->text("IDENT"))));
     EXPECT_THAT(folder_names(e->Explorer()), ElementsAre("Food", "Salary"));
 }
 
@@ -406,7 +407,7 @@ TEST_P(OpenDocument, AsksAboutUnsavedChangesFirst) {
     const auto gift =
         t_.db().first(query("numora_headers").where_equal("NAME", value::of_text("Gift")));
     ASSERT_TRUE(gift && *gift);
-    const std::string ident(trim_right((*gift)->text("IDENT")));
+    const std::string ident(trim_trailing((*gift)->text("IDENT")));
     std::vector<std::string> expected = c.calls;
     for (auto& call : expected)
         if (call == "Load") call += " " + ident;

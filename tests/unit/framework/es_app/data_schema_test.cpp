@@ -6,6 +6,7 @@
 #include <set>
 
 #include "_hollin/HollinProc/table_links.h"
+#include "platform/text.h"
 #include "support/app_folders.h"
 
 namespace numora {
@@ -115,11 +116,13 @@ TEST(DataSchema, TheIndexListMatchesTheSchema) {
     ASSERT_TRUE(rows);
     std::set<std::string> listed, declared;
     for (const auto& r : *rows)
-        listed.insert(upper(r.TABLE) + " " + upper(r.TAG) + " " + upper(r.TAG_KEY));
+        listed.insert(to_upper_ascii(r.TABLE) + " " + to_upper_ascii(r.TAG) + " " +
+                      to_upper_ascii(r.TAG_KEY));
     for (const auto& t : schema_tables())
         if (t.where == database_kind::data)
             for (const auto& i : t.def.indexes)
-                declared.insert(upper(t.def.name) + " " + upper(i.tag) + " " + upper(i.key));
+                declared.insert(to_upper_ascii(t.def.name) + " " + to_upper_ascii(i.tag) + " " +
+                                to_upper_ascii(i.key));
     EXPECT_EQ(listed, declared);
 }
 
@@ -143,7 +146,7 @@ TEST(DataSchema, EveryLinkJoinsDeclaredFields) {
     }
     const auto group = find_link(*links, {}, "numora_headers", "GROUP");
     ASSERT_TRUE(group);
-    EXPECT_EQ(upper(group->CHILD_TAB), "GROUPS");
+    EXPECT_EQ(to_upper_ascii(group->CHILD_TAB), "GROUPS");
     EXPECT_TRUE(find_link(*links, {}, "NUMORA_DISHES_FOODS", "FOOD"));
     EXPECT_TRUE(find_link(*links, {}, "NUMORA_FOODS_NUTRIENTS", "NUTRIENT"));
 }

@@ -10,6 +10,7 @@
 #include "_hollin/es_app/es_setup.h"
 #include "_hollin/es_app/program_registry.h"
 #include "platform/tablestore/database.h"
+#include "platform/text.h"
 #include "support/app_folders.h"
 #include "support/scripted_prompter.h"
 
@@ -39,7 +40,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& t : schema_tables())
             if (t.where == database_kind::data && t.created_by_setup)
-                names.push_back(ts::upper(t.def.name));
+                names.push_back(to_upper_ascii(t.def.name));
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -48,7 +49,7 @@ protected:
         EXPECT_TRUE(db) << db.error().message;
         auto names = db->table_names();
         std::vector<std::string> out;
-        for (const auto& n : *names) out.push_back(ts::upper(n));
+        for (const auto& n : *names) out.push_back(to_upper_ascii(n));
         std::sort(out.begin(), out.end());
         return out;
     }

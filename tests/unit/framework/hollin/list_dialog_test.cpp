@@ -7,6 +7,7 @@
 #include "_hollin/es_dialog/es_current_record.h"
 #include "_hollin/es_dialog/es_pform.h"
 #include "_hollin/es_objects/es_form_data.h"
+#include "platform/text.h"
 #include "support/framework_tables.h"
 
 namespace numora {
@@ -20,7 +21,7 @@ struct recording_pform : es_pform {
     void set_found(std::string_view alias) override {
         aliases.emplace_back(alias);
         if (auto r = current_record(*session, alias))
-            names.push_back(std::string(trim_right(r->text("NAME"))));
+            names.push_back(std::string(trim_trailing(r->text("NAME"))));
     }
     es_data_session* session = nullptr;
     std::vector<std::string> aliases;
@@ -193,7 +194,7 @@ TEST_F(ListDialog, ListsATemporaryTableOfTheCaller) {
     EXPECT_EQ(f.Get_prefs_object(), "ESDL_ALLFUNCTIONS");
     EXPECT_EQ(fields(f.List()), (std::vector<std::string>{"NAME", "COMMENTS"}));
     f.List().background_rule = [](const row& r, std::size_t column) -> std::optional<rgb_colour> {
-        if (trim_right(r.text("NAME")).empty()) return rgb_colour{233, 255, 233};
+        if (trim_trailing(r.text("NAME")).empty()) return rgb_colour{233, 255, 233};
         return column == 0 ? rgb_colour{233, 255, 255} : rgb_colour{255, 255, 233};
     };
     EXPECT_EQ(f.List().background(0, 1), (rgb_colour{255, 255, 233}));

@@ -7,6 +7,7 @@
 #include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
+#include "platform/text.h"
 #include "support/app_folders.h"
 #include "support/scripted_prompter.h"
 
@@ -271,7 +272,7 @@ TEST_F(IndexRebuild, RecreatesEveryListedTagAndPacksTheFile) {
         ASSERT_TRUE(t) << r.TABLE;
         const index_def* idx = t->index(r.TAG);
         ASSERT_TRUE(idx) << r.TABLE << " " << r.TAG;
-        EXPECT_EQ(upper(idx->key), upper(r.TAG_KEY));
+        EXPECT_EQ(to_upper_ascii(idx->key), to_upper_ascii(r.TAG_KEY));
     }
     auto st = db->prepare("PRAGMA freelist_count");
     ASSERT_TRUE(st && *st->step());

@@ -14,6 +14,7 @@
 #include "_hollin/es_dialog/es_current_record.h"
 #include "_hollin/es_dialog/es_pform.h"
 #include "_hollin/es_objects/es_form_data.h"
+#include "platform/text.h"
 #include "support/framework_tables.h"
 
 namespace numora {
@@ -28,7 +29,7 @@ struct recording_pform : es_pform {
     void set_found(std::string_view alias) override {
         aliases.emplace_back(alias);
         if (auto r = current_record(*session, alias))
-            names.push_back(std::string(trim_right(r->text("NAME"))));
+            names.push_back(std::string(trim_trailing(r->text("NAME"))));
     }
     es_data_session* session = nullptr;
     std::vector<std::string> aliases;
