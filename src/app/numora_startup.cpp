@@ -5,7 +5,6 @@
 #include "_hollin/HollinProc/table_links.h"
 #include "_hollin/es_app/es_setup.h"
 #include "_hollin/es_app/program_registry.h"
-#include "_hollin/es_objects/es_data_session.h"
 #include "app/numora_settings.h"
 #include "platform/desktop/prompter.h"
 
@@ -16,20 +15,6 @@ void restore_settings(program_registry& registry, prompter& p, const std::string
     load_settings_file(registry, working_folder, p);
     save_settings_file(registry, working_folder, p);
 }
-
-namespace {
-
-// Step 8.2: the function library is built only when every function table is
-// open or can be opened from the data folder.
-void build_function_library(program_registry& registry, prompter& p, const startup_hooks& hooks) {
-    if (!registry.logical_or("setupok", false) || !hooks.compile_function_library) return;
-    es_data_session entry(registry, p, tablestore::entry_busy_timeout_ms);
-    for (const char* table : function_tables)
-        if (!entry.is_open(table) && !E_Use(entry, table)) return;
-    hooks.compile_function_library(entry);
-}
-
-}  // namespace
 
 std::optional<bool> run_setup_if_due(program_registry& registry, prompter& p,
                                      const std::string& working_folder,
@@ -69,10 +54,8 @@ startup_outcome numora_startup(program_registry& registry, prompter& p,
     }
 
     registry.set_logical("setupok", false);
-    if (run_setup_if_due(registry, p, working, folders.program, arguments.setup_requested)) {
-        build_function_library(registry, p, hooks);
+    if (run_setup_if_due(registry, p, working, folders.program, arguments.setup_requested))
         return startup_outcome::setup_ran;
-    }
 
     restore_settings(registry, p, working);
 

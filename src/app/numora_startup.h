@@ -7,12 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "_hollin/es_app/data_schema.h"
 #include "app/command_line.h"
 
 namespace numora {
 
-class es_data_session;
 class program_registry;
 class prompter;
 
@@ -22,9 +20,6 @@ struct startup_hooks {
     std::function<bool(std::optional<double> style)> open_main_window;
     // Runs the event loop until the main window ends it.
     std::function<void()> run_event_loop;
-    // After a successful setup, with the three function tables open in the
-    // entry routine's data session: builds the function library.
-    std::function<void(es_data_session&)> compile_function_library;
     // Closes every database and table before the indexes are rebuilt.
     std::function<void()> close_all_tables;
     // Rebuilds the indexes and packs the tables of the data folder; the
@@ -65,10 +60,5 @@ std::optional<bool> run_setup_if_due(program_registry& registry, prompter& p,
 // After the event loop: rebuilds the indexes when __Recreate_Indexes is
 // true. True when the rebuild ran.
 bool numora_shutdown(program_registry& registry, prompter& p, const startup_hooks& hooks);
-
-// The tables the function library is built from.
-inline constexpr const char* function_tables[] = {tables::numora_functions_headers,
-                                                  tables::numora_functions_items,
-                                                  tables::numora_functions_expressions};
 
 }  // namespace numora

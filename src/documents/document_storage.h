@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "_hollin/es_app/data_schema.h"
 #include "platform/evaluator/civil_date.h"
 
 namespace numora {
@@ -25,12 +26,14 @@ struct storage_family {
     const char* expressions;
 };
 
-inline constexpr storage_family calculations_family{"numora_headers", "numora_items",
-                                                    "numora_expressions"};
-inline constexpr storage_family patterns_family{"numora_pattern_headers", "numora_pattern_items",
-                                                "numora_pattern_expressions"};
-inline constexpr storage_family functions_family{
-    "numora_functions_headers", "numora_functions_items", "numora_functions_expressions"};
+inline constexpr storage_family calculations_family{tables::numora_headers, tables::numora_items,
+                                                    tables::numora_expressions};
+inline constexpr storage_family patterns_family{tables::numora_pattern_headers,
+                                                tables::numora_pattern_items,
+                                                tables::numora_pattern_expressions};
+inline constexpr storage_family functions_family{tables::numora_functions_headers,
+                                                 tables::numora_functions_items,
+                                                 tables::numora_functions_expressions};
 
 // Points the sheet's storage at the items and continuation tables of a family.
 void bind_family(e_calculator_items& sheet, const storage_family& family);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "_hollin/es_app/data_schema.h"
 #include "platform/evaluator/value.h"
 #include "sheet/function_catalogue.h"
 #include "sheet/line_editing.h"
@@ -176,8 +177,8 @@ private:
     std::filesystem::path program_folder_;
     es_form_data* form_ = nullptr;
     std::string ident_;
-    std::string items_table_ = "numora_items";
-    std::string expressions_table_ = "numora_expressions";
+    std::string items_table_ = tables::numora_items;
+    std::string expressions_table_ = tables::numora_expressions;
     int style_ = 1;
     bool function_ = false;
     value Last_value_;

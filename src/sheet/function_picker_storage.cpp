@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "_hollin/HollinProc/hollin_proc.h"
+#include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "platform/tablestore/database.h"
@@ -11,23 +12,18 @@
 
 namespace numora {
 
-namespace {
-
-constexpr std::string_view functions_headers = "numora_functions_headers";
-
-}  // namespace
-
 std::optional<std::vector<stored_function>> read_stored_functions(es_form_data& form) {
     es_data_session& session = form.session();
     bool opened_here = false;
-    if (!session.is_open(functions_headers)) {
-        if (!E_TableExist(session, functions_headers) || !form.Use(functions_headers))
+    if (!session.is_open(tables::numora_functions_headers)) {
+        if (!E_TableExist(session, tables::numora_functions_headers) ||
+            !form.Use(tables::numora_functions_headers))
             return std::nullopt;
         opened_here = true;
     }
     std::optional<std::vector<stored_function>> out;
-    if (tablestore::database* db = session.database_of(functions_headers)) {
-        tablestore::query q(session.table_of(functions_headers));
+    if (tablestore::database* db = session.database_of(tables::numora_functions_headers)) {
+        tablestore::query q(session.table_of(tables::numora_functions_headers));
         q.order_by("NAME");
         if (auto rows = db->fetch(q)) {
             out.emplace();
@@ -35,7 +31,7 @@ std::optional<std::vector<stored_function>> read_stored_functions(es_form_data& 
                 out->push_back({r.text("IDENT"), r.text("NAME")});
         }
     }
-    if (opened_here) form.Close(functions_headers);
+    if (opened_here) form.Close(tables::numora_functions_headers);
     return out;
 }
 

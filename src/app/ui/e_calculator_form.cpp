@@ -39,10 +39,6 @@ namespace numora::ui {
 
 namespace {
 
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // Menu entries shown as links: the underlined ones are drawn in the colour
 // of links.
 class link_menu_style final : public QProxyStyle {
@@ -71,7 +67,7 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     : es_doc_form(context, parent),
       document_(std::make_unique<e_calculator_object>(context, form_data())) {
     setObjectName(QStringLiteral("e_calculator_form"));
-    setWindowTitle(q(calculator_window::caption));
+    setWindowTitle(to_qstring(calculator_window::caption));
     setWindowIcon(command_icon("numora"));
     setMinimumSize(calculator_window::minimum_width, calculator_window::minimum_height);
     // The first start opens at a comfortable size; later ones at the size
@@ -213,8 +209,8 @@ std::unique_ptr<find_form> e_calculator_form::make_find_form(es_doc_main_contain
 }
 
 void e_calculator_form::style_applied(int style) {
-    setWindowTitle(q(style == calorie_style ? e_calculator_object::calorie_caption
-                                            : e_calculator_object::caption));
+    setWindowTitle(to_qstring(style == calorie_style ? e_calculator_object::calorie_caption
+                                                     : e_calculator_object::caption));
     if (style != layout_shown_) apply_sheet_layout(style);
     if (view_) view_->refresh();
 }
@@ -252,8 +248,8 @@ void e_calculator_form::build_menu() {
     actions_.clear();
     for (const menu_pad& pad :
          available_menu([this](std::string_view id) { return document_->has_command(id); })) {
-        QMenu* menu = menuBar()->addMenu(q(prompt_with_access_key(pad.prompt, 0)));
-        menu->setObjectName(QStringLiteral("pad_") + q(pad.prompt));
+        QMenu* menu = menuBar()->addMenu(to_qstring(prompt_with_access_key(pad.prompt, 0)));
+        menu->setObjectName(QStringLiteral("pad_") + to_qstring(pad.prompt));
         auto* style = new link_menu_style;
         style->setParent(menu);
         menu->setStyle(style);
@@ -262,8 +258,9 @@ void e_calculator_form::build_menu() {
                 menu->addSeparator();
                 continue;
             }
-            QAction* a = menu->addAction(q(prompt_with_access_key(e.prompt, e.access_index)));
-            a->setObjectName(q(e.identifier));
+            QAction* a =
+                menu->addAction(to_qstring(prompt_with_access_key(e.prompt, e.access_index)));
+            a->setObjectName(to_qstring(e.identifier));
             if (!e.picture.empty()) a->setIcon(command_icon(e.picture));
             if (e.link) {
                 QFont f = a->font();

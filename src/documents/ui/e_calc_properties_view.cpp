@@ -20,23 +20,20 @@
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_extended_objects/ui/es_link_view.h"
 #include "platform/desktop/ui/icons.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 QGroupBox* option_group(const char* name, const char* title, const char* const (&options)[3],
                         QButtonGroup*& group, QWidget* parent) {
-    auto* box = new QGroupBox(QString::fromUtf8(title), parent);
+    auto* box = new QGroupBox(to_qstring(title), parent);
     box->setObjectName(QString::fromLatin1(name));
     auto* layout = new QVBoxLayout(box);
     group = new QButtonGroup(box);
     for (int i = 0; i < 3; ++i) {
-        auto* b = new QRadioButton(QString::fromUtf8(options[i]), box);
+        auto* b = new QRadioButton(to_qstring(options[i]), box);
         b->setObjectName(QString::fromLatin1(name) + QString::number(i + 1));
         group->addButton(b, i + 1);
         layout->addWidget(b);
@@ -53,7 +50,7 @@ e_calc_properties_view::e_calc_properties_view(const app_context& context,
     // Hidden between uses, released with the main window.
     release_on_close_ = false;
     setObjectName(QStringLiteral("e_calc_properties"));
-    setWindowTitle(q(std::string(e_calc_properties::caption)));
+    setWindowTitle(to_qstring(std::string(e_calc_properties::caption)));
     setWindowIcon(command_icon("property"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Help_Item = std::string(e_calc_properties::help_topic);
@@ -184,7 +181,7 @@ void e_calc_properties_view::refresh() {
     if (auto* b = plan_->button(p.PLAN)) b->setChecked(true);
     if (auto* b = income_->button(p.INCOME)) b->setChecked(true);
     if (p.DATE) date_->setDate(QDate(p.DATE->year, p.DATE->month, p.DATE->day));
-    if (!editing_code_) code_->setText(q(properties_.Code.Value));
+    if (!editing_code_) code_->setText(to_qstring(properties_.Code.Value));
     close_->setVisible(properties_.close_shown());
     save_->setVisible(properties_.save_shown());
     cancel_->setVisible(properties_.cancel_shown());
@@ -202,16 +199,16 @@ void e_calc_properties_view::change_event() {
 bool e_calc_properties_view::commit_edits() {
     // The code box counts as edited also when it never had the focus (text
     // put in by a paste or a click that did not activate the window).
-    const std::string typed = code_->text().toStdString();
+    const std::string typed = to_std_string(code_->text());
     if (editing_code_ || typed != properties_.Code.Value) {
         if (!editing_code_) properties_.Code.GotFocus();
         properties_.Code.Value = typed;
         if (!properties_.Code.LostFocus()) {
-            code_->setText(q(properties_.Code.Value));
+            code_->setText(to_qstring(properties_.Code.Value));
             code_->setFocus(Qt::OtherFocusReason);
             return false;
         }
-        code_->setText(q(properties_.Code.Value));
+        code_->setText(to_qstring(properties_.Code.Value));
         if (editing_code_) properties_.Code.GotFocus();
     }
     const QDate d = date_->date();
@@ -226,15 +223,15 @@ bool e_calc_properties_view::eventFilter(QObject* watched, QEvent* event) {
     if (watched == code_) {
         if (event->type() == QEvent::FocusIn && !editing_code_) {
             editing_code_ = true;
-            properties_.Code.Value = code_->text().toStdString();
+            properties_.Code.Value = to_std_string(code_->text());
             properties_.Code.GotFocus();
         } else if (event->type() == QEvent::FocusOut && editing_code_ &&
                    static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
                    static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
             run_guarded("Code", [&] {
-                properties_.Code.Value = code_->text().toStdString();
+                properties_.Code.Value = to_std_string(code_->text());
                 const bool ok = properties_.Code.LostFocus();
-                code_->setText(q(properties_.Code.Value));
+                code_->setText(to_qstring(properties_.Code.Value));
                 if (ok) {
                     editing_code_ = false;
                 } else {

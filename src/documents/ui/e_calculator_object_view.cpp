@@ -14,14 +14,9 @@
 
 #include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/es_documents/ui/es_doc_main_container_view.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
-
-namespace {
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-}  // namespace
 
 e_calculator_object_view::e_calculator_object_view(e_calculator_object& document, QWidget* grid,
                                                    QWidget* sheet_buttons, QWidget* parent)
@@ -103,7 +98,7 @@ void e_calculator_object_view::refresh() {
     // While the box is being edited, what the user typed stays; a value the
     // document put in (a new or a loaded calculation) replaces one that was
     // handed over already.
-    const QString value = q(document_.Name_.Value);
+    const QString value = to_qstring(document_.Name_.Value);
     if (name_->text() != value && (!editing_name_ || name_->text() == handed_over_)) {
         name_->setText(value);
         handed_over_ = value;
@@ -112,7 +107,7 @@ void e_calculator_object_view::refresh() {
     const QSignalBlocker block(style_);
     if (style_->count() != static_cast<int>(document_.Cb_Style_List.size())) {
         style_->clear();
-        for (const std::string& s : document_.Cb_Style_List) style_->addItem(q(s));
+        for (const std::string& s : document_.Cb_Style_List) style_->addItem(to_qstring(s));
     }
     style_->setCurrentIndex(document_.Cb_Style - 1);
     close_->setVisible(document_.CM_Close.visible);
@@ -122,14 +117,14 @@ bool e_calculator_object_view::commit_name() {
     // Nothing typed since the value was handed over: the document's value
     // stands, even when it has changed since (a new calculation).
     if (!editing_name_ || name_->text() == handed_over_) return true;
-    document_.Name_.Value = name_->text().toStdString();
+    document_.Name_.Value = to_std_string(name_->text());
     const bool ok = document_.Name_.LostFocus();
     if (!ok) {
-        name_->setText(q(document_.Name_.Value));
+        name_->setText(to_qstring(document_.Name_.Value));
         name_->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    name_->setText(q(document_.Name_.Value));
+    name_->setText(to_qstring(document_.Name_.Value));
     handed_over_ = name_->text();
     document_.Name_.GotFocus();  // still in the box: this value is the one to compare with next
     return true;
@@ -143,9 +138,9 @@ void e_calculator_object_view::name_left() {
         refresh();
         return;
     }
-    document_.Name_.Value = name_->text().toStdString();
+    document_.Name_.Value = to_std_string(name_->text());
     const bool ok = document_.Name_.LostFocus();
-    name_->setText(q(document_.Name_.Value));
+    name_->setText(to_qstring(document_.Name_.Value));
     if (!ok) {
         // The focus stays in the box: it comes back once the focus change
         // that is under way is over.
@@ -163,7 +158,7 @@ bool e_calculator_object_view::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::FocusIn && !editing_name_) {
             editing_name_ = true;
             handed_over_ = name_->text();
-            document_.Name_.Value = name_->text().toStdString();
+            document_.Name_.Value = to_std_string(name_->text());
             document_.Name_.GotFocus();
         } else if (event->type() == QEvent::FocusOut &&
                    static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "platform/desktop/ui/icons.h"
+#include "platform/desktop/ui/qt_text.h"
 #include "sheet/ui/e_calculator_items_view.h"
 
 namespace numora::ui {
@@ -53,8 +54,8 @@ QToolButton* e_calculator_items_buttons::add(const char* name, const char* pictu
                                              const char* tooltip) {
     auto* b = new QToolButton(this);
     b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(QString::fromUtf8(tooltip));
-    b->setAccessibleName(QString::fromUtf8(tooltip));
+    b->setToolTip(to_qstring(tooltip));
+    b->setAccessibleName(to_qstring(tooltip));
     b->setIcon(command_icon(picture));
     b->setIconSize(QSize(16, 16));
     b->setAutoRaise(true);
@@ -64,8 +65,7 @@ QToolButton* e_calculator_items_buttons::add(const char* name, const char* pictu
 }
 
 QToolButton* e_calculator_items_buttons::button(std::string_view name) const {
-    return findChild<QToolButton*>(
-        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    return findChild<QToolButton*>(to_qstring(name));
 }
 
 void e_calculator_items_buttons::refresh(const sheet_button_states& states) {

@@ -75,11 +75,6 @@ protected:
         hooks_.recreate_indexes = [this](program_registry&, prompter&) {
             events_.push_back("rebuild");
         };
-        hooks_.compile_function_library = [this](es_data_session& session) {
-            std::string open = "compile with";
-            for (const auto& a : session.aliases()) open += " " + a;
-            events_.push_back(open);
-        };
     }
 
     temp_folder program_;
@@ -89,14 +84,13 @@ protected:
     std::vector<std::string> events_;
 };
 
-TEST_F(Startup, AFirstStartRunsTheSetupBuildsTheFunctionLibraryAndEnds) {
+TEST_F(Startup, AFirstStartRunsTheSetupAndEndsWithoutAWindow) {
     put_succeeding_setup_program();
     record_window_and_loop();
     EXPECT_EQ(start(), startup_outcome::setup_ran);
     EXPECT_TRUE(registry_.logical_or("setupok", false));
     EXPECT_TRUE(fs::exists(working() / "Setup.Ok"));
-    EXPECT_THAT(events_, ElementsAre("compile with numora_functions_headers numora_functions_items "
-                                     "numora_functions_expressions"));
+    EXPECT_TRUE(events_.empty());
     EXPECT_FALSE(fs::exists(working() / "Numora_Settings.est"));  // ended before the settings
     EXPECT_TRUE(prompter_.messages().empty());
 
