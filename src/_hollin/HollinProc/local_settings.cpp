@@ -7,6 +7,7 @@
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
 #include "platform/tablestore/database.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -16,10 +17,6 @@ namespace {
 
 std::string local_database_path(const std::string& working_folder) {
     return working_folder + "/" + local_database_file;
-}
-
-bool is_blank(std::string_view s) {
-    return s.find_first_not_of(' ') == std::string_view::npos;
 }
 
 }  // namespace
@@ -50,7 +47,7 @@ stored_data_path read_stored_data_path(const std::string& working_folder) {
     if (!*found) return out;
     // A blank folder would make the data folder the root of the file system.
     const std::string folder = (*found)->text("PROPERTY");
-    if (!is_blank(folder)) out.folder = folder;
+    if (!trim_blanks(folder).empty()) out.folder = folder;
     return out;
 }
 

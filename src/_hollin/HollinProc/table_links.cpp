@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <fstream>
-#include <map>
 
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "platform/desktop/prompter.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -18,7 +18,10 @@ using namespace tablestore;
 
 namespace {
 
-std::string trimmed(std::string_view s) {
+// A cell or a whole line of a tab-separated table without what surrounds it
+// there: blanks, tabs (a line of tabs only is blank) and the carriage return
+// of a Windows line end.
+std::string trim_cell(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
@@ -30,7 +33,7 @@ std::vector<std::string> split_tabs(const std::string& line) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t tab = line.find('\t', start);
-        out.push_back(trimmed(std::string_view(line).substr(start, tab - start)));
+        out.push_back(trim_cell(std::string_view(line).substr(start, tab - start)));
         if (tab == std::string::npos) break;
         start = tab + 1;
     }
@@ -46,7 +49,7 @@ std::optional<std::vector<std::vector<std::string>>> read_tsv(
     std::string line;
     std::vector<std::string> header;
     while (std::getline(in, line)) {
-        if (trimmed(line).empty() || line[0] == '#') continue;
+        if (trim_cell(line).empty() || line[0] == '#') continue;
         header = split_tabs(line);
         break;
     }
@@ -60,7 +63,7 @@ std::optional<std::vector<std::vector<std::string>>> read_tsv(
     }
     std::vector<std::vector<std::string>> rows;
     while (std::getline(in, line)) {
-        if (trimmed(line).empty() || line[0] == '#') continue;
+        if (trim_cell(line).empty() || line[0] == '#') continue;
         const auto cells = split_tabs(line);
         std::vector<std::string> r;
         for (std::size_t i : at) r.push_back(i < cells.size() ? cells[i] : std::string());
