@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/desktop/ui/qt_text.h"
+
 namespace numora::ui {
 
 e_scroll_container_view::e_scroll_container_view(QWidget* parent)
@@ -104,7 +106,7 @@ bool e_scroll_container_view::Get_Fields_From_Table_Structure(
     for (const field_control_spec& s : *specs) {
         QWidget* c = create_control(s);
         if (!c) continue;
-        c->setObjectName(QString::fromStdString(s.name));
+        c->setObjectName(to_qstring(s.name));
         add_control(c);
     }
     return true;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "_hollin/es_objects/es_control_rules.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
@@ -79,8 +80,8 @@ QRadioButton* es_optiongroup::option(int number) const {
 }
 
 void es_textbox::pad() {
-    const std::string padded = es_pad(text().toStdString(), Pad_Left, Pad_Right);
-    const QString t = QString::fromStdString(padded);
+    const std::string padded = es_pad(to_std_string(text()), Pad_Left, Pad_Right);
+    const QString t = to_qstring(padded);
     if (t != text()) setText(t);
 }
 
