@@ -198,13 +198,13 @@ std::optional<link_row> find_link(const std::vector<link_row>& links,
 
 std::vector<link_row> read_system_links(es_form_data& form) {
     es_data_session& s = form.session();
-    if (!s.is_open("sys_dlinks")) {
-        if (!E_TableExist(s, "sys_dlinks")) return {};
-        if (!form.Use("sys_dlinks")) return {};
+    if (!s.is_open(tables::sys_dlinks)) {
+        if (!E_TableExist(s, tables::sys_dlinks)) return {};
+        if (!form.Use(tables::sys_dlinks)) return {};
     }
-    database* db = s.database_of("sys_dlinks");
+    database* db = s.database_of(tables::sys_dlinks);
     if (!db) return {};
-    auto rows = db->fetch(query(s.table_of("sys_dlinks")).order_by_rowid());
+    auto rows = db->fetch(query(s.table_of(tables::sys_dlinks)).order_by_rowid());
     if (!rows) return {};
     std::vector<link_row> out;
     for (const auto& r : *rows)
