@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -78,10 +77,7 @@ bool fn_dtoc(eval_context&, std::span<const value> a, value& out, eval_error& er
         out = value::of_text("");
         return true;
     }
-    const civil_date d = from_julian_day(a[0].date);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.month, d.day, d.year);
-    out = value::of_text(buf);
+    out = value::of_text(date_box_text(from_julian_day(a[0].date)));
     return true;
 }
 
