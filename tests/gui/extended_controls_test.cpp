@@ -363,19 +363,16 @@ private slots:
                  QStringLiteral(
                      "This is a first line of the calculation. Enter a mathematic expression."));
         hint->grab().save(QStringLiteral("/tmp/e4-balloon.png"));
-        QSignalSpy hidden(hint, &ui::es_tooltip_container_view::hidden);
 
         hint->Hide(QPoint(70 + 240, 70 + 90));  // its lower right corner, in the form
         QVERIFY(hint->isVisible());
         hint->Hide(QPoint(69, 200));
         QVERIFY(!hint->isVisible());
-        QCOMPARE(hidden.count(), 1);
 
         hint->show_hint();
         QVERIFY(hint->isVisible());
         QTest::mouseClick(hint->label(), Qt::LeftButton);
         QVERIFY(!hint->isVisible());
-        QCOMPARE(hidden.count(), 2);
     }
 };
 

@@ -2,7 +2,6 @@
 #include "_hollin/es_dialog/e_filter_condition.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "_hollin/HollinProc/value_text.h"

@@ -2,7 +2,6 @@
 #include "_hollin/es_explorer/e_fixedstru_explorer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -99,7 +98,6 @@ public:
         for (std::size_t i = 0; i < r.names().size(); ++i)
             index_.emplace(to_upper_ascii(r.names()[i]), i);
     }
-    void set_row(const row& r) { row_ = &r; }
     bool lookup(const name_ref& n, value& out) const override {
         const auto it = index_.find(std::string(n.name));
         if (it == index_.end() || it->second >= row_->size()) return false;

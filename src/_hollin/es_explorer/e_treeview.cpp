@@ -47,12 +47,6 @@ std::vector<std::size_t> e_treeview::roots() const {
     return out;
 }
 
-std::optional<std::size_t> e_treeview::find_key(std::string_view key) const {
-    for (std::size_t i = 0; i < nodes_.size(); ++i)
-        if (nodes_[i].key == key) return i;
-    return std::nullopt;
-}
-
 std::string e_treeview::full_path(std::size_t node) const {
     std::vector<const std::string*> texts;
     for (std::optional<std::size_t> n = node; n; n = nodes_.at(*n).parent)

@@ -194,10 +194,6 @@ void e_fixedstru_explorer_grid_view::state_changed() {
     }
 }
 
-QTreeWidgetItem* e_fixedstru_explorer_grid_view::item_of(std::size_t node) const {
-    return node < items_.size() ? items_[node] : nullptr;
-}
-
 void e_fixedstru_explorer_grid_view::current_item_changed(QTreeWidgetItem* now) {
     if (syncing_ || !now) return;
     const auto node = static_cast<std::size_t>(now->data(0, node_role).toULongLong());

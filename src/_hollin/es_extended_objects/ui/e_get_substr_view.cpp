@@ -56,13 +56,6 @@ e_get_substr_view::e_get_substr_view(QWidget* parent)
 
 e_get_substr_view::~e_get_substr_view() = default;
 
-void e_get_substr_view::set_editor(std::unique_ptr<e_get_substr> core) {
-    if (!core) return;
-    own_ = std::move(core);
-    core_ = own_.get();
-    set_text(to_qstring(core_->Text));
-}
-
 void e_get_substr_view::attach_editor(e_get_substr& editor) {
     core_ = &editor;
     own_.reset();

@@ -35,10 +35,6 @@ e_scroll_container_view::e_scroll_container_view(QWidget* parent)
 
 e_scroll_container_view::~e_scroll_container_view() = default;
 
-void e_scroll_container_view::set_container(std::unique_ptr<e_scroll_container> core) {
-    if (core) core_ = std::move(core);
-}
-
 void e_scroll_container_view::add_control(QWidget* control) {
     if (!control || std::find(controls_.begin(), controls_.end(), control) != controls_.end())
         return;

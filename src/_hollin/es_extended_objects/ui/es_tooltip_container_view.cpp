@@ -24,10 +24,7 @@ es_tooltip_container_view::es_tooltip_container_view(QWidget* parent)
     label_->setText(to_qstring(hint_.Text));
     label_->installEventFilter(this);
     label_->setAttribute(Qt::WA_Hover);
-    hint_.on_hide = [this] {
-        hide();
-        emit hidden();
-    };
+    hint_.on_hide = [this] { hide(); };
     resize(240, 90);
 }
 

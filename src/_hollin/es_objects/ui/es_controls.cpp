@@ -2,6 +2,7 @@
 #include "_hollin/es_objects/ui/es_controls.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -39,11 +40,6 @@ es_commandbutton::es_commandbutton(const QString& text, QWidget* parent)
     : es_wheel_forwarding<QPushButton>(text, parent) {
     setFocusPolicy(Qt::ClickFocus);
     setAutoDefault(false);
-}
-
-es_line::es_line(QWidget* parent) : es_wheel_forwarding<QFrame>(parent) {
-    setFrameShape(QFrame::HLine);
-    setFrameShadow(QFrame::Sunken);
 }
 
 es_optiongroup::es_optiongroup(QWidget* parent)

@@ -74,7 +74,7 @@ es_grid_view::es_grid_view(const app_context* context, QWidget* parent)
     connect(header_, &DHeader::sort_requested, this, [this](int column) {
         if (!grid_ || !sortable_header_ || column < 0) return;
         // A column without a tag of its name keeps the order.
-        if (grid_->sort_by_column(static_cast<std::size_t>(column))) emit sorted(column);
+        grid_->sort_by_column(static_cast<std::size_t>(column));
         show_current();
     });
     connect(header_, &DHeader::hint_requested, this, &es_grid_view::show_hint);
