@@ -33,7 +33,13 @@ e_scroll_container_view::e_scroll_container_view(QWidget* parent)
     setMinimumSize(40, 40);
 }
 
-e_scroll_container_view::~e_scroll_container_view() = default;
+e_scroll_container_view::~e_scroll_container_view() {
+    // Qt ends the connections this container receives only in ~QObject, after
+    // its members are gone and while ~QWidget deletes the controls, whose
+    // going (and the focus leaving them) would reach the container then.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QWidget* c : controls_) disconnect(c, nullptr, this, nullptr);
+}
 
 void e_scroll_container_view::add_control(QWidget* control) {
     if (!control || std::find(controls_.begin(), controls_.end(), control) != controls_.end())
