@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/evaluator/compiled_expression.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -33,8 +34,7 @@ double leading_number(std::string_view s) {
 }  // namespace
 
 bool is_setup_request(std::string_view argument) {
-    while (!argument.empty() && argument.back() == ' ') argument.remove_suffix(1);
-    return argument == "SETUP";
+    return trim_trailing(argument) == "SETUP";
 }
 
 std::optional<double> style_argument(std::string_view argument) {

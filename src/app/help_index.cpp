@@ -3,13 +3,16 @@
 
 #include <fstream>
 
+#include "platform/text.h"
+
 namespace numora {
 
 namespace {
 
-std::string_view trim_trailing_blanks(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
+// The index may have been saved with Windows line ends.
+std::string_view without_line_end(std::string_view line) {
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
 }
 
 // The pages of the index stay inside the help folder.
@@ -40,13 +43,12 @@ help_index help_index::load(const std::filesystem::path& folder) {
     std::ifstream in(folder / help_index_file, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
-        const std::string_view text = trim_trailing_blanks(line);
+        const std::string_view text = trim_trailing(without_line_end(line));
         if (text.empty() || text.front() == '#') continue;
         const std::size_t tab = text.find('\t');
         if (tab == std::string_view::npos) continue;
-        const std::string_view title = trim_trailing_blanks(text.substr(0, tab));
-        std::string_view page = text.substr(tab + 1);
-        while (!page.empty() && page.front() == ' ') page.remove_prefix(1);
+        const std::string_view title = trim_trailing(text.substr(0, tab));
+        const std::string_view page = trim_leading(text.substr(tab + 1));
         if (title.empty() || !is_plain_page_name(page)) continue;
         index.topics_.push_back({std::string(title), std::string(page)});
     }
@@ -58,7 +60,7 @@ help_index help_index::of_program(const std::filesystem::path& program_folder) {
 }
 
 std::optional<help_topic> help_index::find(std::string_view topic) const {
-    const std::string_view wanted = trim_trailing_blanks(topic);
+    const std::string_view wanted = trim_trailing(topic);
     if (wanted.empty()) return std::nullopt;
     for (const help_topic& t : topics_)
         if (t.title == wanted) return t;

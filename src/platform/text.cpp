@@ -4,8 +4,11 @@
 namespace numora {
 
 std::string_view trim_blanks(std::string_view s) {
+    return trim_trailing(trim_leading(s));
+}
+
+std::string_view trim_leading(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
 }
 
@@ -18,6 +21,13 @@ std::string to_upper_ascii(std::string_view s) {
     std::string out(s);
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string to_lower_ascii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 

@@ -10,6 +10,8 @@ namespace numora {
 
 // Without the blanks at either end.
 std::string_view trim_blanks(std::string_view s);
+// Without the blanks at the start.
+std::string_view trim_leading(std::string_view s);
 // Without the blanks at the end.
 std::string_view trim_trailing(std::string_view s);
 // A copy without the blanks at either end.
@@ -18,5 +20,7 @@ inline std::string trimmed(std::string_view s) {
 }
 // A copy with the letters a to z in capitals.
 std::string to_upper_ascii(std::string_view s);
+// A copy with the letters A to Z in small letters.
+std::string to_lower_ascii(std::string_view s);
 
 }  // namespace numora

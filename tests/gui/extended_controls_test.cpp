@@ -5,6 +5,7 @@
 // prompter; the balloon hint.
 #include <QDialog>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -139,6 +140,28 @@ private slots:
         const QRect last(s.where->controls().back()->mapTo(s.where, QPoint(0, 0)), QSize(120, 40));
         QVERIFY(last.bottom() < s.where->height() - 2);
         QVERIFY(last.top() > 0);
+    }
+
+    // The controls' going and the focus leaving them reach the container
+    // only while it is whole.
+    void a_container_goes_with_its_controls_and_the_focus_inside() {
+        stacked s(3);
+        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+        auto* other = new ui::es_textbox(&s.window);
+        other->setGeometry(0, 0, 10, 10);
+        other->show();
+        s.window.activateWindow();
+        s.edits[1]->setFocus();
+        QTRY_VERIFY(s.edits[1]->hasFocus());
+
+        delete s.where->controls()[0];  // a control that goes by itself leaves the list
+        QCOMPARE(s.where->controls().size(), std::size_t{2});
+
+        const QPointer<QWidget> box = s.where->controls()[0];
+        delete s.where;
+        QVERIFY(!box);
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
     }
 
     // Tab into a box below the visible part: the area scrolls so that its
@@ -363,19 +386,16 @@ private slots:
                  QStringLiteral(
                      "This is a first line of the calculation. Enter a mathematic expression."));
         hint->grab().save(QStringLiteral("/tmp/e4-balloon.png"));
-        QSignalSpy hidden(hint, &ui::es_tooltip_container_view::hidden);
 
         hint->Hide(QPoint(70 + 240, 70 + 90));  // its lower right corner, in the form
         QVERIFY(hint->isVisible());
         hint->Hide(QPoint(69, 200));
         QVERIFY(!hint->isVisible());
-        QCOMPARE(hidden.count(), 1);
 
         hint->show_hint();
         QVERIFY(hint->isVisible());
         QTest::mouseClick(hint->label(), Qt::LeftButton);
         QVERIFY(!hint->isVisible());
-        QCOMPARE(hidden.count(), 2);
     }
 };
 

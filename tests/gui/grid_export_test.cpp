@@ -11,6 +11,7 @@
 #include "_hollin/es_objects/ui/es_grid_view.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
+#include "platform/desktop/ui/qt_text.h"
 #include "support/grid_tables.h"
 #include "support/gui_test.h"
 #include "support/xlsx_reader.h"
@@ -29,10 +30,10 @@ struct fixture {
         view.resize(900, 300);
     }
     QString workbook() const {
-        return QString::fromStdString((t.working_folder() / excel_export_file_name).string());
+        return ui::to_qstring((t.working_folder() / excel_export_file_name).string());
     }
     QString desktop_log() const {
-        QFile f(QString::fromStdString((t.working_folder() / "desktop.log").string()));
+        QFile f(ui::to_qstring((t.working_folder() / "desktop.log").string()));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     testing::grid_tables t;

@@ -13,6 +13,7 @@
 #include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_ole/web_pages.h"
 #include "platform/desktop/desktop_launcher.h"
+#include "platform/desktop/ui/qt_text.h"
 #include "support/gui_test.h"
 
 using namespace numora;
@@ -146,7 +147,7 @@ private slots:
         QTest::mouseClick(&button, Qt::LeftButton);
         QVERIFY(!after);
         QCOMPARE(p.messages().size(), std::size_t{1});
-        QVERIFY(QString::fromStdString(p.messages()[0].text)
+        QVERIFY(ui::to_qstring(p.messages()[0].text)
                     .startsWith(QStringLiteral("The web browser could not open https://")));
         QVERIFY(end.statuses.empty());
     }

@@ -12,6 +12,7 @@
 #include "app/ui/pub_set.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
+#include "platform/desktop/ui/qt_text.h"
 #include "support/gui_test.h"
 
 using namespace numora;
@@ -33,7 +34,7 @@ private slots:
 
     void opens_at_the_page_of_a_topic() {
         QTemporaryDir dir;
-        logging_launcher desktop(dir.filePath("desktop.log").toStdString());
+        logging_launcher desktop(ui::to_std_string(dir.filePath("desktop.log")));
         ui::qt_help_viewer viewer(program_folder, desktop);
         QVERIFY(!viewer.window());  // made only when help is asked for
 
@@ -56,14 +57,13 @@ private slots:
         for (const std::string_view topic : window_help_topics()) {
             viewer.show_help(topic);
             QCOMPARE(viewer.window(), w);  // one help window for the program
-            QCOMPARE(w->current_topic(),
-                     QString::fromUtf8(topic.data(), static_cast<qsizetype>(topic.size())));
+            QCOMPARE(w->current_topic(), ui::to_qstring(topic));
         }
     }
 
     void opens_at_the_start_page_without_a_known_topic() {
         QTemporaryDir dir;
-        logging_launcher desktop(dir.filePath("desktop.log").toStdString());
+        logging_launcher desktop(ui::to_std_string(dir.filePath("desktop.log")));
         ui::qt_help_viewer viewer(program_folder, desktop);
         for (const char* topic : {"", "Some window without help", "exploring calculations"}) {
             viewer.show_help(topic);
@@ -81,7 +81,7 @@ private slots:
     void moves_between_pages_with_the_list_links_and_history() {
         QTemporaryDir dir;
         const QString log = dir.filePath("desktop.log");
-        logging_launcher desktop(log.toStdString());
+        logging_launcher desktop(ui::to_std_string(log));
         ui::qt_help_viewer viewer(program_folder, desktop);
         viewer.show_help({});
         ui::help_window* w = viewer.window();
@@ -133,7 +133,7 @@ private slots:
         program_registry registry;
         system_clock clk;
         QTemporaryDir dir;
-        logging_launcher desktop(dir.filePath("desktop.log").toStdString());
+        logging_launcher desktop(ui::to_std_string(dir.filePath("desktop.log")));
         ui::qt_help_viewer viewer(program_folder, desktop);
         app_context context{p, registry, clk, desktop, program_folder, &viewer};
 

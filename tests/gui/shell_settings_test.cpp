@@ -13,6 +13,7 @@
 #include "app/ui/pub_set.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
+#include "platform/desktop/ui/qt_text.h"
 #include "support/gui_test.h"
 
 using namespace numora;
@@ -24,10 +25,10 @@ namespace {
 // queue and records where it was opened.
 struct dialog_fixture {
     dialog_fixture()
-        : desktop((fs::path(folders.root().toStdString()) / "desktop.log")),
+        : desktop((fs::path(ui::to_std_string(folders.root())) / "desktop.log")),
           context{p, registry, clk, desktop, NUMORA_SOURCE_DIR} {}
 
-    fs::path root() const { return folders.root().toStdString(); }
+    fs::path root() const { return ui::to_std_string(folders.root()); }
     fs::path working() const { return root() / "Numora2"; }
 
     std::unique_ptr<ui::pub_set> open() {
@@ -57,8 +58,8 @@ struct dialog_fixture {
     QWidget* picker_parent = nullptr;
 };
 
-QString q(const fs::path& p) {
-    return QString::fromStdString(p.string());
+QString path_text(const fs::path& p) {
+    return ui::to_qstring(p.string());
 }
 
 }  // namespace
@@ -75,10 +76,10 @@ private slots:
         QCOMPARE(d->windowTitle(), QStringLiteral("Public settings"));
         auto* path = d->findChild<QLineEdit*>("Path");
         QVERIFY(path);
-        QCOMPARE(path->text(), q(f.working() / "DATA"));
+        QCOMPARE(path->text(), path_text(f.working() / "DATA"));
         QVERIFY(path->isReadOnly());
         QTest::keyClicks(path, "xyz");
-        QCOMPARE(path->text(), q(f.working() / "DATA"));
+        QCOMPARE(path->text(), path_text(f.working() / "DATA"));
         bool labelled = false;
         for (auto* l : d->findChildren<QLabel*>())
             labelled |= l->text() == QStringLiteral("Directory with data");
@@ -104,7 +105,7 @@ private slots:
         QTest::mouseClick(d->findChild<QPushButton*>("CM_Choose_Path"), Qt::LeftButton);
         QCOMPARE(f.picker_opened_at, std::vector<std::string>{(f.working() / "DATA").string()});
         QCOMPARE(f.picker_parent, d.get());
-        QCOMPARE(d->findChild<QLineEdit*>("Path")->text(), q(chosen));
+        QCOMPARE(d->findChild<QLineEdit*>("Path")->text(), path_text(chosen));
         QVERIFY(!fs::exists(chosen));  // nothing happens before "Set"
 
         QTest::mouseClick(d->findChild<QPushButton*>("CM_Set"), Qt::LeftButton);
@@ -128,7 +129,7 @@ private slots:
         QTest::mouseClick(d->findChild<QPushButton*>("CM_Choose_Path"), Qt::LeftButton);
         QCOMPARE(path->text(), shown);
         QTest::mouseClick(d->findChild<QPushButton*>("CM_Choose_Path"), Qt::LeftButton);
-        QCOMPARE(path->text(), q(f.root() / "elsewhere"));
+        QCOMPARE(path->text(), path_text(f.root() / "elsewhere"));
         QTest::mouseClick(d->findChild<QPushButton*>("CM_Cancel"), Qt::LeftButton);
         QTRY_VERIFY(!d->isVisible());
         QCOMPARE(d->result(), int(QDialog::Rejected));
@@ -164,7 +165,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         QTRY_COMPARE(QApplication::focusWidget(), d->findChild<QPushButton*>("CM_Choose_Path"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // "..."
-        QCOMPARE(d->findChild<QLineEdit*>("Path")->text(), q(chosen));
+        QCOMPARE(d->findChild<QLineEdit*>("Path")->text(), path_text(chosen));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), d->findChild<QPushButton*>("CM_Set"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

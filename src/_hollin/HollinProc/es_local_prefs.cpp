@@ -95,17 +95,17 @@ bool ES_Local_Prefs_Init(es_data_session& session) {
         session.set_error(db.error());
         return false;
     }
-    for (std::string_view table : {prefs_objects_table, prefs_data_table}) {
+    for (std::string_view table : {tables::local_preferences, tables::local_preferences_data}) {
         if (auto s = ensure_table(**db, table); !s) {
             session.set_error(s.error());
             return false;
         }
     }
     if (!session.is_open(prefs_objects_alias) &&
-        !session.open(prefs_objects_table, prefs_objects_alias, working))
+        !session.open(tables::local_preferences, prefs_objects_alias, working))
         return false;
     if (!session.is_open(prefs_data_alias) &&
-        !session.open(prefs_data_table, prefs_data_alias, working))
+        !session.open(tables::local_preferences_data, prefs_data_alias, working))
         return false;
     return open_store(session).has_value();
 }

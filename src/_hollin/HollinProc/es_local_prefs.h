@@ -19,8 +19,6 @@
 
 namespace numora {
 
-inline constexpr std::string_view prefs_objects_table = "ostrand_es_local_preferences";
-inline constexpr std::string_view prefs_data_table = "ostrand_es_local_preferences_data";
 // Under these names a data session knows the two tables.
 inline constexpr std::string_view prefs_objects_alias = "es_lprefs";
 inline constexpr std::string_view prefs_data_alias = "es_lprefs_data";

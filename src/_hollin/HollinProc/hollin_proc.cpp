@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/HollinProc/hollin_proc.h"
 
-#include <cstdio>
-
 #include "platform/desktop/prompter.h"
 
 namespace numora {
@@ -24,10 +22,7 @@ bool E_OnEscape(prompter& p) {
 }
 
 std::string E_DToS(const std::optional<civil_date>& date) {
-    if (!date) return {};
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "^%04d/%02d/%02d", date->year, date->month, date->day);
-    return buf;
+    return date ? date_constant_body(*date) : std::string();
 }
 
 std::string E_TruncZero(std::string_view number_text, int decimals) {

@@ -7,6 +7,7 @@
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
 #include "platform/tablestore/database.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -16,10 +17,6 @@ namespace {
 
 std::string local_database_path(const std::string& working_folder) {
     return working_folder + "/" + local_database_file;
-}
-
-bool is_blank(std::string_view s) {
-    return s.find_first_not_of(' ') == std::string_view::npos;
 }
 
 }  // namespace
@@ -39,18 +36,18 @@ stored_data_path read_stored_data_path(const std::string& working_folder) {
     options.busy_timeout_ms = ts::entry_busy_timeout_ms;
     auto db = ts::database::open(file, options);
     if (!db) return fail(db.error());
-    auto exists = db->has_table(local_settings_table);
+    auto exists = db->has_table(tables::es_local_settings);
     if (!exists) return fail(exists.error());
     if (!*exists) return out;
     auto found =
-        db->first(ts::query(std::string(local_settings_table))
+        db->first(ts::query(tables::es_local_settings)
                       .where_equal("OBJECT", value::of_text(std::string(data_path_setting)))
                       .order_by_rowid());
     if (!found) return fail(found.error());
     if (!*found) return out;
     // A blank folder would make the data folder the root of the file system.
     const std::string folder = (*found)->text("PROPERTY");
-    if (!is_blank(folder)) out.folder = folder;
+    if (!trim_blanks(folder).empty()) out.folder = folder;
     return out;
 }
 
@@ -72,11 +69,11 @@ std::string store_data_path(const std::string& working_folder, std::string_view 
     options.create = true;
     auto db = ts::database::open(local_database_path(working_folder), options);
     if (!db) return db.error().message;
-    if (auto s = ensure_table(*db, local_settings_table); !s) return s.error().message;
+    if (auto s = ensure_table(*db, tables::es_local_settings); !s) return s.error().message;
 
     auto tx = db->begin_immediate();
     if (!tx) return tx.error().message;
-    const std::string table(local_settings_table);
+    const std::string table(tables::es_local_settings);
     const value object = value::of_text(std::string(data_path_setting));
     auto found =
         db->first(ts::query(table).where_equal("OBJECT", object).order_by_rowid().with_rowid());

@@ -14,7 +14,6 @@ namespace numora {
 class program_registry;
 class prompter;
 
-inline constexpr std::string_view local_settings_table = "es_local_settings";
 inline constexpr std::string_view data_path_setting = "DATA_PATH";
 
 // Takes the data folder from the local settings table when the table holds

@@ -2,6 +2,7 @@
 #include "_hollin/HollinProc/prefs_block.h"
 
 #include "_hollin/HollinProc/value_text.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -68,8 +69,7 @@ std::vector<std::string> prefs_pieces(std::string_view block, std::size_t width)
 std::string join_prefs_pieces(const std::vector<std::string>& pieces) {
     std::string block;
     for (const auto& p : pieces) block += p;
-    while (!block.empty() && block.back() == ' ') block.pop_back();
-    return block;
+    return std::string(trim_trailing(block));
 }
 
 }  // namespace numora

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <map>
 
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/es_app/data_schema.h"
@@ -19,7 +18,10 @@ using namespace tablestore;
 
 namespace {
 
-std::string trimmed_cell(std::string_view s) {
+// A cell or a whole line of a tab-separated table without what surrounds it
+// there: blanks, tabs (a line of tabs only is blank) and the carriage return
+// of a Windows line end.
+std::string trim_cell(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
@@ -31,7 +33,7 @@ std::vector<std::string> split_tabs(const std::string& line) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t tab = line.find('\t', start);
-        out.push_back(trimmed_cell(std::string_view(line).substr(start, tab - start)));
+        out.push_back(trim_cell(std::string_view(line).substr(start, tab - start)));
         if (tab == std::string::npos) break;
         start = tab + 1;
     }
@@ -47,7 +49,7 @@ std::optional<std::vector<std::vector<std::string>>> read_tsv(
     std::string line;
     std::vector<std::string> header;
     while (std::getline(in, line)) {
-        if (trimmed_cell(line).empty() || line[0] == '#') continue;
+        if (trim_cell(line).empty() || line[0] == '#') continue;
         header = split_tabs(line);
         break;
     }
@@ -61,7 +63,7 @@ std::optional<std::vector<std::vector<std::string>>> read_tsv(
     }
     std::vector<std::vector<std::string>> rows;
     while (std::getline(in, line)) {
-        if (trimmed_cell(line).empty() || line[0] == '#') continue;
+        if (trim_cell(line).empty() || line[0] == '#') continue;
         const auto cells = split_tabs(line);
         std::vector<std::string> r;
         for (std::size_t i : at) r.push_back(i < cells.size() ? cells[i] : std::string());
@@ -84,10 +86,9 @@ std::optional<std::string> search_references(es_data_session& session,
                                              const std::vector<link_row>& rows,
                                              const std::string& table, std::string_view key) {
     for (const auto& l : rows) {
-        if (trimmed_cell(l.CHILD_TAB).empty() || !same_name(trimmed_cell(l.CHILD_TAB), table))
-            continue;
-        const std::string referring = trimmed_cell(l.TABLE);
-        const std::string field = trimmed_cell(l.FIELD);
+        if (trimmed(l.CHILD_TAB).empty() || !same_name(trimmed(l.CHILD_TAB), table)) continue;
+        const std::string referring = trimmed(l.TABLE);
+        const std::string field = trimmed(l.FIELD);
         const bool was_open = session.is_open(referring);
         if (!was_open && !E_Use(session, referring)) return "Could not open " + referring;
         database* db = session.database_of(referring);
@@ -175,9 +176,9 @@ std::optional<std::vector<field_caption_row>> load_fields_dictionary(const fs::p
 std::optional<std::string> find_field_caption(const std::vector<field_caption_row>& fields,
                                               std::string_view table, std::string_view column) {
     for (const auto& f : fields)
-        if (same_name(trimmed_cell(f.TABLE), trimmed_cell(table)) &&
-            same_name(trimmed_cell(f.COLUMN), trimmed_cell(column))) {
-            std::string name = trimmed_cell(f.NAME);
+        if (same_name(trimmed(f.TABLE), trimmed(table)) &&
+            same_name(trimmed(f.COLUMN), trimmed(column))) {
+            std::string name = trimmed(f.NAME);
             if (name.empty()) return std::nullopt;
             return name;
         }
@@ -189,21 +190,21 @@ std::optional<link_row> find_link(const std::vector<link_row>& links,
                                   std::string_view field) {
     for (const auto* rows : {&links, &system_links})
         for (const auto& l : *rows)
-            if (same_name(trimmed_cell(l.TABLE), trimmed_cell(table)) &&
-                same_name(trimmed_cell(l.FIELD), trimmed_cell(field)))
+            if (same_name(trimmed(l.TABLE), trimmed(table)) &&
+                same_name(trimmed(l.FIELD), trimmed(field)))
                 return l;
     return std::nullopt;
 }
 
 std::vector<link_row> read_system_links(es_form_data& form) {
     es_data_session& s = form.session();
-    if (!s.is_open("sys_dlinks")) {
-        if (!E_TableExist(s, "sys_dlinks")) return {};
-        if (!form.Use("sys_dlinks")) return {};
+    if (!s.is_open(tables::sys_dlinks)) {
+        if (!E_TableExist(s, tables::sys_dlinks)) return {};
+        if (!form.Use(tables::sys_dlinks)) return {};
     }
-    database* db = s.database_of("sys_dlinks");
+    database* db = s.database_of(tables::sys_dlinks);
     if (!db) return {};
-    auto rows = db->fetch(query(s.table_of("sys_dlinks")).order_by_rowid());
+    auto rows = db->fetch(query(s.table_of(tables::sys_dlinks)).order_by_rowid());
     if (!rows) return {};
     std::vector<link_row> out;
     for (const auto& r : *rows)
@@ -221,7 +222,7 @@ std::optional<std::string> E_Locate_Links(es_form_data& form, std::string_view t
     prompter& p = session.messages();
     p.show_passing("References searching ...");
     const std::vector<link_row> system_links = read_system_links(form);
-    const std::string name = to_upper_ascii(trimmed_cell(table));
+    const std::string name = upper(trimmed(table));
     std::optional<std::string> found = search_references(session, *links, name, key);
     if (!found) found = search_references(session, system_links, name, key);
     p.hide_passing();
@@ -242,11 +243,11 @@ std::optional<std::string> _ES_Gen_Code_Unique(es_data_session& session, std::st
                                                std::string_view field, std::string_view prefix) {
     database* db = session.database_of(alias);
     if (!db) {
-        session.set_error(0, "The alias " + trimmed_cell(alias) + " is not open.");
+        session.set_error(0, "The alias " + trimmed(alias) + " is not open.");
         return std::nullopt;
     }
     const std::string table = session.table_of(alias);
-    const std::string code_field = field.empty() ? std::string("CODE") : trimmed_cell(field);
+    const std::string code_field = field.empty() ? std::string("CODE") : trimmed(field);
     auto info = db->table(table);
     if (!info) {
         session.set_error(info.error());
@@ -305,7 +306,7 @@ bool E_Recreate_Indexes(const fs::path& data_folder, const fs::path& index_list,
     if (!rows) return false;
     std::vector<std::string> tables;
     for (const auto& r : *rows) {
-        const std::string t = trimmed_cell(r.TABLE);
+        const std::string t = trimmed(r.TABLE);
         if (std::none_of(tables.begin(), tables.end(),
                          [&](const std::string& x) { return same_name(x, t); }))
             tables.push_back(t);
@@ -329,9 +330,9 @@ bool E_Recreate_Indexes(const fs::path& data_folder, const fs::path& index_list,
             bool ok = db->drop_indexes(t).ok();
             for (const auto& r : *rows) {
                 if (!ok) break;
-                if (!same_name(trimmed_cell(r.TABLE), t)) continue;
-                messages.progress_step(++done, "Index creation: " + t + " " + trimmed_cell(r.TAG));
-                ok = db->create_index(t, {trimmed_cell(r.TAG), trimmed_cell(r.TAG_KEY)}).ok();
+                if (!same_name(trimmed(r.TABLE), t)) continue;
+                messages.progress_step(++done, "Index creation: " + t + " " + trimmed(r.TAG));
+                ok = db->create_index(t, {trimmed(r.TAG), trimmed(r.TAG_KEY)}).ok();
             }
             if (ok) (void)tx->commit();
         }

@@ -9,8 +9,6 @@
 
 namespace numora {
 
-namespace {}  // namespace
-
 es_app_local_settings::es_app_local_settings(program_registry& registry, prompter& p)
     : registry_(registry), prompter_(p) {
     if (!registry_.contains("HOLLINSET_Path")) (void)E_GetDataPath(registry_);

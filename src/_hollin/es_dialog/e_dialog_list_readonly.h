@@ -8,12 +8,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "_hollin/es_objects/es_grid.h"
 #include "platform/evaluator/value.h"
@@ -29,9 +25,8 @@ class e_dialog_list_form;
 inline constexpr rgb_colour browse_colour{0, 0, 255};
 inline constexpr rgb_colour edit_colour{0, 0, 0};
 
-// The list's columns and what its widgets follow are the grid's.
+// The list's columns are the grid's.
 using e_list_column = es_grid_column;
-using e_list_observer = es_grid_observer;
 
 // Appends one record to the listed table and gives its rowid.
 using new_record_action = std::function<tablestore::result<std::int64_t>(tablestore::database& db,

@@ -2,7 +2,6 @@
 #include "_hollin/es_dialog/e_filter_condition.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "_hollin/HollinProc/value_text.h"
@@ -96,10 +95,7 @@ double number_bound(double n, int width, int decimals) {
 
 std::string date_words(const value& date) {
     if (!date.is_date()) return {};
-    const civil_date d = from_julian_day(date.date);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.month, d.day, d.year);
-    return buf;
+    return date_box_text(from_julian_day(date.date));
 }
 
 std::optional<value> date_from_words(std::string_view text) {

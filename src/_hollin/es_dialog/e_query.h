@@ -15,7 +15,6 @@
 // Alias, which set_found reads the chosen record from.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -2,8 +2,6 @@
 #include "_hollin/es_explorer/e_fixedstru_explorer.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -78,10 +76,7 @@ bool fn_dtoc(eval_context&, std::span<const value> a, value& out, eval_error& er
         out = value::of_text("");
         return true;
     }
-    const civil_date d = from_julian_day(a[0].date);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.month, d.day, d.year);
-    out = value::of_text(buf);
+    out = value::of_text(date_box_text(from_julian_day(a[0].date)));
     return true;
 }
 
@@ -103,7 +98,6 @@ public:
         for (std::size_t i = 0; i < r.names().size(); ++i)
             index_.emplace(to_upper_ascii(r.names()[i]), i);
     }
-    void set_row(const row& r) { row_ = &r; }
     bool lookup(const name_ref& n, value& out) const override {
         const auto it = index_.find(std::string(n.name));
         if (it == index_.end() || it->second >= row_->size()) return false;

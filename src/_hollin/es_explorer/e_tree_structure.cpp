@@ -36,15 +36,6 @@ bool e_tree_structure::activate() {
     return true;
 }
 
-bool e_tree_structure::move_active(std::size_t from, std::size_t to) {
-    if (from >= active_.size() || to >= active_.size()) return false;
-    explorer_level moved = std::move(active_[from]);
-    active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(from));
-    active_.insert(active_.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
-    active_selected = to;
-    return true;
-}
-
 bool e_tree_structure::reorder_active(const std::vector<std::string>& captions) {
     if (captions.size() != active_.size()) return false;
     std::vector<explorer_level> ordered;

@@ -17,8 +17,6 @@ namespace numora {
 class e_tree_structure {
 public:
     static constexpr const char* caption = "Create tree structure";
-    static constexpr const char* active_caption = "Active groups and order";
-    static constexpr const char* inactive_caption = "Inactive groups";
 
     e_tree_structure(std::vector<explorer_level> active, std::vector<explorer_level> inactive);
 
@@ -39,8 +37,6 @@ public:
     // moved level becomes the selected one of the list it went to.
     bool deactivate();
     bool activate();
-    // A drag inside the active list: the entry at `from` goes to `to`.
-    bool move_active(std::size_t from, std::size_t to);
     // The order of the active list as the window shows it after a drag: the
     // captions in their new order. False, changing nothing, when they are
     // not the captions of the active list.

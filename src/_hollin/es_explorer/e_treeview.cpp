@@ -2,31 +2,20 @@
 #include "_hollin/es_explorer/e_treeview.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/text.h"
 
 namespace numora {
 
-namespace {
-
-std::string upper_trimmed(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-}  // namespace
-
 int es_image_list::find(std::string_view name) const {
-    const std::string key = upper_trimmed(name);
+    const std::string key = to_upper_ascii(trim_blanks(name));
     if (key.empty()) return 0;
     const auto it = std::find(keys_.begin(), keys_.end(), key);
     return it == keys_.end() ? 0 : static_cast<int>(it - keys_.begin()) + 1;
 }
 
 int es_image_list::add(std::string_view key) {
-    keys_.push_back(upper_trimmed(key));
+    keys_.push_back(to_upper_ascii(trim_blanks(key)));
     return static_cast<int>(keys_.size());
 }
 
@@ -58,12 +47,6 @@ std::vector<std::size_t> e_treeview::roots() const {
     return out;
 }
 
-std::optional<std::size_t> e_treeview::find_key(std::string_view key) const {
-    for (std::size_t i = 0; i < nodes_.size(); ++i)
-        if (nodes_[i].key == key) return i;
-    return std::nullopt;
-}
-
 std::string e_treeview::full_path(std::size_t node) const {
     std::vector<const std::string*> texts;
     for (std::optional<std::size_t> n = node; n; n = nodes_.at(*n).parent)
@@ -77,7 +60,7 @@ std::string e_treeview::full_path(std::size_t node) const {
 }
 
 int e_treeview::Load_Picture(std::string_view name) {
-    if (upper_trimmed(name).empty()) return 0;
+    if (trim_blanks(name).empty()) return 0;
     if (const int i = images_.find(name)) return i;
     return images_.add(name);
 }

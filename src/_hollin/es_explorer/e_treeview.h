@@ -65,7 +65,6 @@ public:
     const std::vector<tree_node>& nodes() const { return nodes_; }
     const tree_node& node(std::size_t i) const { return nodes_.at(i); }
     std::vector<std::size_t> roots() const;
-    std::optional<std::size_t> find_key(std::string_view key) const;
     // The texts from the root down to the node, joined by PathSeparator.
     std::string full_path(std::size_t node) const;
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "platform/tablestore/database.h"
@@ -171,7 +172,7 @@ std::optional<std::vector<field_control_spec>> e_scroll_container::Get_Fields_Fr
     // The links for the hook, for as long as the walk lasts.
     if (auto file = find_program_table(links_file_name, session.registry()))
         links_ = load_links(*file);
-    const bool had_system_links = session.is_open("sys_dlinks");
+    const bool had_system_links = session.is_open(tables::sys_dlinks);
     system_links_ = read_system_links(form);
 
     std::vector<field_control_spec> out;
@@ -201,7 +202,7 @@ std::optional<std::vector<field_control_spec>> e_scroll_container::Get_Fields_Fr
         out.push_back(std::move(s));
     }
 
-    if (!had_system_links && session.is_open("sys_dlinks")) form.Close("sys_dlinks");
+    if (!had_system_links && session.is_open(tables::sys_dlinks)) form.Close(tables::sys_dlinks);
     links_.reset();
     system_links_.reset();
     return out;

@@ -16,13 +16,6 @@ using namespace tablestore;
 
 namespace {
 
-std::string lower_text(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // A new unique identifier that can name an alias: an alias begins with a
 // letter, so a leading digit d becomes the letter "A" + d.
 std::string new_alias_name() {
@@ -180,7 +173,7 @@ es_link::match_list es_link::Show_Matches(std::string_view text, std::string_vie
         // lower-case letter (one character for a digit); the beginning is
         // then compared in upper case.
         const std::string low = wanted.substr(0, 1);
-        std::string high = lower_text(low);
+        std::string high = to_lower_ascii(low);
         high.back() = static_cast<char>(high.back() + 1);
         q.where(Child_Name_Field, compare::greater_equal, value::of_text(low));
         q.where(Child_Name_Field, compare::less, value::of_text(high));

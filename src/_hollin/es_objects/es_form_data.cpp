@@ -13,8 +13,6 @@ namespace numora {
 namespace fs = std::filesystem;
 using namespace tablestore;
 
-namespace {}  // namespace
-
 es_form_data::es_form_data(std::shared_ptr<es_data_session> session, bool modal)
     : session_(std::move(session)), modal_(modal) {}
 

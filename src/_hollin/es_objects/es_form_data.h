@@ -5,7 +5,6 @@
 // when it closes.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_grid_export.h"
 
-#include <cstdio>
-
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/es_objects/es_control_rules.h"
 #include "_hollin/es_objects/es_data_session.h"
@@ -51,12 +49,10 @@ export_kind kind_of(const es_grid_column& c) {
     return export_kind::text;
 }
 
-// A date-time as the table store keeps it: "yyyy-mm-dd hh:mm:ss".
 std::optional<cell> datetime_cell(const std::string& s) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
-    const int n = std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &y, &mo, &d, &h, &mi, &se);
-    if (n < 3 || !is_valid_date(y, mo, d)) return std::nullopt;
-    return cell::of_datetime({y, mo, d}, h, mi, se);
+    const auto t = read_stored_date_time(s);
+    if (!t) return std::nullopt;
+    return cell::of_datetime(t->date, t->hour, t->minute, t->second);
 }
 
 // An empty text leaves its cell blank.

@@ -5,6 +5,7 @@
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/desktop_launcher.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -32,13 +33,7 @@ const page_entry& entry_of(web_page page) {
 }
 
 bool starts_with_no_case(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
+    return s.size() >= prefix.size() && to_lower_ascii(s.substr(0, prefix.size())) == prefix;
 }
 
 }  // namespace

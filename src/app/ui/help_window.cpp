@@ -15,17 +15,14 @@
 #include "_hollin/es_ole/web_pages.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "platform/desktop/ui/icons.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
 namespace {
 
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 QUrl page_url(const std::filesystem::path& page) {
-    return QUrl::fromLocalFile(QString::fromStdString(page.string()));
+    return QUrl::fromLocalFile(to_qstring(page.string()));
 }
 
 // The pages keep to plain HTML; the look is set once here.
@@ -79,12 +76,12 @@ help_window::help_window(help_index index, desktop_launcher& desktop, QWidget* p
     topics_->setWordWrap(true);
     topics_->setSpacing(2);
     topics_->addItem(QStringLiteral("Contents"));
-    for (const help_topic& t : index_.topics()) topics_->addItem(q(t.title));
+    for (const help_topic& t : index_.topics()) topics_->addItem(to_qstring(t.title));
 
     browser_ = new QTextBrowser(this);
     browser_->setObjectName(QStringLiteral("Help_Browser"));
     browser_->setOpenLinks(false);
-    browser_->setSearchPaths({QString::fromStdString(index_.folder().string())});
+    browser_->setSearchPaths({to_qstring(index_.folder().string())});
     browser_->document()->setDefaultStyleSheet(QString::fromLatin1(page_style));
     browser_->document()->setDocumentMargin(14);
 
@@ -179,27 +176,27 @@ void help_window::show_topic(std::string_view topic) {
 }
 
 QString help_window::current_topic() const {
-    const auto title = index_.title_of_page(browser_->source().toLocalFile().toStdString());
-    return title ? q(*title) : QString();
+    const auto title = index_.title_of_page(to_std_string(browser_->source().toLocalFile()));
+    return title ? to_qstring(*title) : QString();
 }
 
 void help_window::open_link(const QUrl& link) {
     const QString scheme = link.scheme().toLower();
     if (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) {
-        open_web_address(desktop_, link.toString(QUrl::FullyEncoded).toStdString());
+        open_web_address(desktop_, to_std_string(link.toString(QUrl::FullyEncoded)));
         return;
     }
     const QUrl target = browser_->source().resolved(link);
     // Only the help pages themselves are shown here.
     if (!target.isLocalFile()) return;
-    const QString folder = QString::fromStdString(index_.folder().lexically_normal().string());
-    const QString file = QString::fromStdString(
-        std::filesystem::path(target.toLocalFile().toStdString()).lexically_normal().string());
+    const QString folder = to_qstring(index_.folder().lexically_normal().string());
+    const QString file = to_qstring(
+        std::filesystem::path(to_std_string(target.toLocalFile())).lexically_normal().string());
     if (file.startsWith(folder)) browser_->setSource(target);
 }
 
 void help_window::page_changed(const QUrl& url) {
-    const std::string page = url.toLocalFile().toStdString();
+    const std::string page = to_std_string(url.toLocalFile());
     int row = 0;
     if (const auto title = index_.title_of_page(page)) {
         for (std::size_t i = 0; i < index_.topics().size(); ++i)

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <filesystem>
-#include <memory>
 #include <string_view>
 
 #include "_hollin/es_app/help.h"

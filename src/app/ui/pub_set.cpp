@@ -13,14 +13,11 @@
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_app/help.h"
 #include "platform/desktop/ui/icons.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
 namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QPushButton* picture_button(QWidget* parent, const char* name, const QString& caption,
                             const char* icon) {
@@ -33,23 +30,22 @@ QPushButton* picture_button(QWidget* parent, const char* name, const QString& ca
 }  // namespace
 
 std::optional<std::string> pick_data_folder(QWidget* parent, const std::string& start) {
-    QFileDialog picker(parent, q(es_app_local_settings::folder_label),
-                       QString::fromStdString(start));
+    QFileDialog picker(parent, to_qstring(es_app_local_settings::folder_label), to_qstring(start));
     picker.setFileMode(QFileDialog::Directory);
     picker.setOption(QFileDialog::ShowDirsOnly, true);
     picker.setAcceptMode(QFileDialog::AcceptOpen);
-    picker.setLabelText(QFileDialog::FileName, q(es_app_local_settings::picker_text));
+    picker.setLabelText(QFileDialog::FileName, to_qstring(es_app_local_settings::picker_text));
     if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) return std::nullopt;
-    return picker.selectedFiles().constFirst().toStdString();
+    return to_std_string(picker.selectedFiles().constFirst());
 }
 
 pub_set::pub_set(const app_context& context, QWidget* parent)
     : QDialog(parent), context_(context), settings_(context.registry, context.messages) {
     setObjectName(QStringLiteral("Pub_Set"));
-    setWindowTitle(q(es_app_local_settings::dialog_caption));
+    setWindowTitle(to_qstring(es_app_local_settings::dialog_caption));
     setModal(true);
 
-    auto* label = new QLabel(q(es_app_local_settings::folder_label), this);
+    auto* label = new QLabel(to_qstring(es_app_local_settings::folder_label), this);
     path_ = new QLineEdit(this);
     path_->setObjectName(QStringLiteral("Path"));
     path_->setReadOnly(true);
@@ -109,7 +105,7 @@ void pub_set::choose_folder() {
 }
 
 void pub_set::show_path() {
-    const QString path = QString::fromStdString(settings_.Path());
+    const QString path = to_qstring(settings_.Path());
     path_->setText(path);
     path_->setToolTip(path);  // a long path does not fit the box
     path_->setCursorPosition(0);

@@ -19,6 +19,7 @@
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_extended_objects/ui/es_link_view.h"
+#include "platform/desktop/ui/date_formats.h"
 #include "platform/desktop/ui/icons.h"
 #include "platform/desktop/ui/qt_text.h"
 
@@ -69,7 +70,7 @@ e_calc_properties_view::e_calc_properties_view(const app_context& context,
 
     date_ = new QDateEdit(this);
     date_->setObjectName(QStringLiteral("Date"));
-    date_->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    date_->setDisplayFormat(date_box_format);
     date_->setCalendarPopup(true);
     date_->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
     connect(date_, &QDateEdit::editingFinished, this, [this] {

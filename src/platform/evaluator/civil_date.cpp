@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/evaluator/civil_date.h"
 
+#include <cstdio>
+
 namespace numora {
 
 bool is_leap_year(int year) {
@@ -54,6 +56,48 @@ std::optional<civil_date> add_months(const civil_date& d, int months) {
     const int y = static_cast<int>(year);
     const int last = days_in_month(y, month);
     return civil_date{y, month, d.day < last ? d.day : last};
+}
+
+std::string display_date_text(const civil_date& d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", d.year, d.month, d.day);
+    return buf;
+}
+
+std::string display_date_time_text(const civil_date& d, int hour, int minute, int second) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", d.year, d.month, d.day, hour,
+                  minute, second);
+    return buf;
+}
+
+std::string date_box_text(const civil_date& d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.month, d.day, d.year);
+    return buf;
+}
+
+std::string stored_date_text(const civil_date& d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return buf;
+}
+
+std::optional<stored_date_time> read_stored_date_time(std::string_view s) {
+    const std::string text(s);
+    stored_date_time t;
+    const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &t.date.year, &t.date.month,
+                              &t.date.day, &t.hour, &t.minute, &t.second);
+    if (n < 3 || !is_valid_date(t.date)) return std::nullopt;
+    return t;
+}
+
+std::string date_constant_body(const civil_date& d) {
+    return "^" + display_date_text(d);
+}
+
+std::string date_constant_text(const civil_date& d) {
+    return "{" + date_constant_body(d) + "}";
 }
 
 }  // namespace numora

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace numora {
 
@@ -35,5 +37,34 @@ int week_day(int32_t jdn);
 // last day of the target month when it is shorter. Empty when the result
 // leaves the years 1 to 9999.
 std::optional<civil_date> add_months(const civil_date& d, int months);
+
+// The texts of a date that the program shows, keeps and reads back, each
+// spelled here once.
+
+// As dates are shown in grids and written as texts: "yyyy/mm/dd", and with
+// the time of day "yyyy/mm/dd hh:mm:ss".
+std::string display_date_text(const civil_date& d);
+std::string display_date_time_text(const civil_date& d, int hour, int minute, int second);
+
+// As a date box shows a date and DTOC writes one: "mm/dd/yyyy".
+std::string date_box_text(const civil_date& d);
+
+// As the table store keeps a date: "yyyy-mm-dd".
+std::string stored_date_text(const civil_date& d);
+
+// A date-time as the table store keeps it, "yyyy-mm-dd hh:mm:ss", read
+// back; the time, or its last parts, may be missing (they count as 0).
+struct stored_date_time {
+    civil_date date;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+std::optional<stored_date_time> read_stored_date_time(std::string_view s);
+
+// A date constant of an expression, "{^yyyy/mm/dd}", and what stands
+// between its braces, "^yyyy/mm/dd".
+std::string date_constant_text(const civil_date& d);
+std::string date_constant_body(const civil_date& d);
 
 }  // namespace numora

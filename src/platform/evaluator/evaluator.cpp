@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/evaluator/function_table.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -16,9 +17,7 @@ bool numbers_equal(double a, double b) {
 }
 
 int compare_texts(std::string_view a, std::string_view b) {
-    while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
-    while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
-    const int c = a.compare(b);
+    const int c = trim_trailing(a).compare(trim_trailing(b));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

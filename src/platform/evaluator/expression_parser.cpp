@@ -301,13 +301,7 @@ private:
             return fail(t);
         }
         const std::string_view whole = s_.substr(i_, close + 1 - i_);
-        std::string_view in = s_.substr(i_ + 1, close - i_ - 1);
-        auto trim = [](std::string_view v) {
-            while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-            while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-            return v;
-        };
-        in = trim(in);
+        std::string_view in = trim_blanks(s_.substr(i_ + 1, close - i_ - 1));
         t.spelling = whole;
         i_ = close + 1;
         t.kind = tok::date;
@@ -320,7 +314,7 @@ private:
             return fail(t);
         };
         if (in.front() != '^') return bad();
-        in = trim(in.substr(1));
+        in = trim_blanks(in.substr(1));
         int parts[3] = {0, 0, 0};
         std::size_t digits[3] = {0, 0, 0};
         std::size_t k = 0;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluator's own functions: mathematics, texts, dates, finance, logic.
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "platform/evaluator/evaluator.h"
 #include "platform/evaluator/function_args.h"
 #include "platform/evaluator/function_table.h"
+#include "platform/text.h"
 
 namespace numora {
 
@@ -102,16 +102,6 @@ double d_rtod(double x) {
         return math1<FN, DOMAIN>(NAME, a, out, err, TEXT);                        \
     })
 
-std::string rtrim(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
-}
-
-std::string ltrim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return std::string(s);
-}
-
 // Compares two values of one kind for the ordering functions.
 bool ordered(const function_args& args, std::size_t i, std::size_t j, int& c) {
     const value& a = args.at(i);
@@ -179,7 +169,7 @@ std::string str_of(double x, long length, long decimals) {
 
 // The number at the start of a text, after blanks; 0 when there is none.
 double val_of(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    s = trim_leading(s);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negative = s.front() == '-';
@@ -372,18 +362,14 @@ void add_standard_library(function_table& table) {
         function_args args("UPPER", a, err);
         std::string_view s;
         if (!args.text(0, s)) return false;
-        std::string r(s);
-        for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        out = value::of_text(std::move(r));
+        out = value::of_text(to_upper_ascii(s));
         return true;
     });
     table.add("LOWER", 1, [](eval_context&, args_t a, value& out, eval_error& err) {
         function_args args("LOWER", a, err);
         std::string_view s;
         if (!args.text(0, s)) return false;
-        std::string r(s);
-        for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        out = value::of_text(std::move(r));
+        out = value::of_text(to_lower_ascii(s));
         return true;
     });
     table.add("LEFT", 2, [](eval_context&, args_t a, value& out, eval_error& err) {
@@ -420,21 +406,21 @@ void add_standard_library(function_table& table) {
         function_args args("ALLTRIM", a, err);
         std::string_view s;
         if (!args.text(0, s)) return false;
-        out = value::of_text(ltrim(rtrim(s)));
+        out = value::of_text(trimmed(s));
         return true;
     });
     table.add("LTRIM", 1, [](eval_context&, args_t a, value& out, eval_error& err) {
         function_args args("LTRIM", a, err);
         std::string_view s;
         if (!args.text(0, s)) return false;
-        out = value::of_text(ltrim(s));
+        out = value::of_text(std::string(trim_leading(s)));
         return true;
     });
     auto trim_right = [](eval_context&, args_t a, value& out, eval_error& err) {
         function_args args("RTRIM", a, err);
         std::string_view s;
         if (!args.text(0, s)) return false;
-        out = value::of_text(rtrim(s));
+        out = value::of_text(std::string(trim_trailing(s)));
         return true;
     };
     table.add("RTRIM", 1, trim_right);

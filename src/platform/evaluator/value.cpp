@@ -2,7 +2,6 @@
 #include "platform/evaluator/value.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "platform/evaluator/civil_date.h"
 
@@ -37,12 +36,8 @@ std::string display_text(const value& v) {
             return v.logical ? ".T." : ".F.";
         case value_kind::text:
             return v.text;
-        case value_kind::date: {
-            const civil_date d = from_julian_day(v.date);
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "{^%04d/%02d/%02d}", d.year, d.month, d.day);
-            return buf;
-        }
+        case value_kind::date:
+            return date_constant_text(from_julian_day(v.date));
     }
     return {};
 }

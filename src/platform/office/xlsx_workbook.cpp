@@ -89,15 +89,12 @@ lxw_error write_cell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t col, const cell& 
         case cell_kind::datetime: {
             // The spreadsheet's calendar begins in 1900: earlier dates are written as texts.
             if (c.date.year < 1900) {
-                char buf[40];
-                if (c.kind == cell_kind::date)
-                    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", c.date.year, c.date.month,
-                                  c.date.day);
-                else
-                    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", c.date.year,
-                                  c.date.month, c.date.day, c.hour, c.minute, c.second);
-                cell text = cell::of_text(buf, c.font);
-                return worksheet_write_string(ws, r, col, buf, f.get(text));
+                const std::string t =
+                    c.kind == cell_kind::date
+                        ? display_date_text(c.date)
+                        : display_date_time_text(c.date, c.hour, c.minute, c.second);
+                cell text = cell::of_text(t, c.font);
+                return worksheet_write_string(ws, r, col, t.c_str(), f.get(text));
             }
             lxw_datetime dt{c.date.year, c.date.month, c.date.day,
                             c.hour,      c.minute,     static_cast<double>(c.second)};

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data_commands.h"
 
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "documents/sheet_storage.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
+#include "platform/evaluator/civil_date.h"
 #include "platform/tablestore/field_types.h"
 #include "platform/text.h"
 #include "sheet/e_calculator_items.h"
@@ -27,10 +27,7 @@ namespace numora {
 namespace {
 
 std::string date_text(const std::optional<civil_date>& d) {
-    if (!d) return {};
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d->year, d->month, d->day);
-    return buf;
+    return d ? stored_date_text(*d) : std::string();
 }
 
 // The list of saved calculations: IDENT, NAME, DATE, THEME, GROUP.

@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
                 std::cerr << "Sorry !\tCan not save a calculation without name !\n";
                 return 2;
             }
-            const auto* headers = find_schema_table("numora_headers");
+            const auto* headers = find_schema_table(tables::numora_headers);
             const auto* name = headers ? headers->def.field("NAME") : nullptr;
             if (name && tablestore::text_length(trim_trailing(data.argument)) >
                             static_cast<std::size_t>(name->width))

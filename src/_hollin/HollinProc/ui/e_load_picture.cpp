@@ -3,26 +3,23 @@
 
 #include <QFile>
 #include <QPixmap>
-#include <cctype>
 #include <string>
 
 #include "platform/desktop/ui/icons.h"
+#include "platform/desktop/ui/qt_text.h"
 #include "platform/text.h"
 
 namespace numora::ui {
 
-namespace {}  // namespace
-
 QIcon E_LoadPicture(std::string_view name, const std::filesystem::path& working_folder,
                     const std::filesystem::path& program_folder) {
-    std::string upper = trimmed(name), lower = upper;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string upper = to_upper_ascii(trim_blanks(name));
+    std::string lower = to_lower_ascii(trim_blanks(name));
     if (upper.empty()) return {};
     for (const auto& folder : {working_folder, program_folder}) {
         if (folder.empty()) continue;
         for (const std::string& file : {upper + ".BMP", lower + ".bmp"}) {
-            const QString path = QString::fromStdString((folder / file).string());
+            const QString path = to_qstring((folder / file).string());
             if (QFile::exists(path)) {
                 QPixmap p(path);
                 if (!p.isNull()) return QIcon(p);

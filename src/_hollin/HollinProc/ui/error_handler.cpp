@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "_hollin/HollinProc/run_time_error.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
@@ -43,11 +44,9 @@ bool numora_application::notify(QObject* receiver, QEvent* event) {
     } catch (...) {
         // The procedure is the object whose handler failed, by its name
         // where it has one.
-        QByteArray where = receiver ? receiver->objectName().toUtf8() : QByteArray();
-        if (where.isEmpty() && receiver) where = receiver->metaObject()->className();
-        handler_->handle(
-            std::current_exception(),
-            std::string_view(where.constData(), static_cast<std::size_t>(where.size())));
+        std::string where = receiver ? to_std_string(receiver->objectName()) : std::string();
+        if (where.empty() && receiver) where = receiver->metaObject()->className();
+        handler_->handle(std::current_exception(), where);
         return false;
     }
 }

@@ -52,7 +52,11 @@ private:
 
 // The application object of the desktop program. While an error handler is
 // installed, a run-time error that leaves an event handler goes to it, and
-// the event counts as not handled.
+// the event counts as not handled. This is the last resort: Qt's widgets are
+// built without exception support, so an error that comes up through their
+// frames skips their clean-up and leaves a few bytes of Qt's behind (a weak
+// reference to the receiver). The program's own slots and handlers catch
+// their errors with run_guarded before they reach Qt.
 class numora_application : public QApplication {
     Q_OBJECT
 public:

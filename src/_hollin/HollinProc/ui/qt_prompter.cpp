@@ -7,14 +7,11 @@
 #include <QScreen>
 
 #include "_hollin/es_extended_objects/ui/es_progres.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
 namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QWidget* owner() {
     return QApplication::activeWindow();
@@ -23,7 +20,7 @@ QWidget* owner() {
 QMessageBox::StandardButton box(QWidget* over, QMessageBox::Icon icon, std::string_view text,
                                 std::string_view title, QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton default_button) {
-    QMessageBox m(icon, q(title), q(text), buttons, over);
+    QMessageBox m(icon, to_qstring(title), to_qstring(text), buttons, over);
     m.setDefaultButton(default_button);
     if (buttons & QMessageBox::Cancel)
         m.setEscapeButton(QMessageBox::Cancel);
@@ -73,7 +70,7 @@ void qt_prompter::show_passing(std::string_view text) {
         passing_->setFrameStyle(QFrame::Box | QFrame::Plain);
         passing_->setAttribute(Qt::WA_ShowWithoutActivating);
     }
-    passing_->setText(q(text));
+    passing_->setText(to_qstring(text));
     passing_->adjustSize();
     const QWidget* over = owner();
     const QRect area =

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QPointer>
-#include <memory>
 
 #include "platform/desktop/clock.h"
 #include "platform/desktop/prompter.h"

@@ -17,6 +17,7 @@
 #include "_hollin/es_objects/ui/es_controls.h"
 #include "_hollin/es_objects/ui/es_grid_search_view.h"
 #include "platform/desktop/ui/icons.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
@@ -74,9 +75,7 @@ e_dialog_list_form_view::e_dialog_list_form_view(const app_context& context,
     core_ = std::make_unique<window_prefs<e_dialog_list_form>>(*this, form_data(),
                                                                make_list(form_data()));
     set_prefs(core_.get());
-    setWindowTitle(
-        QString::fromUtf8(e_dialog_list_form::default_caption.data(),
-                          static_cast<qsizetype>(e_dialog_list_form::default_caption.size())));
+    setWindowTitle(to_qstring(e_dialog_list_form::default_caption));
     setMinimumSize(300, 200);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -152,7 +151,7 @@ bool e_dialog_list_form_view::Init(std::string_view caption, std::string_view al
         core_->Preferences = false;
         return false;
     }
-    setWindowTitle(QString::fromStdString(core_->Caption));
+    setWindowTitle(to_qstring(core_->Caption));
     apply_columns();
     show_current();
     return true;

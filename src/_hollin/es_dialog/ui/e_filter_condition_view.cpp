@@ -15,14 +15,11 @@
 #include "_hollin/es_extended_objects/ui/es_link_view.h"
 #include "_hollin/es_objects/es_control_rules.h"
 #include "_hollin/es_objects/ui/es_form.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
 namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 constexpr int spacing = 4;
 constexpr int row_margin = 3;
@@ -65,7 +62,7 @@ private:
 };
 
 QString number_text(double n, int decimals) {
-    return q(E_TruncZero(number_words(n, decimals), 0));
+    return to_qstring(E_TruncZero(number_words(n, decimals), 0));
 }
 
 }  // namespace
@@ -74,7 +71,7 @@ QString number_text(double n, int decimals) {
 
 e_filter_condition_view::e_filter_condition_view(e_filter_condition& condition, QWidget* parent)
     : es_container(parent), condition_(condition) {
-    setObjectName(q(condition.Table + condition.Field));
+    setObjectName(to_qstring(condition.Table + condition.Field));
     // Column 0 the check box, column 1 the operation, column 2 the value
     // controls, on the check box row and on the rows below it.
     rows_ = new QGridLayout(this);
@@ -84,14 +81,15 @@ e_filter_condition_view::e_filter_condition_view(e_filter_condition& condition, 
     first_row_ = new QHBoxLayout;
     first_row_->setSpacing(spacing);
 
-    check_ = new es_checkbox(q(condition.Caption), this);
+    check_ = new es_checkbox(to_qstring(condition.Caption), this);
     check_->setObjectName(QStringLiteral("Code_Label"));
-    check_->setToolTip(tr("Search by %1").arg(q(condition.Caption)));
+    check_->setToolTip(tr("Search by %1").arg(to_qstring(condition.Caption)));
     rows_->addWidget(check_, 0, 0);
 
     operation_ = new es_combobox(this);
     operation_->setObjectName(QStringLiteral("CMP_Operation"));
-    for (std::string_view op : e_filter_condition::operation_texts) operation_->addItem(q(op));
+    for (std::string_view op : e_filter_condition::operation_texts)
+        operation_->addItem(to_qstring(op));
     operation_->setToolTip(tr("\"=\" keeps what lies within, \"<>\" what lies outside"));
     rows_->addWidget(operation_, 0, 1);
     first_row_->addStretch();
@@ -263,15 +261,15 @@ e_filter_char_view::e_filter_char_view(e_filter_char& condition, QWidget* parent
         }
     }
     connect(from_, &QLineEdit::textEdited, this,
-            [this](const QString& t) { text_.From_Value = t.toStdString(); });
+            [this](const QString& t) { text_.From_Value = to_std_string(t); });
     connect(to_, &QLineEdit::textEdited, this,
-            [this](const QString& t) { text_.To_Value = t.toStdString(); });
+            [this](const QString& t) { text_.To_Value = to_std_string(t); });
     refresh();
 }
 
 void e_filter_char_view::refresh() {
-    if (from_->text() != q(text_.From_Value)) from_->setText(q(text_.From_Value));
-    if (to_->text() != q(text_.To_Value)) to_->setText(q(text_.To_Value));
+    if (from_->text() != to_qstring(text_.From_Value)) from_->setText(to_qstring(text_.From_Value));
+    if (to_->text() != to_qstring(text_.To_Value)) to_->setText(to_qstring(text_.To_Value));
     e_filter_condition_view::refresh();
 }
 
@@ -315,7 +313,7 @@ e_filter_date_view::e_filter_date_view(e_filter_date& condition, QWidget* parent
     auto month_list = [this](const char* name) {
         auto* c = new es_combobox(this);
         c->setObjectName(QString::fromLatin1(name));
-        for (int m = 1; m <= 12; ++m) c->addItem(q(MonthName(m)));
+        for (int m = 1; m <= 12; ++m) c->addItem(to_qstring(MonthName(m)));
         return c;
     };
     auto day_spinner = [this](const char* name) {
@@ -367,18 +365,18 @@ e_filter_date_view::e_filter_date_view(e_filter_date& condition, QWidget* parent
 }
 
 void e_filter_date_view::take_date(es_textbox* box, value& into) {
-    if (const auto typed = date_from_words(box->text().toStdString())) {
+    if (const auto typed = date_from_words(to_std_string(box->text()))) {
         into = *typed;
         return;
     }
     // No such date: the one before stays.
     QApplication::beep();
-    box->setText(q(date_words(into)));
+    box->setText(to_qstring(date_words(into)));
 }
 
 void e_filter_date_view::refresh() {
-    from_->setText(q(date_words(date_.From_Value)));
-    to_->setText(q(date_words(date_.To_Value)));
+    from_->setText(to_qstring(date_words(date_.From_Value)));
+    to_->setText(to_qstring(date_words(date_.To_Value)));
     const QSignalBlocker b1(months_), b2(months_not_), b3(days_), b4(days_not_), b5(day_from_),
         b6(day_to_);
     months_->setChecked(date_.Months_On);
@@ -446,10 +444,10 @@ e_filter_substr_view::e_filter_substr_view(e_filter_substr& condition, QWidget* 
     add_value(editor_);
     choice_ = new es_combobox(this);
     choice_->setObjectName(QStringLiteral("Choice"));
-    for (std::string_view c : e_filter_substr::choice_texts) choice_->addItem(q(c));
+    for (std::string_view c : e_filter_substr::choice_texts) choice_->addItem(to_qstring(c));
     add_value(choice_);
     connect(editor_->text_box(), &QPlainTextEdit::textChanged, this,
-            [this] { substr_.Editor.Text = editor_->text().toStdString(); });
+            [this] { substr_.Editor.Text = to_std_string(editor_->text()); });
     connect(choice_, &QComboBox::activated, this, [this](int i) {
         substr_.Choice =
             i == 0 ? e_filter_substr::choice::substring : e_filter_substr::choice::not_empty;
@@ -460,7 +458,8 @@ e_filter_substr_view::e_filter_substr_view(e_filter_substr& condition, QWidget* 
 void e_filter_substr_view::refresh() {
     // The editor's list of earlier values is the condition's.
     editor_->editor().Item_List = substr_.Editor.Item_List;
-    if (editor_->text() != q(substr_.Editor.Text)) editor_->set_text(q(substr_.Editor.Text));
+    if (editor_->text() != to_qstring(substr_.Editor.Text))
+        editor_->set_text(to_qstring(substr_.Editor.Text));
     const QSignalBlocker b(choice_);
     choice_->setCurrentIndex(substr_.Choice == e_filter_substr::choice::substring ? 0 : 1);
     e_filter_condition_view::refresh();

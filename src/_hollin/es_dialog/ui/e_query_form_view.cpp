@@ -9,26 +9,19 @@
 #include "_hollin/es_dialog/ui/e_query_view.h"
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_extended_objects/es_link.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
-
-namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-}  // namespace
 
 e_query_form_view::e_query_form_view(const app_context& context,
                                      std::shared_ptr<es_data_session> caller_session,
                                      QWidget* parent)
     : e_dialog_form(context, std::move(caller_session), parent) {
-    setObjectName(q(e_query_form::form_name_text));
+    setObjectName(to_qstring(e_query_form::form_name_text));
     core_ = std::make_unique<window_prefs<e_query_form>>(*this, form_data());
     set_prefs(core_.get());
     Help_Item = std::string(e_query_form::help_topic);
-    setWindowTitle(q(e_query_form::default_caption));
+    setWindowTitle(to_qstring(e_query_form::default_caption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::WindowStaysOnTopHint);
@@ -61,7 +54,7 @@ bool e_query_form_view::Init(std::string_view table, std::string_view result_nam
         core_->Preferences = false;
         return false;
     }
-    setWindowTitle(q(core_->Caption));
+    setWindowTitle(to_qstring(core_->Caption));
     view_->build();
     // Room for the widest condition when the screen has it.
     const int wanted = view_->Where()->Scroll_area()->width() + 40;

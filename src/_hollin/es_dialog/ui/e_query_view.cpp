@@ -179,14 +179,16 @@ void e_query_view::resizeEvent(QResizeEvent* e) {
 
 bool e_query_view::eventFilter(QObject* watched, QEvent* e) {
     if (watched == separator_) {
-        auto* m = static_cast<QMouseEvent*>(e);
+        // The separator gets every kind of event; only the mouse's are
+        // QMouseEvents.
         switch (e->type()) {
             case QEvent::MouseButtonPress:
-                if (m->button() == Qt::LeftButton) dragging_ = true;
+                if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) dragging_ = true;
                 return true;
             case QEvent::MouseMove:
                 if (dragging_) {
-                    const int mouse_top = mapFromGlobal(m->globalPosition().toPoint()).y();
+                    const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+                    const int mouse_top = mapFromGlobal(at).y();
                     if (auto top = e_query::separator_drag(separator_top(), mouse_top, height()))
                         set_separator_top(*top);
                 }

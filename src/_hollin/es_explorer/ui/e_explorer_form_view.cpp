@@ -4,14 +4,11 @@
 #include <QCloseEvent>
 
 #include "_hollin/es_explorer/ui/e_fixedstru_explorer_grid_view.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
 namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 form_rect rect_of(const QWidget* w) {
     const QRect g = w->frameGeometry();
@@ -43,7 +40,7 @@ e_explorer_form_view::~e_explorer_form_view() {
 void e_explorer_form_view::set_core(std::unique_ptr<e_explorer_form> core, es_form_prefs* prefs) {
     core_ = std::move(core);
     set_prefs(prefs);
-    setWindowTitle(q(core_->Caption));
+    setWindowTitle(to_qstring(core_->Caption));
     Help_Item = core_->Help_Item;
     view_ = new e_fixedstru_explorer_grid_view(core_->Explorer(), context(), this);
     core_->Explorer().document_opened = [this] { document_opened(); };
@@ -51,7 +48,7 @@ void e_explorer_form_view::set_core(std::unique_ptr<e_explorer_form> core, es_fo
 }
 
 bool e_explorer_form_view::Init_Explorer() {
-    setWindowTitle(q(core_->Caption));
+    setWindowTitle(to_qstring(core_->Caption));
     return core_->Init_Explorer();
 }
 

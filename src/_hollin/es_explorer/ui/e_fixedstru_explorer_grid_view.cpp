@@ -19,14 +19,11 @@
 #include "_hollin/es_documents/ui/es_doc_main_container_view.h"
 #include "_hollin/es_explorer/ui/e_tree_structure_view.h"
 #include "_hollin/es_objects/ui/es_grid_view.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
 namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 constexpr int node_role = Qt::UserRole + 1;
 
@@ -164,7 +161,7 @@ void e_fixedstru_explorer_grid_view::tree_rebuilt() {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const tree_node& n = nodes[i];
         auto* item = new QTreeWidgetItem;
-        item->setText(0, q(n.text));
+        item->setText(0, to_qstring(n.text));
         item->setData(0, node_role, static_cast<qulonglong>(i));
         if (n.image > 0 && static_cast<std::size_t>(n.image) < icons.size())
             item->setIcon(0, icons[static_cast<std::size_t>(n.image)]);
@@ -181,10 +178,10 @@ void e_fixedstru_explorer_grid_view::tree_rebuilt() {
 
 void e_fixedstru_explorer_grid_view::state_changed() {
     // Both boxes show the beginning of their texts.
-    full_path_->setText(q(explorer_.FullPath));
+    full_path_->setText(to_qstring(explorer_.FullPath));
     full_path_->setCursorPosition(0);
     full_path_->setToolTip(full_path_->text());
-    brush_name_->setText(q(explorer_.Brush_Name));
+    brush_name_->setText(to_qstring(explorer_.Brush_Name));
     brush_name_->setCursorPosition(0);
     open_->setEnabled(explorer_.CM_Modify_enabled);
     const auto s = explorer_.selected();
@@ -194,10 +191,6 @@ void e_fixedstru_explorer_grid_view::state_changed() {
         tree_->setCurrentItem(item);
         syncing_ = false;
     }
-}
-
-QTreeWidgetItem* e_fixedstru_explorer_grid_view::item_of(std::size_t node) const {
-    return node < items_.size() ? items_[node] : nullptr;
 }
 
 void e_fixedstru_explorer_grid_view::current_item_changed(QTreeWidgetItem* now) {
@@ -215,7 +208,7 @@ void e_fixedstru_explorer_grid_view::shortcut_menu(const std::vector<std::string
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("Node_Menu"));
     // Its lines tell; choosing one does nothing.
-    for (const std::string& line : lines) menu.addAction(q(line));
+    for (const std::string& line : lines) menu.addAction(to_qstring(line));
     QPoint at = QCursor::pos();
     if (!tree_->viewport()->rect().contains(tree_->viewport()->mapFromGlobal(at))) {
         if (QTreeWidgetItem* item = tree_->currentItem())

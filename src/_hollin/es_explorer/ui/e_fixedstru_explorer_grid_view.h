@@ -43,8 +43,6 @@ public:
 
     // Lays the controls out (CheckSizes); after a drag of the separator too.
     void check_sizes(bool separator_moved = false);
-    // The tree item of a node, and the node of an item.
-    QTreeWidgetItem* item_of(std::size_t node) const;
 
     // "Open document", "Refresh tree", "Change tree structure".
     void open_document();

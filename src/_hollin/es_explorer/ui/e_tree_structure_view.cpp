@@ -12,23 +12,16 @@
 #include <QVBoxLayout>
 
 #include "platform/desktop/ui/icons.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
-
-namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-}  // namespace
 
 e_tree_structure_view::e_tree_structure_view(e_tree_structure& dialog, const app_context& context,
                                              std::shared_ptr<es_data_session> caller_session,
                                              QWidget* parent)
     : e_dialog_form(context, std::move(caller_session), parent), dialog_(dialog) {
     setObjectName(QStringLiteral("e_tree_structure"));
-    setWindowTitle(QString::fromLatin1(e_tree_structure::caption));
+    setWindowTitle(to_qstring(e_tree_structure::caption));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* active_label = new QLabel(QStringLiteral("&Active groups and order"), this);
@@ -113,7 +106,7 @@ void e_tree_structure_view::show_lists() {
                    std::optional<std::size_t> current) {
         const QSignalBlocker block(list);
         list->clear();
-        for (const explorer_level& l : levels) list->addItem(q(l.PROP_NAME));
+        for (const explorer_level& l : levels) list->addItem(to_qstring(l.PROP_NAME));
         if (current && *current < levels.size()) list->setCurrentRow(static_cast<int>(*current));
     };
     fill(active_, dialog_.active(), dialog_.active_selected);
@@ -125,7 +118,7 @@ void e_tree_structure_view::show_lists() {
 void e_tree_structure_view::take_order() {
     std::vector<std::string> captions;
     for (int i = 0; i < active_->count(); ++i)
-        captions.push_back(active_->item(i)->text().toStdString());
+        captions.push_back(to_std_string(active_->item(i)->text()));
     dialog_.reorder_active(captions);
     if (active_->currentRow() >= 0)
         dialog_.active_selected = static_cast<std::size_t>(active_->currentRow());

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "platform/desktop/ui/qt_text.h"
+
 namespace numora::ui {
 
 namespace {
@@ -45,7 +47,7 @@ e_get_substr_view::e_get_substr_view(QWidget* parent)
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     text_->installEventFilter(this);
     connect(text_, &QPlainTextEdit::textChanged, this,
-            [this] { core_->Text = text_->toPlainText().toStdString(); });
+            [this] { core_->Text = to_std_string(text_->toPlainText()); });
     connect(list_, &QPushButton::clicked, this, &e_get_substr_view::Choice_From_List);
     const int h = text_->fontMetrics().height() + 10;
     resize(200, h);
@@ -54,17 +56,10 @@ e_get_substr_view::e_get_substr_view(QWidget* parent)
 
 e_get_substr_view::~e_get_substr_view() = default;
 
-void e_get_substr_view::set_editor(std::unique_ptr<e_get_substr> core) {
-    if (!core) return;
-    own_ = std::move(core);
-    core_ = own_.get();
-    set_text(QString::fromStdString(core_->Text));
-}
-
 void e_get_substr_view::attach_editor(e_get_substr& editor) {
     core_ = &editor;
     own_.reset();
-    set_text(QString::fromStdString(core_->Text));
+    set_text(to_qstring(core_->Text));
 }
 
 QString e_get_substr_view::text() const {
@@ -73,11 +68,11 @@ QString e_get_substr_view::text() const {
 
 void e_get_substr_view::set_text(const QString& text) {
     if (text_->toPlainText() != text) text_->setPlainText(text);
-    core_->Text = text.toStdString();
+    core_->Text = to_std_string(text);
 }
 
 void e_get_substr_view::Add_Value_To_Item() {
-    core_->Text = text_->toPlainText().toStdString();
+    core_->Text = to_std_string(text_->toPlainText());
     core_->Add_Value_To_Item();
 }
 
@@ -97,9 +92,9 @@ bool e_get_substr_view::eventFilter(QObject* watched, QEvent* e) {
         if (e->type() == QEvent::FocusIn) {
             core_->entered();
         } else if (e->type() == QEvent::FocusOut) {
-            core_->Text = text_->toPlainText().toStdString();
+            core_->Text = to_std_string(text_->toPlainText());
             core_->left();
-            set_text(QString::fromStdString(core_->Text));
+            set_text(to_qstring(core_->Text));
         } else if (e->type() == QEvent::KeyPress) {
             // Alt+Down opens the list, as it does for a drop-down.
             auto* k = static_cast<QKeyEvent*>(e);
@@ -125,7 +120,7 @@ void e_get_substr_view::Choice_From_List() {
                                        form_at.y() + get_form_top(text_), text_->width(), height);
     const auto picked = pick(QRect(r.left, r.top, r.width, r.height));
     if (!picked) return;
-    set_text(QString::fromStdString(*picked));
+    set_text(to_qstring(*picked));
     core_->choose(*picked);
     emit chosen();
 }
@@ -136,7 +131,7 @@ std::optional<std::string> e_get_substr_view::pick(const QRect& at) {
     window.setWindowTitle(tr("Last values"));
     auto* list = new es_listbox(&window);
     list->setObjectName(QStringLiteral("List"));
-    for (const std::string& v : core_->Item_List) list->addItem(QString::fromStdString(v));
+    for (const std::string& v : core_->Item_List) list->addItem(to_qstring(v));
     list->setCurrentRow(0);
     auto* lay = new QVBoxLayout(&window);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -145,7 +140,7 @@ std::optional<std::string> e_get_substr_view::pick(const QRect& at) {
     std::optional<std::string> picked;
     auto take = [&](QListWidgetItem* item) {
         if (!item) return;
-        picked = item->text().toStdString();
+        picked = to_std_string(item->text());
         window.accept();
     };
     connect(list, &QListWidget::itemClicked, &window, take);

@@ -25,11 +25,10 @@ public:
     explicit e_get_substr_view(QWidget* parent = nullptr);
     ~e_get_substr_view() override;
 
-    // The state: Text, Item_List. A subclass may hand in its own core, or
-    // an owner its own editor, which must outlive the widget (a query
-    // condition keeps its history in its editor).
+    // The state: Text, Item_List. An owner may attach its own editor, which
+    // must outlive the widget (a query condition keeps its history in its
+    // editor).
     e_get_substr& editor() { return *core_; }
-    void set_editor(std::unique_ptr<e_get_substr> core);
     void attach_editor(e_get_substr& editor);
 
     es_editbox* text_box() const { return text_; }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_extended_objects/ui/e_progress_view.h"
 
+#include "platform/desktop/ui/qt_text.h"
+
 namespace numora::ui {
 
 namespace {
@@ -77,15 +79,15 @@ void e_progress_view::resizeEvent(QResizeEvent* e) {
 }
 
 void e_progress_view::show_state() {
-    step_name_->setText(QString::fromStdString(progress_.StepName));
-    percent_->setText(QString::fromStdString(progress_.Percent));
+    step_name_->setText(to_qstring(progress_.StepName));
+    percent_->setText(to_qstring(progress_.Percent));
     // The fill stays inside the frame's border.
     const int inner = empty_bar_->height() - 2;
     fill_bar_->setGeometry(1, 1, std::min(progress_.FillBar_width, empty_bar_->width() - 2), inner);
     fill_bar_->setVisible(progress_.FillBar_visible && progress_.FillBar_width > 0);
-    passed_->setText(QString::fromStdString(progress_.Time_Passed));
-    total_->setText(QString::fromStdString(progress_.Time_Total));
-    remained_->setText(QString::fromStdString(progress_.Time_Remained));
+    passed_->setText(to_qstring(progress_.Time_Passed));
+    total_->setText(to_qstring(progress_.Time_Total));
+    remained_->setText(to_qstring(progress_.Time_Remained));
     for (es_label* t : {passed_, total_, remained_}) t->setVisible(progress_.times_visible);
 }
 

@@ -8,7 +8,6 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <cmath>
-#include <cstdlib>
 
 namespace numora::ui {
 

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/desktop/ui/qt_text.h"
+
 namespace numora::ui {
 
 e_scroll_container_view::e_scroll_container_view(QWidget* parent)
@@ -31,10 +33,12 @@ e_scroll_container_view::e_scroll_container_view(QWidget* parent)
     setMinimumSize(40, 40);
 }
 
-e_scroll_container_view::~e_scroll_container_view() = default;
-
-void e_scroll_container_view::set_container(std::unique_ptr<e_scroll_container> core) {
-    if (core) core_ = std::move(core);
+e_scroll_container_view::~e_scroll_container_view() {
+    // Qt ends the connections this container receives only in ~QObject, after
+    // its members are gone and while ~QWidget deletes the controls, whose
+    // going (and the focus leaving them) would reach the container then.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QWidget* c : controls_) disconnect(c, nullptr, this, nullptr);
 }
 
 void e_scroll_container_view::add_control(QWidget* control) {
@@ -104,7 +108,7 @@ bool e_scroll_container_view::Get_Fields_From_Table_Structure(
     for (const field_control_spec& s : *specs) {
         QWidget* c = create_control(s);
         if (!c) continue;
-        c->setObjectName(QString::fromStdString(s.name));
+        c->setObjectName(to_qstring(s.name));
         add_control(c);
     }
     return true;

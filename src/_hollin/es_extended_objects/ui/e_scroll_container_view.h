@@ -51,10 +51,8 @@ public:
     explicit e_scroll_container_view(QWidget* parent = nullptr);
     ~e_scroll_container_view() override;
 
-    // The container's properties and arithmetic. A subclass may hand in its
-    // own core (answering Get_Control_Class) before the first field walk.
+    // The container's properties and arithmetic.
     e_scroll_container& container() { return *core_; }
-    void set_container(std::unique_ptr<e_scroll_container> core);
 
     es_container* Scroll_area() const { return area_; }
     e_vertical_scroll_bar_view* SB_Vertical() const { return vertical_; }

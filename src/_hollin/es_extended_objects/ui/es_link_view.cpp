@@ -16,15 +16,12 @@
 #include "_hollin/es_objects/es_control_rules.h"
 #include "_hollin/es_objects/ui/es_form.h"
 #include "platform/desktop/ui/icons.h"
+#include "platform/desktop/ui/qt_text.h"
 #include "platform/text.h"
 
 namespace numora::ui {
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // Focus that comes and goes with the window or a menu is no entering or
 // leaving of a box.
@@ -115,11 +112,11 @@ void es_link_view::set_find_handler(std::function<void(es_link&)> handler) {
 }
 
 void es_link_view::show_state() {
-    if (code_->text() != q(link_->Code)) code_->setText(q(link_->Code));
+    if (code_->text() != to_qstring(link_->Code)) code_->setText(to_qstring(link_->Code));
     // While the user types a name the box keeps what is typed.
     if (!name_focused_ || link_->Match_Ok) {
-        if (name_->text() != q(link_->Name)) {
-            name_->setText(q(link_->Name));
+        if (name_->text() != to_qstring(link_->Name)) {
+            name_->setText(to_qstring(link_->Name));
             name_->setCursorPosition(0);
         }
     }
@@ -141,7 +138,7 @@ std::optional<std::size_t> es_link_view::choose_match(const std::vector<es_link:
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("Code_Matches"));
     for (std::size_t i = 0; i < matches.size(); ++i) {
-        QString caption = q(trimmed(matches[i].name));
+        QString caption = to_qstring(trimmed(matches[i].name));
         if (matches[i].current) caption += QStringLiteral(" (Current)");
         menu.addAction(caption)->setData(static_cast<qulonglong>(i));
     }
@@ -154,7 +151,7 @@ void es_link_view::name_edited() {
     if (escaped_) return;
     const QString text = name_->text();
     const QString left = name_->text().left(name_->cursorPosition());
-    show_matches(link_->Show_Matches(text.toStdString(), left.toStdString()));
+    show_matches(link_->Show_Matches(to_std_string(text), to_std_string(left)));
 }
 
 void es_link_view::show_matches(const es_link::match_list& list) {
@@ -177,9 +174,9 @@ void es_link_view::show_matches(const es_link::match_list& list) {
     }
     popup_->clear();
     if (list.too_large)
-        popup_->addItem(q(std::string(es_link::too_large_entry)));
+        popup_->addItem(to_qstring(es_link::too_large_entry));
     else
-        for (const auto& m : list.matches) popup_->addItem(q(std::string(trim_trailing(m.name))));
+        for (const auto& m : list.matches) popup_->addItem(to_qstring(trim_trailing(m.name)));
     popup_->setCurrentRow(0);
 
     // Under the box, as wide as it, as high as the window allows (above the
@@ -212,8 +209,8 @@ void es_link_view::pick(int row) {
     if (row < 0) return;
     if (too_large_shown_) {
         // The explicit search of a large table.
-        show_matches(link_->Show_Matches(name_->text().toStdString(),
-                                         name_->text().left(name_->cursorPosition()).toStdString(),
+        show_matches(link_->Show_Matches(to_std_string(name_->text()),
+                                         to_std_string(name_->text().left(name_->cursorPosition())),
                                          true));
         return;
     }
@@ -260,12 +257,12 @@ bool es_link_view::eventFilter(QObject* watched, QEvent* e) {
     if (watched == code_) {
         if (focus_in && !code_focused_) {
             code_focused_ = true;
-            link_->Code = code_->text().toStdString();
+            link_->Code = to_std_string(code_->text());
             link_->code_entered();
         } else if (focus_out && code_focused_) {
             code_focused_ = false;
             const bool mouse_down = QApplication::mouseButtons() != Qt::NoButton;
-            if (!link_->code_left(code_->text().toStdString(), mouse_down)) {
+            if (!link_->code_left(to_std_string(code_->text()), mouse_down)) {
                 // A rejected code keeps the user in the box.
                 QTimer::singleShot(0, code_, [this] { code_->setFocus(Qt::OtherFocusReason); });
             }
@@ -277,7 +274,7 @@ bool es_link_view::eventFilter(QObject* watched, QEvent* e) {
         if (focus_in && !name_focused_) {
             name_focused_ = true;
             escaped_ = false;
-            show_matches(link_->name_entered(name_->text().toStdString()));
+            show_matches(link_->name_entered(to_std_string(name_->text())));
         } else if (focus_out && name_focused_) {
             name_focused_ = false;
             hide_matches();

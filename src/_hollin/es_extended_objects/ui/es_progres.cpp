@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "platform/desktop/ui/qt_text.h"
+
 namespace numora::ui {
 
 es_progres::es_progres(const clock& time, long steps, std::string_view caption, QWidget* owner)
@@ -16,7 +18,7 @@ es_progres::es_progres(const clock& time, long steps, std::string_view caption, 
     setWindowModality(Qt::ApplicationModal);
     caption_->setObjectName(QStringLiteral("Caption"));
     caption_->setTextFormat(Qt::PlainText);
-    caption_->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    caption_->setText(to_qstring(caption));
     QFont bold = caption_->font();
     bold.setBold(true);
     caption_->setFont(bold);

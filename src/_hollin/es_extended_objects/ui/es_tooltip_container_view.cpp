@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "platform/desktop/ui/qt_text.h"
+
 namespace numora::ui {
 
 namespace {
@@ -19,20 +21,17 @@ es_tooltip_container_view::es_tooltip_container_view(QWidget* parent)
     label_->setObjectName(QStringLiteral("Label"));
     label_->setWordWrap(true);
     label_->setTextFormat(Qt::PlainText);
-    label_->setText(QString::fromStdString(hint_.Text));
+    label_->setText(to_qstring(hint_.Text));
     label_->installEventFilter(this);
     label_->setAttribute(Qt::WA_Hover);
-    hint_.on_hide = [this] {
-        hide();
-        emit hidden();
-    };
+    hint_.on_hide = [this] { hide(); };
     resize(240, 90);
 }
 
 es_tooltip_container_view::~es_tooltip_container_view() = default;
 
 void es_tooltip_container_view::set_text(const QString& text) {
-    hint_.Text = text.toStdString();
+    hint_.Text = to_std_string(text);
     label_->setText(text);
 }
 

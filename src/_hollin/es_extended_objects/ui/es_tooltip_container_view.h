@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QPoint>
-#include <memory>
 
 #include "_hollin/es_extended_objects/es_tooltip_container.h"
 #include "_hollin/es_objects/ui/es_controls.h"
@@ -28,10 +27,6 @@ public:
     // Hides the hint when the point, in the form's coordinates, lies outside
     // it.
     void Hide(QPoint in_form);
-
-signals:
-    // The hint hid itself (OnHide_Event).
-    void hidden();
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -2,11 +2,13 @@
 #include "_hollin/es_objects/ui/es_controls.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "_hollin/es_objects/es_control_rules.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
@@ -38,11 +40,6 @@ es_commandbutton::es_commandbutton(const QString& text, QWidget* parent)
     : es_wheel_forwarding<QPushButton>(text, parent) {
     setFocusPolicy(Qt::ClickFocus);
     setAutoDefault(false);
-}
-
-es_line::es_line(QWidget* parent) : es_wheel_forwarding<QFrame>(parent) {
-    setFrameShape(QFrame::HLine);
-    setFrameShadow(QFrame::Sunken);
 }
 
 es_optiongroup::es_optiongroup(QWidget* parent)
@@ -79,8 +76,8 @@ QRadioButton* es_optiongroup::option(int number) const {
 }
 
 void es_textbox::pad() {
-    const std::string padded = es_pad(text().toStdString(), Pad_Left, Pad_Right);
-    const QString t = QString::fromStdString(padded);
+    const std::string padded = es_pad(to_std_string(text()), Pad_Left, Pad_Right);
+    const QString t = to_qstring(padded);
     if (t != text()) setText(t);
 }
 

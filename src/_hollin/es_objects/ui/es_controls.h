@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFrame>
@@ -20,11 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
-#include <QToolBar>
 #include <QWheelEvent>
-#include <string>
-#include <vector>
 
 class QButtonGroup;
 class QRadioButton;
@@ -89,12 +84,6 @@ public:
     explicit es_label(QWidget* parent = nullptr) : es_wheel_forwarding<QLabel>(parent) {}
     explicit es_label(const QString& text, QWidget* parent = nullptr)
         : es_wheel_forwarding<QLabel>(text, parent) {}
-};
-
-class es_line : public es_wheel_forwarding<QFrame> {
-    Q_OBJECT
-public:
-    explicit es_line(QWidget* parent = nullptr);
 };
 
 // Options numbered from 1; Value is the number of the checked one.
@@ -174,30 +163,6 @@ public:
     // is the tab row for the top.
     int get_form_left(const QWidget* control = nullptr) const;
     int get_form_top(const QWidget* control = nullptr) const;
-};
-
-class es_timer : public QTimer {
-    Q_OBJECT
-public:
-    using QTimer::QTimer;
-};
-
-class es_image : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-};
-
-class es_custom : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-};
-
-class es_toolbar : public QToolBar {
-    Q_OBJECT
-public:
-    using QToolBar::QToolBar;
 };
 
 // The nearest ancestor of the widget that keeps a modified state.

@@ -11,6 +11,7 @@
 #include "_hollin/es_objects/ui/es_grid_model.h"
 #include "_hollin/es_objects/ui/es_grid_view.h"
 #include "platform/desktop/ui/icons.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
@@ -19,8 +20,7 @@ es_find_in_grid_view::es_find_in_grid_view(const app_context& context, es_grid_v
       view_(view),
       core_(*view.grid(), context.messages) {
     setObjectName(QStringLiteral("es_find_in_grid"));
-    setWindowTitle(QString::fromLatin1(es_find_in_grid::caption.data(),
-                                       static_cast<qsizetype>(es_find_in_grid::caption.size())));
+    setWindowTitle(to_qstring(es_find_in_grid::caption));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
@@ -58,7 +58,7 @@ es_find_in_grid_view::es_find_in_grid_view(const app_context& context, es_grid_v
 }
 
 void es_find_in_grid_view::find() {
-    core_.Look_for = text_->text().toStdString();
+    core_.Look_for = to_std_string(text_->text());
     const auto found = core_.Find();
     if (found && view_.grid_model()) {
         // The matching cell becomes the grid's current one; the next "Find"

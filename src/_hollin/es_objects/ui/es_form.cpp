@@ -9,6 +9,7 @@
 #include "_hollin/HollinProc/es_local_prefs.h"
 #include "_hollin/es_app/help.h"
 #include "_hollin/es_objects/es_data_session.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
@@ -57,8 +58,8 @@ void es_form::Help() {
 
 std::string es_form::form_name() const {
     const QString name = self_->objectName();
-    return (name.isEmpty() ? QString::fromLatin1(self_->metaObject()->className()) : name)
-        .toStdString();
+    return to_std_string(
+        (name.isEmpty() ? QString::fromLatin1(self_->metaObject()->className()) : name));
 }
 
 form_placement es_form::placement() const {

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QLocale>
 
+#include "platform/desktop/ui/date_formats.h"
 #include "platform/evaluator/civil_date.h"
 
 namespace numora::ui {
@@ -118,7 +119,7 @@ std::optional<value> es_grid_model::value_from_text(const es_grid_column& c, con
         case field_type::datetime: {
             const QString t = text.trimmed();
             if (t.isEmpty()) return value{};
-            const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy/MM/dd"));
+            const QDate d = QDate::fromString(t.left(10), display_date_format);
             if (!d.isValid()) return std::nullopt;
             return value::of_date(julian_day({d.year(), d.month(), d.day()}));
         }

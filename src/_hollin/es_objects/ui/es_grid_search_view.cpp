@@ -11,14 +11,11 @@
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_objects/ui/es_controls.h"
 #include "_hollin/es_objects/ui/es_grid_view.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
 namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // The search box keeps its cursor after the typed character when the window
 // first gives it the focus (a dialog's first focus would select it all, and
@@ -49,7 +46,7 @@ es_grid_search_view::es_grid_search_view(const app_context& context, es_grid_vie
       view_(view),
       core_(*view.grid(), context.registry, field, type, key) {
     setObjectName(QStringLiteral("es_grid_search"));
-    setWindowTitle(q(es_grid_search::caption));
+    setWindowTitle(to_qstring(es_grid_search::caption));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
@@ -67,8 +64,8 @@ es_grid_search_view::es_grid_search_view(const app_context& context, es_grid_vie
         text_->setMaxLength(std::max(core_.field_width(), 1));
         modes_ = new es_optiongroup(this);
         modes_->setObjectName(QStringLiteral("Search_Mode"));
-        modes_->set_options(
-            {q(es_grid_search::mode_captions[0]), q(es_grid_search::mode_captions[1])});
+        modes_->set_options({to_qstring(es_grid_search::mode_captions[0]),
+                             to_qstring(es_grid_search::mode_captions[1])});
         modes_->set_Value(core_.mode());
         layout->addWidget(modes_);
         connect(modes_, &es_optiongroup::interactive_change, this, [this](int mode) {
@@ -104,7 +101,7 @@ void es_grid_search_view::search() {
         const double n = QLocale::c().toDouble(text_->text().trimmed(), &ok);
         if (ok) core_.search_number(n);
     } else {
-        core_.search_text(text_->text().left(text_->cursorPosition()).toStdString());
+        core_.search_text(to_std_string(text_->text().left(text_->cursorPosition())));
     }
     view_.show_current();
 }

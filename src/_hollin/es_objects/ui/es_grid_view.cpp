@@ -13,6 +13,7 @@
 #include "_hollin/es_objects/es_grid_export.h"
 #include "_hollin/es_objects/ui/es_find_in_grid_view.h"
 #include "_hollin/es_objects/ui/es_grid_model.h"
+#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
@@ -46,10 +47,7 @@ void DHeader::leaveEvent(QEvent* e) {
 }
 
 QLabel* make_header_hint(QWidget* parent) {
-    auto* l = new QLabel(
-        QString::fromLatin1(es_grid_view::header_hint_text.data(),
-                            static_cast<qsizetype>(es_grid_view::header_hint_text.size())),
-        parent);
+    auto* l = new QLabel(to_qstring(es_grid_view::header_hint_text), parent);
     l->setObjectName(QStringLiteral("HeaderTT"));
     l->setAutoFillBackground(true);
     l->setFrameShape(QFrame::Box);
@@ -76,7 +74,7 @@ es_grid_view::es_grid_view(const app_context* context, QWidget* parent)
     connect(header_, &DHeader::sort_requested, this, [this](int column) {
         if (!grid_ || !sortable_header_ || column < 0) return;
         // A column without a tag of its name keeps the order.
-        if (grid_->sort_by_column(static_cast<std::size_t>(column))) emit sorted(column);
+        grid_->sort_by_column(static_cast<std::size_t>(column));
         show_current();
     });
     connect(header_, &DHeader::hint_requested, this, &es_grid_view::show_hint);

@@ -104,8 +104,6 @@ public:
 signals:
     // The current cell moved (after the grid knows of it).
     void current_cell_changed(const QModelIndex& now);
-    // A double click of a header sorted the grid by that column.
-    void sorted(int column);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <map>
 
+#include "platform/desktop/ui/qt_text.h"
+
 // The drawings are compiled into the static library numora_ui, whose
 // resources are registered only when asked for.
 static void register_drawings() {
@@ -32,9 +34,7 @@ const std::map<std::string_view, const char*>& theme_names() {
 QIcon command_icon(std::string_view name) {
     static const bool registered = (register_drawings(), true);
     (void)registered;
-    const QString own = QStringLiteral(":/icons/") +
-                        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
-                        QStringLiteral(".svg");
+    const QString own = QStringLiteral(":/icons/") + to_qstring(name) + QStringLiteral(".svg");
     const auto it = theme_names().find(name);
     if (it != theme_names().end() && QIcon::hasThemeIcon(QString::fromLatin1(it->second)))
         return QIcon::fromTheme(QString::fromLatin1(it->second));

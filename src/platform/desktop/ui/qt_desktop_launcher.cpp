@@ -7,15 +7,16 @@
 #include <QString>
 #include <QUrl>
 
+#include "platform/desktop/ui/qt_text.h"
+
 namespace numora::ui {
 
 bool qt_desktop_launcher::open_url(std::string_view url) {
-    return QDesktopServices::openUrl(
-        QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))));
+    return QDesktopServices::openUrl(QUrl(to_qstring(url)));
 }
 
 bool qt_desktop_launcher::open_file(const std::filesystem::path& file) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(to_qstring(file.string())));
 }
 
 bool qt_desktop_launcher::compose_mail(const mail_message& mail) {
@@ -24,13 +25,12 @@ bool qt_desktop_launcher::compose_mail(const mail_message& mail) {
         if (!xdg_email.isEmpty()) {
             // Arguments are passed one by one, never through a shell.
             return QProcess::startDetached(
-                xdg_email,
-                {QStringLiteral("--subject"), QString::fromStdString(mail.subject),
-                 QStringLiteral("--body"), QString::fromStdString(mail.body),
-                 QStringLiteral("--attach"), QString::fromStdString(mail.attachment.string())});
+                xdg_email, {QStringLiteral("--subject"), to_qstring(mail.subject),
+                            QStringLiteral("--body"), to_qstring(mail.body),
+                            QStringLiteral("--attach"), to_qstring(mail.attachment.string())});
         }
     }
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(mailto_url(mail))));
+    return QDesktopServices::openUrl(QUrl(to_qstring(mailto_url(mail))));
 }
 
 std::unique_ptr<desktop_launcher> make_desktop_launcher() {

@@ -77,7 +77,7 @@ TEST(TreeStructure, MovesBetweenTheListsAndReorders) {
     d.inactive_selected = 1;
     EXPECT_TRUE(d.activate());  // to the end of the active list
     EXPECT_EQ(d.active_selected, 3u);
-    EXPECT_TRUE(d.move_active(3, 0));  // a drag to the top
+    EXPECT_TRUE(d.reorder_active({"Name", "Themes", "Groups", "Plan"}));  // a drag to the top
     d.active_selected = 2;
     EXPECT_TRUE(d.deactivate());
     EXPECT_THAT(captions(d.result()), ElementsAre("Name+", "Themes+", "Plan+", "Year-", "Groups-"));

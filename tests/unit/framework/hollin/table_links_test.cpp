@@ -59,6 +59,38 @@ protected:
     std::optional<es_form_data> form_;
 };
 
+// --- the program's tab-separated tables ------------------------------------------
+
+TEST(ProgramTables, CellsLoseTheirBlanksTabsAndLineEndsAndBlankLinesAreSkipped) {
+    temp_folder folder;
+    const fs::path f = folder.path() / "links.tsv";
+    // Columns in another order than asked for, an extra column, Windows line
+    // ends, a comment, a line of tabs only and a short row.
+    write_text_file(f,
+                    "# the links\r\n"
+                    "\r\n"
+                    "EXTRA\tCHILD_TAB\t TABLE \tFIELD\tCHILD_FLD\tCHILD_NAME \r\n"
+                    "x\t  GROUPS  \tNUMORA_HEADERS\tGROUP\tIDENT\tNAME  \r\n"
+                    " \t\t \t\r\n"
+                    "#x\tIGNORED\tIGNORED\r\n"
+                    "y\tTHEMES\tNUMORA_HEADERS\r\n");
+    const auto rows = load_links(f);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    const link_row& a = (*rows)[0];
+    EXPECT_EQ(std::vector<std::string>({a.TABLE, a.FIELD, a.CHILD_TAB, a.CHILD_FLD, a.CHILD_NAME}),
+              std::vector<std::string>({"NUMORA_HEADERS", "GROUP", "GROUPS", "IDENT", "NAME"}));
+    const link_row& b = (*rows)[1];
+    EXPECT_EQ(std::vector<std::string>({b.TABLE, b.FIELD, b.CHILD_TAB, b.CHILD_FLD, b.CHILD_NAME}),
+              std::vector<std::string>({"NUMORA_HEADERS", "", "THEMES", "", ""}));
+
+    // A header without one of the columns asked for is no table of links.
+    const fs::path g = folder.path() / "index.tsv";
+    write_text_file(g, "TABLE\tTAG\r\nNUMORA_HEADERS\tIDENT\r\n");
+    EXPECT_FALSE(load_index_list(g));
+    EXPECT_FALSE(load_links(folder.path() / "missing.tsv"));
+}
+
 // --- references before a delete -----------------------------------------------
 
 using Links = DataFolderTest;

@@ -26,12 +26,8 @@ inline std::string operand_text(const value& v) {
         }
         case value_kind::logical:
             return v.logical ? ".T." : ".F.";
-        case value_kind::date: {
-            const civil_date d = from_julian_day(v.date);
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-            return buf;
-        }
+        case value_kind::date:
+            return stored_date_text(from_julian_day(v.date));
         case value_kind::empty:
             return "{}";
     }
