@@ -22,5 +22,7 @@ inline std::string trimmed(std::string_view s) {
 std::string to_upper_ascii(std::string_view s);
 // A copy with the letters A to Z in small letters.
 std::string to_lower_ascii(std::string_view s);
+// Whether the two texts are the same but for the case of their letters.
+bool equal_ignoring_case(std::string_view a, std::string_view b);
 
 }  // namespace numora

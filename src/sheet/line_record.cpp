@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/line_record.h"
 
-#include <cctype>
-
 namespace numora {
 
 std::string without_blanks(std::string_view s) {
@@ -14,21 +12,8 @@ std::string without_blanks(std::string_view s) {
 }
 
 std::string name_key(std::string_view variable) {
-    std::string out;
-    out.reserve(variable.size());
-    for (char c : variable)
-        if (c != ' ') out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+    return to_upper_ascii(without_blanks(variable));
 }
-
-namespace {
-bool equals_ignoring_case(std::string_view a, std::string_view upper) {
-    if (a.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != upper[i]) return false;
-    return true;
-}
-}  // namespace
 
 line_kind kind_of(const line_record& line) {
     const std::string_view v = trim_blanks(line.VARIABLE);
@@ -41,9 +26,9 @@ line_kind kind_of(const line_record& line) {
         joined = without_blanks(v);
         key = joined;
     }
-    if (equals_ignoring_case(key, "IF")) return line_kind::if_line;
-    if (equals_ignoring_case(key, "ELSE")) return line_kind::else_line;
-    if (equals_ignoring_case(key, "ENDIF")) return line_kind::endif_line;
+    if (equal_ignoring_case(key, "IF")) return line_kind::if_line;
+    if (equal_ignoring_case(key, "ELSE")) return line_kind::else_line;
+    if (equal_ignoring_case(key, "ENDIF")) return line_kind::endif_line;
     return line_kind::variable;
 }
 

@@ -28,8 +28,6 @@ using namespace numora;
 using numora::ui::e_calc_properties_view;
 using numora::ui::e_calculator_form;
 
-namespace {}  // namespace
-
 class calculation_window_test : public QObject {
     Q_OBJECT
 

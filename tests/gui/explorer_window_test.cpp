@@ -31,8 +31,6 @@ using namespace numora;
 using numora::ui::e_calc_explorer_view;
 using numora::ui::e_calculator_form;
 
-namespace {}  // namespace
-
 class explorer_window_test : public QObject {
     Q_OBJECT
 

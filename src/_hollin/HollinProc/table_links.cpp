@@ -222,7 +222,7 @@ std::optional<std::string> E_Locate_Links(es_form_data& form, std::string_view t
     prompter& p = session.messages();
     p.show_passing("References searching ...");
     const std::vector<link_row> system_links = read_system_links(form);
-    const std::string name = upper(trimmed(table));
+    const std::string name = to_upper_ascii(trimmed(table));
     std::optional<std::string> found = search_references(session, *links, name, key);
     if (!found) found = search_references(session, system_links, name, key);
     p.hide_passing();

@@ -265,12 +265,8 @@ std::string es_grid::cell_text(std::size_t row, std::size_t column) const {
         }
         case value_kind::logical:
             return v.logical ? ".T." : ".F.";
-        case value_kind::date: {
-            const civil_date d = from_julian_day(v.date);
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", d.year, d.month, d.day);
-            return buf;
-        }
+        case value_kind::date:
+            return display_date_text(from_julian_day(v.date));
         case value_kind::empty:
             return {};
     }

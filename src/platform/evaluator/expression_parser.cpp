@@ -54,16 +54,6 @@ bool is_name_char(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 // Whether a number constant (digits, a point, an exponent) lies below 1 in
 // size: the power of ten of its first digit that is not 0 is negative.
 bool below_one(std::string_view number) {
@@ -116,9 +106,9 @@ public:
             while (j < s_.size() && is_name_char(s_[j])) ++j;
             t.spelling = s_.substr(i_, j - i_);
             i_ = j;
-            if (iequals(t.spelling, "AND")) return as_op(t, expr_op::logical_and);
-            if (iequals(t.spelling, "OR")) return as_op(t, expr_op::logical_or);
-            if (iequals(t.spelling, "NOT")) return as_op(t, expr_op::logical_not);
+            if (equal_ignoring_case(t.spelling, "AND")) return as_op(t, expr_op::logical_and);
+            if (equal_ignoring_case(t.spelling, "OR")) return as_op(t, expr_op::logical_or);
+            if (equal_ignoring_case(t.spelling, "NOT")) return as_op(t, expr_op::logical_not);
             t.kind = tok::name;
             return t;
         }
@@ -263,27 +253,27 @@ private:
             const std::string_view word = s_.substr(i_ + 1, close - i_ - 1);
             t.spelling = s_.substr(i_, close + 1 - i_);
             auto take = [&]() { i_ = close + 1; };
-            if (iequals(word, "T") || iequals(word, "Y")) {
+            if (equal_ignoring_case(word, "T") || equal_ignoring_case(word, "Y")) {
                 take();
                 t.kind = tok::logical;
                 t.literal = value::of_logical(true);
                 return t;
             }
-            if (iequals(word, "F") || iequals(word, "N")) {
+            if (equal_ignoring_case(word, "F") || equal_ignoring_case(word, "N")) {
                 take();
                 t.kind = tok::logical;
                 t.literal = value::of_logical(false);
                 return t;
             }
-            if (iequals(word, "AND")) {
+            if (equal_ignoring_case(word, "AND")) {
                 take();
                 return as_op(t, expr_op::logical_and);
             }
-            if (iequals(word, "OR")) {
+            if (equal_ignoring_case(word, "OR")) {
                 take();
                 return as_op(t, expr_op::logical_or);
             }
-            if (iequals(word, "NOT")) {
+            if (equal_ignoring_case(word, "NOT")) {
                 take();
                 return as_op(t, expr_op::logical_not);
             }

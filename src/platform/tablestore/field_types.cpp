@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/evaluator/decimal.h"
+#include "platform/text.h"
 
 namespace numora::tablestore {
 
@@ -149,12 +150,7 @@ std::string quote_identifier(std::string_view name) {
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return equal_ignoring_case(a, b);
 }
 
 }  // namespace numora::tablestore

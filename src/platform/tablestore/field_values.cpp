@@ -10,10 +10,7 @@
 namespace numora::tablestore {
 
 std::string iso_date(std::int32_t jdn) {
-    const civil_date d = from_julian_day(jdn);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return buf;
+    return stored_date_text(from_julian_day(jdn));
 }
 
 std::optional<std::int32_t> parse_iso_date(std::string_view s) {

@@ -213,8 +213,6 @@ void e_calculator_items_view::check_sizes() {
     sheet_size_input in;
     in.width = width();
     in.height = height();
-    in.drawer_height = drawer_height_;
-    in.drawer_slid_up = drawer_slid_up_;
     in.style = sheet_._style();
     for (int c = 0; c < sheet_column_count; ++c)
         in.column_widths[static_cast<std::size_t>(c)] =
@@ -222,12 +220,6 @@ void e_calculator_items_view::check_sizes() {
     const sheet_sizes out = e_calculator_items::check_sizes(in);
     grid_->setGeometry(0, 0, out.grid_width, out.grid_height);
     if (out.stretched_column >= 0) grid_->setColumnWidth(out.stretched_column, out.stretched_width);
-}
-
-void e_calculator_items_view::set_drawer_state(int height, bool slid_up) {
-    drawer_height_ = height;
-    drawer_slid_up_ = slid_up;
-    check_sizes();
 }
 
 void e_calculator_items_view::resizeEvent(QResizeEvent* event) {

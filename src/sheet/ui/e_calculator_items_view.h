@@ -58,12 +58,9 @@ public:
     // typed and gets the picked call at its caret.
     bool insert_function();
 
-    // Lays the grid out in the sheet: its height above the operator drawer
-    // and the width of the column that fills the grid.
+    // Lays the grid out in the sheet: its height and the width of the
+    // column that fills the grid.
     void check_sizes();
-    // The operator drawer at the bottom of the sheet: its height and whether
-    // it is slid up (none until one is set).
-    void set_drawer_state(int height, bool slid_up);
 
 signals:
     // The sheet asks the document to count itself modified.
@@ -96,8 +93,6 @@ private:
     sheet_grid* grid_ = nullptr;
     e_calculator_items_delegate* delegate_ = nullptr;
     QPointer<e_calculator_items_buttons> buttons_;
-    int drawer_height_ = 0;
-    bool drawer_slid_up_ = false;
     subscription subscription_;
 };
 

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include "platform/desktop/ui/date_formats.h"
+#include "platform/desktop/ui/qt_text.h"
 #include "platform/evaluator/civil_date.h"
 
 namespace numora::ui {
@@ -53,12 +54,11 @@ QVariant es_grid_model::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             if (logical) return {};
-            if (c.right_aligned)
-                return QString::fromStdString(grid_.cell_text(row, column)).trimmed();
-            return QString::fromStdString(grid_.cell_text(row, column));
+            if (c.right_aligned) return to_qstring(grid_.cell_text(row, column)).trimmed();
+            return to_qstring(grid_.cell_text(row, column));
         case Qt::EditRole:
             if (logical) return {};
-            return QString::fromStdString(grid_.cell_text(row, column));
+            return to_qstring(grid_.cell_text(row, column));
         case Qt::CheckStateRole:
             if (!logical) return {};
             return grid_.cell_value(row, column).logical ? Qt::Checked : Qt::Unchecked;
@@ -80,8 +80,8 @@ QVariant es_grid_model::data(const QModelIndex& index, int role) const {
 QVariant es_grid_model::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
     const es_grid_column& c = grid_.columns()[static_cast<std::size_t>(section)];
-    if (role == Qt::DisplayRole) return QString::fromStdString(c.caption);
-    if (role == Qt::ToolTipRole && !c.tooltip.empty()) return QString::fromStdString(c.tooltip);
+    if (role == Qt::DisplayRole) return to_qstring(c.caption);
+    if (role == Qt::ToolTipRole && !c.tooltip.empty()) return to_qstring(c.tooltip);
     // The captions of the sortable header are dark red.
     if (role == Qt::ForegroundRole) return QBrush(QColor(128, 0, 0));
     return {};
@@ -104,7 +104,7 @@ std::optional<value> es_grid_model::value_from_text(const es_grid_column& c, con
     switch (c.type) {
         case field_type::character:
         case field_type::memo:
-            return value::of_text(text.toStdString());
+            return value::of_text(to_std_string(text));
         case field_type::numeric:
         case field_type::integer: {
             const QString t = text.trimmed();
