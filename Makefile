@@ -40,15 +40,19 @@ check-format: deps
 format: deps
 	./scripts/format
 
-test: check-format build
-	cd $(BUILD) && $(CTEST_ENV) ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory test-sanitize
-
-test-sanitize: deps
+define run_sanitized_tests
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNUMORA_SANITIZE=ON \
 	    -DNUMORA_WARNINGS_AS_ERRORS=ON -DNUMORA_BUILD_BENCH=OFF
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(CTEST_ENV) $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+endef
+
+test: check-format build
+	cd $(BUILD) && $(CTEST_ENV) ctest --output-on-failure -j $(JOBS)
+	$(run_sanitized_tests)
+
+test-sanitize: deps
+	$(run_sanitized_tests)
 
 # The first start of the desktop program only runs the first-run setup and
 # ends; then it is started again and opens its window.
