@@ -133,9 +133,12 @@ bool es_link::Find_For_Code(std::string_view code, bool mouse_down) {
     if (found.size() > 1) {
         matches_ = found;
         Set_child_current();
+        // The choice is one of the entries shown: the box events that the
+        // menu's event loop may pass on search the names into matches_.
+        const std::vector<match> offered = matches_;
         std::optional<std::size_t> chosen;
-        if (window_) chosen = window_->choose_match(matches_);
-        take(chosen && *chosen < matches_.size() ? matches_[*chosen] : matches_.back());
+        if (window_) chosen = window_->choose_match(offered);
+        take(chosen && *chosen < offered.size() ? offered[*chosen] : offered.back());
     }
     show();
     Update_Control_Source();

@@ -104,6 +104,20 @@ TEST_F(LookupControl, SeveralRecordsWithTheCodeOfferEveryName) {
     EXPECT_EQ(link_->Name, "Hobbies");
 }
 
+// The menu runs an event loop of its own, in which the focus may reach
+// the Name box, whose entering searches the names anew.
+TEST_F(LookupControl, TheChoiceIsTakenFromTheMenuShownWhateverHappensWhileItIsOpen) {
+    const std::string second = t_.add_lookup("themes", "         7", "Hobbies");
+    window_.choose = [&](const std::vector<es_link::match>&) -> std::optional<std::size_t> {
+        (void)link_->name_entered("");
+        return 1;
+    };
+    link_->set_window(&window_);
+    ASSERT_TRUE(link_->Find_For_Code("         7"));
+    EXPECT_EQ(link_->Value, second);
+    EXPECT_EQ(link_->Name, "Hobbies");
+}
+
 TEST_F(LookupControl, WithoutAWidgetTheLastRecordOfACodeIsTakenAndNoWindowOpens) {
     const std::string second = t_.add_lookup("themes", "         7", "Hobbies");
     ASSERT_TRUE(link_->Find_For_Code("         7"));
