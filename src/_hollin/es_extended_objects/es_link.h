@@ -97,7 +97,7 @@ public:
     virtual void Show_Buttons() {}
     virtual void Show_Status() {}
 
-    // --- what the window is given ----------------------------------------------------------
+    // --- the widget ---------------------------------------------------------------------
     struct match {
         std::string key;
         std::string code;
