@@ -6,6 +6,7 @@
 // and without the tree control Open lists the calculations instead.
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -182,6 +183,27 @@ private slots:
         e->grab().save(QStringLiteral("/tmp/numora-explorer-large.png"));
     }
 
+    void the_right_button_on_the_selected_node_shows_its_level() {
+        start();
+        store("Rent", "A = 120\n");
+        e_calc_explorer_view* e = open_explorer();
+        QVERIFY(e);
+        auto* tree = e->findChild<QTreeWidget*>(QStringLiteral("Tree"));
+        QTreeWidgetItem* node = tree->topLevelItem(0);
+        QVERIFY(node);
+        QCOMPARE(tree->currentItem(), node);
+        QStringList lines;
+        auto shown = testing::when_popup<QMenu>(e, [&](QMenu& menu) {
+            QCOMPARE(menu.objectName(), QStringLiteral("Node_Menu"));
+            for (QAction* a : menu.actions()) lines << a->text();
+            QTest::keyClick(&menu, Qt::Key_Escape);
+        });
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, {},
+                          tree->visualItemRect(node).center());
+        QTRY_VERIFY(*shown);
+        QCOMPARE(lines, QStringList{QStringLiteral("Folder level name is: THEME")});
+        QCOMPARE(tree->currentItem(), node);
+    }
     void the_levels_are_those_of_the_style_the_explorer_was_made_in() {
         start(2);
         store("BREAKFAST", "DISH1 = 1\n");

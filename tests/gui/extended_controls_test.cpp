@@ -267,6 +267,7 @@ private slots:
         QTest::mouseClick(sub->list_button(), Qt::LeftButton);
         QTRY_VERIFY(!modal_or_null());
         QCOMPARE(kept.Text, std::string("date"));
+        QCOMPARE(chosen.count(), 2);
         sub->set_text(QStringLiteral("melon"));
         sub->Add_Value_To_Item();
         QCOMPARE(kept.Item_List.front(), std::string("melon"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -99,6 +100,31 @@ private slots:
         QTRY_VERIFY(code->hasFocus());
         QCOMPARE(d.changes, 1);
         d.grab().save(QStringLiteral("/tmp/framework_link.png"));
+    }
+
+    void several_records_with_the_code_offer_their_names_in_a_menu() {
+        fixture f;
+        f.t.add_lookup("themes", "         7", "Hobbies");
+        host_dialog d(f.ctx, f.t.session);
+        show_and_activate(&d);
+        auto* code = d.link->code_box();
+        code->setFocus();
+        QTRY_VERIFY(code->hasFocus());
+        QStringList offered;
+        auto shown = testing::when_popup<QMenu>(&d, [&](QMenu& menu) {
+            QCOMPARE(menu.objectName(), QStringLiteral("Code_Matches"));
+            for (QAction* a : menu.actions()) offered << a->text();
+            // The first: without a choice the last one would stay.
+            QTest::keyClick(&menu, Qt::Key_Down);
+            QTest::keyClick(&menu, Qt::Key_Return);
+        });
+        QTest::keyClicks(code, "7");
+        QTest::mouseClick(d.other, Qt::LeftButton);
+        QTRY_VERIFY(*shown);
+        QCOMPARE(offered, (QStringList{QStringLiteral("Household"), QStringLiteral("Hobbies")}));
+        QTRY_COMPARE(d.link->name_box()->text(), QStringLiteral("Household"));
+        QCOMPARE(d.link->link().Value, f.household);
+        QCOMPARE(d.changes, 1);
     }
 
     void a_name_picked_from_the_matches_is_taken() {

@@ -13,8 +13,7 @@ namespace numora {
 e_explorer_form::e_explorer_form(es_form_data& form,
                                  std::unique_ptr<e_fixedstru_explorer_grid> explorer)
     : es_form_prefs(form.session().registry()), form_(form), explorer_(std::move(explorer)) {
-    explorer_->load_preferences = [this] { load_preferences(); };
-    explorer_->apply_preferences = [this] { apply_preferences(); };
+    explorer_->set_preferences(this);
 }
 
 e_explorer_form::~e_explorer_form() = default;

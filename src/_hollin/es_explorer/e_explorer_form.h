@@ -19,7 +19,7 @@ namespace numora {
 
 class es_form_data;
 
-class e_explorer_form : public es_form_prefs {
+class e_explorer_form : public es_form_prefs, private explorer_preferences {
 public:
     static constexpr std::string_view default_caption = "Explorer";
     static constexpr int minimum_width = 150;
@@ -57,8 +57,8 @@ protected:
     virtual std::string levels_suffix() const { return "Levels"; }
 
 private:
-    void load_preferences();
-    void apply_preferences();
+    void load_preferences() override;
+    void apply_preferences() override;
 
     es_form_data& form_;
     std::unique_ptr<e_fixedstru_explorer_grid> explorer_;

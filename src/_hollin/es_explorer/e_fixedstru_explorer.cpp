@@ -387,6 +387,10 @@ void e_fixedstru_explorer::notify_state_changed() {
     observers_.notify([](explorer_observer& o) { o.state_changed(); });
 }
 
+void e_fixedstru_explorer::notify_document_opened() {
+    observers_.notify([](explorer_observer& o) { o.document_opened(); });
+}
+
 bool e_fixedstru_explorer::Add_Level(std::string PROP_NAME, std::string FIELD_NAME,
                                      std::string FIELD_TYPE, std::string TEXT_EXPR,
                                      std::string AS_EXPRES, bool FIND_PROPS, std::string KEY_FIELD,
@@ -461,10 +465,10 @@ bool e_fixedstru_explorer::Init_Explorer() {
     if (trimmed(Table).empty() || (!session().is_open(Table) && !form_.Use(Table))) return false;
     structure_.clear();
     if (!Init_Groups()) return false;
-    if (load_preferences) load_preferences();
+    if (preferences_) preferences_->load_preferences();
     if (!make_blank_list()) return false;
     if (!Tree_Select() || !Tree_Refresh()) return false;
-    if (apply_preferences) apply_preferences();
+    if (preferences_) preferences_->apply_preferences();
     if (const auto r = roots(); !r.empty()) {
         // The first folder's list; a failure here leaves the tree as it is.
         try {
@@ -771,7 +775,7 @@ void e_fixedstru_explorer::NodeRightClick(std::size_t n, bool ignore) {
         NodeLeftClick(n);
         return;
     }
-    if (show_shortcut_menu) show_shortcut_menu(shortcut_menu(n));
+    if (window_) window_->show_shortcut_menu(shortcut_menu(n));
 }
 
 void e_fixedstru_explorer::set_levels(std::vector<explorer_level> levels, bool active_first) {
@@ -802,7 +806,7 @@ bool e_fixedstru_explorer::Change_Tree_Structure() {
     }
     Additional_Levels(active, inactive);
     e_tree_structure dialog(std::move(active), std::move(inactive));
-    if (!run_tree_structure || !run_tree_structure(dialog)) return false;
+    if (!window_ || !window_->run_tree_structure(dialog)) return false;
     set_levels(dialog.result());
     return Refresh_Tree();
 }

@@ -15,7 +15,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +73,30 @@ public:
     virtual ~explorer_observer() = default;
     virtual void tree_rebuilt() {}   // every node is new
     virtual void state_changed() {}  // selection, path, level box, open button
+    // "Open document" loaded the chosen record into its document (an
+    // explorer with a folder grid).
+    virtual void document_opened() {}
+};
+
+// What an explorer asks of the window that shows it. An explorer without a
+// window shows no shortcut menu and keeps its tree structure.
+class explorer_window {
+public:
+    virtual ~explorer_window() = default;
+    // Shows the lines of a node's shortcut menu at the mouse.
+    virtual void show_shortcut_menu(const std::vector<std::string>& lines) = 0;
+    // Shows the tree-structure dialog modally; true on "Ok".
+    virtual bool run_tree_structure(e_tree_structure& dialog) = 0;
+};
+
+// The remembered settings of whoever holds the explorer: loaded while the
+// tree is being built (the level order is part of what it is built from)
+// and applied once it is built.
+class explorer_preferences {
+public:
+    virtual ~explorer_preferences() = default;
+    virtual void load_preferences() = 0;
+    virtual void apply_preferences() = 0;
 };
 
 class e_fixedstru_explorer : public e_explorer {
@@ -141,16 +164,12 @@ public:
     static int level_of_key(std::string_view key);
     // The lines of a node's shortcut menu.
     std::vector<std::string> shortcut_menu(std::size_t node) const;
-    // Shows the shortcut menu at the mouse; set by the window.
-    std::function<void(const std::vector<std::string>& lines)> show_shortcut_menu;
 
     // --- the tree structure ---------------------------------------------------------------
-    // Runs the tree-structure dialog (through run_tree_structure) and, on
-    // "Ok", defines the levels again in the order it gives and rebuilds the
-    // tree. False when nothing changed.
+    // Runs the tree-structure dialog in the window and, on "Ok", defines
+    // the levels again in the order it gives and rebuilds the tree. False
+    // when nothing changed.
     bool Change_Tree_Structure();
-    // Shows the dialog modally; true on "Ok". Set by the window.
-    std::function<bool(e_tree_structure& dialog)> run_tree_structure;
     // Defines the levels again: the given ones in order, with their active
     // flags (and, unless told otherwise, the active ones first).
     void set_levels(std::vector<explorer_level> levels, bool active_first = true);
@@ -162,9 +181,6 @@ public:
     // Applies a level order read back; false, changing nothing, when it
     // does not name exactly the levels there are.
     bool apply_level_order(std::string_view order);
-    // Load the preferences (step 4 of the build) and apply them (step 7).
-    std::function<void()> load_preferences;
-    std::function<void()> apply_preferences;
 
     // --- hooks
     // ------------------------------------------------------------------------------------
@@ -188,10 +204,14 @@ public:
     es_form_data& form() { return form_; }
     es_data_session& session();
     [[nodiscard]] subscription subscribe(explorer_observer& o) { return observers_.subscribe(o); }
+    // Either may be empty (a headless explorer).
+    void set_window(explorer_window* window) { window_ = window; }
+    void set_preferences(explorer_preferences* preferences) { preferences_ = preferences; }
 
 protected:
     void notify_tree_rebuilt();
     void notify_state_changed();
+    void notify_document_opened();
     // Makes the empty folder list with the table's columns.
     bool make_blank_list();
 
@@ -200,6 +220,8 @@ private:
 
     es_form_data& form_;
     observer_list<explorer_observer> observers_;
+    explorer_window* window_ = nullptr;
+    explorer_preferences* preferences_ = nullptr;
     std::uint64_t node_counter_ = 0;
     // The ranks of the tree query's values among their column's values,
     // row after row, rank_columns_ to a row.

@@ -48,7 +48,7 @@ bool e_fixedstru_explorer_grid::CM_Folder_Item_Properties() {
     // keeps the explorer open and loads nothing.
     if (Associated_Object->Modified && !Associated_Object->QueryUnload()) return false;
     if (!Associated_Object->Load_Chosen(key)) return false;
-    if (document_opened) document_opened();
+    notify_document_opened();
     return true;
 }
 

@@ -3,7 +3,6 @@
 // (Folder) and opens the chosen one in the window it belongs to.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,7 +37,6 @@ public:
     // when it was loaded; the window then brings the document's window to
     // the front and hides itself (document_opened).
     bool CM_Folder_Item_Properties();
-    std::function<void()> document_opened;
 
     // The document with that key was deleted from the table: it leaves the
     // folder list at once. Errors are ignored.

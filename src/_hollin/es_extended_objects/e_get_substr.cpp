@@ -29,6 +29,10 @@ void e_get_substr::choose(std::string_view value) {
     Choice_Event();
 }
 
+void e_get_substr::Choice_Event() {
+    observers_.notify([](get_substr_observer& o) { o.Choice_Event(); });
+}
+
 sc_rect e_get_substr::list_window_rect(int box_screen_left, int box_screen_top, int box_width,
                                        int height) {
     return {box_screen_left, box_screen_top + list_drop, box_width, height};

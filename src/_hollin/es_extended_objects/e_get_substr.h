@@ -10,14 +10,22 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "_hollin/es_extended_objects/e_scroll_container.h"
+#include "platform/observer.h"
 
 namespace numora {
+
+// What follows a substring editor.
+class get_substr_observer {
+public:
+    virtual ~get_substr_observer() = default;
+    // An earlier value was picked and is the text now.
+    virtual void Choice_Event() = 0;
+};
 
 class e_get_substr {
 public:
@@ -47,11 +55,9 @@ public:
     // The user picked an earlier value from "Last values": it becomes the
     // text, then Choice_Event runs.
     void choose(std::string_view value);
-    // Hook called after a value was picked.
-    virtual void Choice_Event() {
-        if (on_choice) on_choice();
-    }
-    std::function<void()> on_choice;
+    // Hook called after a value was picked; tells the observers.
+    virtual void Choice_Event();
+    [[nodiscard]] subscription subscribe(get_substr_observer& o) { return observers_.subscribe(o); }
 
     // Where "Last values" opens, on the screen: at the box's position (its
     // place within the form plus the form's own), 50 further down, as wide as
@@ -59,6 +65,9 @@ public:
     static sc_rect list_window_rect(int box_screen_left, int box_screen_top, int box_width,
                                     int height);
     static int list_width(int box_width) { return box_width + 1; }
+
+private:
+    observer_list<get_substr_observer> observers_;
 };
 
 }  // namespace numora

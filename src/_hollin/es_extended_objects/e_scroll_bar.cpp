@@ -14,6 +14,10 @@ int rounded(double v) {
 
 }  // namespace
 
+void e_scroll_bar::Scroll_Event() {
+    observers_.notify([](scroll_bar_observer& o) { o.Scroll_Event(); });
+}
+
 long e_scroll_bar::step_count() const {
     if (Step_Value <= 0) return 0;
     const double n = std::trunc((Max_Value - Min_Value) / Step_Value);

@@ -22,10 +22,19 @@
 // that offset, so a dragged thumb stays where it was dropped.
 #pragma once
 
-#include <functional>
 #include <optional>
 
+#include "platform/observer.h"
+
 namespace numora {
+
+// What follows the position of a scroll bar.
+class scroll_bar_observer {
+public:
+    virtual ~scroll_bar_observer() = default;
+    // Cur_Value changed.
+    virtual void Scroll_Event() = 0;
+};
 
 class e_scroll_bar {
 public:
@@ -65,11 +74,9 @@ public:
     // cut short, so the position may pass a limit by less than one step.
     void Left_Top_Pressed();
     void Right_Bott_Pressed();
-    // Hook called after every change of Cur_Value.
-    virtual void Scroll_Event() {
-        if (on_scroll) on_scroll();
-    }
-    std::function<void()> on_scroll;
+    // Hook called after every change of Cur_Value; tells the observers.
+    virtual void Scroll_Event();
+    [[nodiscard]] subscription subscribe(scroll_bar_observer& o) { return observers_.subscribe(o); }
 
     // The whole part of (maximum - minimum) / step.
     long step_count() const;
@@ -101,6 +108,8 @@ private:
         Set_Center_Position();
         Scroll_Event();
     }
+
+    observer_list<scroll_bar_observer> observers_;
 };
 
 }  // namespace numora

@@ -46,6 +46,10 @@ bool es_link::Child_open() {
     return true;
 }
 
+void es_link::show() {
+    observers_.notify([](link_observer& o) { o.values_changed(); });
+}
+
 void es_link::take(const match& m) {
     Value = m.key;
     Code = m.code;
@@ -83,13 +87,13 @@ void es_link::Set_Found(std::string_view alias, bool loading) {
 }
 
 void es_link::Select() {
-    if (!Child_open() || !open_list) return;
-    open_list(*this, {Select_caption, Child_Alias, Child_Key_Field, ReadOnly});
+    if (!Child_open() || !window_) return;
+    window_->open_list({Select_caption, Child_Alias, Child_Key_Field, ReadOnly});
 }
 
 void es_link::Find() {
-    if (!Child_open() || !open_query) return;
-    open_query(*this);
+    if (!Child_open() || !window_) return;
+    window_->open_query();
 }
 
 bool es_link::Find_For_Code(std::string_view code, bool mouse_down) {
@@ -129,9 +133,12 @@ bool es_link::Find_For_Code(std::string_view code, bool mouse_down) {
     if (found.size() > 1) {
         matches_ = found;
         Set_child_current();
+        // The choice is one of the entries shown: the box events that the
+        // menu's event loop may pass on search the names into matches_.
+        const std::vector<match> offered = matches_;
         std::optional<std::size_t> chosen;
-        if (choose_match) chosen = choose_match(matches_);
-        take(chosen && *chosen < matches_.size() ? matches_[*chosen] : matches_.back());
+        if (window_) chosen = window_->choose_match(offered);
+        take(chosen && *chosen < offered.size() ? offered[*chosen] : offered.back());
     }
     show();
     Update_Control_Source();
@@ -289,7 +296,7 @@ void es_link::name_left(bool escaped) {
 void es_link::change_event() {
     Show_Buttons();
     if (!In_Document && Change_Event_Macro) Change_Event_Macro(*this);
-    if (container_change_event) container_change_event();
+    observers_.notify([](link_observer& o) { o.change_event_raised(); });
 }
 
 void es_link::Release() {

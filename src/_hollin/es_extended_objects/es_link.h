@@ -8,7 +8,9 @@
 // control's container.
 //
 // This is the control's state and rules; its widget (es_link_view) shows
-// Code and Name in two boxes and calls the box events below.
+// Code and Name in two boxes, calls the box events below, follows the
+// control as its link_observer and answers its requests as its
+// link_window.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +21,25 @@
 #include <vector>
 
 #include "_hollin/es_dialog/es_pform.h"
+#include "platform/observer.h"
 #include "platform/tablestore/query.h"
 
 namespace numora {
 
 class es_data_session;
 class es_form_data;
+class link_window;
+
+// What the widget of a lookup control follows.
+class link_observer {
+public:
+    virtual ~link_observer() = default;
+    // Code, Name or Value changed: the boxes show them again.
+    virtual void values_changed() {}
+    // The control raised its change event, to be passed on to its
+    // container.
+    virtual void change_event_raised() {}
+};
 
 class es_link : public es_pform {
 public:
@@ -82,7 +97,7 @@ public:
     virtual void Show_Buttons() {}
     virtual void Show_Status() {}
 
-    // --- what the widget supplies -------------------------------------------------------
+    // --- the widget ---------------------------------------------------------------------
     struct match {
         std::string key;
         std::string code;
@@ -95,18 +110,9 @@ public:
         std::string key;
         bool read_only = true;
     };
-    // The shortcut menu of several records with the typed code: the entry
-    // chosen, or none when the menu was closed without a choice.
-    std::function<std::optional<std::size_t>(const std::vector<match>& matches)> choose_match;
-    // Opens the list of the lookup table with this control as PForm.
-    std::function<void(es_link& link, const list_request& request)> open_list;
-    // Opens the query window on the lookup table; none in this build means
-    // that "Find" does nothing.
-    std::function<void(es_link& link)> open_query;
-    // The change event passed on to the container.
-    std::function<void()> container_change_event;
-    // Code, Name or Value changed: the boxes show them again.
-    std::function<void()> shown;
+    [[nodiscard]] subscription subscribe(link_observer& o) { return observers_.subscribe(o); }
+    // May be empty (a control without a widget).
+    void set_window(link_window* window) { window_ = window; }
 
     // --- operations ---------------------------------------------------------------------
     // True when the lookup table is open under Child_Alias (opened through
@@ -167,15 +173,30 @@ public:
     es_form_data& form() { return form_; }
 
 private:
-    void show() {
-        if (shown) shown();
-    }
+    void show();
     void take(const match& m);
 
     es_form_data& form_;
+    link_window* window_ = nullptr;
+    observer_list<link_observer> observers_;
     bool opened_child_ = false;
     bool released_ = false;
     std::vector<match> matches_;
+};
+
+// What a lookup control asks of its widget. Without one, "Select" and
+// "Find" do nothing and of several records with the typed code the last
+// one is taken.
+class link_window {
+public:
+    virtual ~link_window() = default;
+    // The shortcut menu of several records with the typed code: the entry
+    // chosen, or none when the menu was closed without a choice.
+    virtual std::optional<std::size_t> choose_match(const std::vector<es_link::match>& matches) = 0;
+    // Opens the list of the lookup table with the control as PForm.
+    virtual void open_list(const es_link::list_request& request) = 0;
+    // Opens the query window on the lookup table.
+    virtual void open_query() = 0;
 };
 
 }  // namespace numora

@@ -13,4 +13,8 @@ void es_tooltip_container::hide_now() {
     OnHide_Event();
 }
 
+void es_tooltip_container::OnHide_Event() {
+    observers_.notify([](tooltip_observer& o) { o.OnHide_Event(); });
+}
+
 }  // namespace numora

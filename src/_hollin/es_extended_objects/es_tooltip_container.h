@@ -8,13 +8,21 @@
 // draws the balloon and reports clicks and the mouse entering it.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "_hollin/es_extended_objects/e_scroll_container.h"
+#include "platform/observer.h"
 
 namespace numora {
+
+// What follows a balloon hint.
+class tooltip_observer {
+public:
+    virtual ~tooltip_observer() = default;
+    // The hint hid itself.
+    virtual void OnHide_Event() = 0;
+};
 
 class es_tooltip_container {
 public:
@@ -34,11 +42,9 @@ public:
     void Hide(int x, int y, const sc_rect& rect_in_form);
     // A click on the hint or the mouse entering it.
     void touched() { hide_now(); }
-    // Hook called whenever the hint hides itself.
-    virtual void OnHide_Event() {
-        if (on_hide) on_hide();
-    }
-    std::function<void()> on_hide;
+    // Hook called whenever the hint hides itself; tells the observers.
+    virtual void OnHide_Event();
+    [[nodiscard]] subscription subscribe(tooltip_observer& o) { return observers_.subscribe(o); }
 
     static bool inside(const sc_rect& r, int x, int y) {
         return x >= r.left && x <= r.right() && y >= r.top && y <= r.bottom();
@@ -46,6 +52,8 @@ public:
 
 private:
     void hide_now();
+
+    observer_list<tooltip_observer> observers_;
 };
 
 }  // namespace numora

@@ -37,6 +37,26 @@ std::shared_ptr<bool> when_shown(QObject* owner, F act) {
     return seen;
 }
 
+// Runs `act` on the first pop-up of the type (a shortcut menu) as soon as it
+// is shown (the code that opened it waits for it). The flag tells whether it
+// was.
+template <class Popup, class F>
+std::shared_ptr<bool> when_popup(QObject* owner, F act) {
+    auto seen = std::make_shared<bool>(false);
+    auto* timer = new QTimer(owner);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, seen] {
+        auto* popup = qobject_cast<Popup*>(QApplication::activePopupWidget());
+        if (!popup || !popup->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        *seen = true;
+        act(*popup);
+    });
+    timer->start();
+    return seen;
+}
+
 // Clicks the visible, enabled button of that object name inside `parent`.
 inline void click(QWidget* parent, const char* name) {
     auto* b = parent->findChild<QAbstractButton*>(QString::fromLatin1(name));

@@ -43,7 +43,7 @@ void e_explorer_form_view::set_core(std::unique_ptr<e_explorer_form> core, es_fo
     setWindowTitle(to_qstring(core_->Caption));
     Help_Item = core_->Help_Item;
     view_ = new e_fixedstru_explorer_grid_view(core_->Explorer(), context(), this);
-    core_->Explorer().document_opened = [this] { document_opened(); };
+    opening_ = core_->Explorer().subscribe(*this);
     resize(720, 440);
 }
 

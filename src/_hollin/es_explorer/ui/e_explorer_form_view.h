@@ -16,7 +16,9 @@ namespace numora::ui {
 
 class e_fixedstru_explorer_grid_view;
 
-class e_explorer_form_view : public es_form_widget, public explorer_form {
+class e_explorer_form_view : public es_form_widget,
+                             public explorer_form,
+                             private explorer_observer {
     Q_OBJECT
 public:
     // The window of the document the explorer opens its documents in.
@@ -45,11 +47,12 @@ protected:
 private:
     // A document was opened from the explorer: its window comes to the
     // front, the explorer goes.
-    void document_opened();
+    void document_opened() override;
 
     QPointer<QWidget> document_window_;
     std::unique_ptr<e_explorer_form> core_;
     e_fixedstru_explorer_grid_view* view_ = nullptr;
+    subscription opening_;
 };
 
 }  // namespace numora::ui

@@ -120,20 +120,13 @@ e_fixedstru_explorer_grid_view::e_fixedstru_explorer_grid_view(e_fixedstru_explo
     setTabOrder(tree_, folder_);
 
     watching_ = explorer_.subscribe(*this);
-    explorer_.show_shortcut_menu = [this](const std::vector<std::string>& lines) {
-        shortcut_menu(lines);
-    };
-    explorer_.run_tree_structure = [this](e_tree_structure& dialog) {
-        e_tree_structure_view view(dialog, context_, explorer_.form().session_ptr(), this);
-        return view.Show_Modal().logical;
-    };
+    explorer_.set_window(this);
     tree_rebuilt();
     state_changed();
 }
 
 e_fixedstru_explorer_grid_view::~e_fixedstru_explorer_grid_view() {
-    explorer_.show_shortcut_menu = nullptr;
-    explorer_.run_tree_structure = nullptr;
+    explorer_.set_window(nullptr);
 }
 
 QWidget* e_fixedstru_explorer_grid_view::separator() const {
@@ -203,7 +196,7 @@ void e_fixedstru_explorer_grid_view::current_item_changed(QTreeWidgetItem* now) 
     });
 }
 
-void e_fixedstru_explorer_grid_view::shortcut_menu(const std::vector<std::string>& lines) {
+void e_fixedstru_explorer_grid_view::show_shortcut_menu(const std::vector<std::string>& lines) {
     if (lines.empty()) return;
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("Node_Menu"));
@@ -215,6 +208,11 @@ void e_fixedstru_explorer_grid_view::shortcut_menu(const std::vector<std::string
             at = tree_->viewport()->mapToGlobal(tree_->visualItemRect(item).bottomLeft());
     }
     menu.exec(at);
+}
+
+bool e_fixedstru_explorer_grid_view::run_tree_structure(e_tree_structure& dialog) {
+    e_tree_structure_view view(dialog, context_, explorer_.form().session_ptr(), this);
+    return view.Show_Modal().logical;
 }
 
 bool e_fixedstru_explorer_grid_view::eventFilter(QObject* watched, QEvent* e) {
@@ -236,7 +234,7 @@ bool e_fixedstru_explorer_grid_view::eventFilter(QObject* watched, QEvent* e) {
                e->type() == QEvent::ContextMenu) {
         // The menu key: the menu of the selected node.
         if (static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard) {
-            if (auto s = explorer_.selected()) shortcut_menu(explorer_.shortcut_menu(*s));
+            if (auto s = explorer_.selected()) show_shortcut_menu(explorer_.shortcut_menu(*s));
         }
         return true;
     } else if (watched == folder_ && e->type() == QEvent::KeyPress) {

@@ -9,7 +9,6 @@
 
 #include <QWidget>
 #include <filesystem>
-#include <functional>
 
 #include "_hollin/es_explorer/e_fixedstru_explorer_grid.h"
 
@@ -27,7 +26,9 @@ namespace numora::ui {
 class es_grid_view;
 class explorer_separator;
 
-class e_fixedstru_explorer_grid_view : public QWidget, private explorer_observer {
+class e_fixedstru_explorer_grid_view : public QWidget,
+                                       private explorer_observer,
+                                       private explorer_window {
     Q_OBJECT
 public:
     e_fixedstru_explorer_grid_view(e_fixedstru_explorer_grid& explorer, const app_context& context,
@@ -59,8 +60,9 @@ protected:
 private:
     void tree_rebuilt() override;
     void state_changed() override;
+    void show_shortcut_menu(const std::vector<std::string>& lines) override;
+    bool run_tree_structure(e_tree_structure& dialog) override;
     void current_item_changed(QTreeWidgetItem* now);
-    void shortcut_menu(const std::vector<std::string>& lines);
     QIcon picture(int image) const;
 
     e_fixedstru_explorer_grid& explorer_;

@@ -52,12 +52,14 @@ e_get_substr_view::e_get_substr_view(QWidget* parent)
     const int h = text_->fontMetrics().height() + 10;
     resize(200, h);
     setFocusProxy(text_);
+    choosing_ = core_->subscribe(*this);
 }
 
 e_get_substr_view::~e_get_substr_view() = default;
 
 void e_get_substr_view::attach_editor(e_get_substr& editor) {
     core_ = &editor;
+    choosing_ = core_->subscribe(*this);
     own_.reset();
     set_text(to_qstring(core_->Text));
 }
@@ -122,6 +124,9 @@ void e_get_substr_view::Choice_From_List() {
     if (!picked) return;
     set_text(to_qstring(*picked));
     core_->choose(*picked);
+}
+
+void e_get_substr_view::Choice_Event() {
     emit chosen();
 }
 

@@ -19,7 +19,7 @@
 
 namespace numora::ui {
 
-class e_get_substr_view : public es_container {
+class e_get_substr_view : public es_container, private get_substr_observer {
     Q_OBJECT
 public:
     explicit e_get_substr_view(QWidget* parent = nullptr);
@@ -51,6 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void Choice_Event() override;
     void layout_controls();
     // The modal window "Last values": the entry picked, or none.
     std::optional<std::string> pick(const QRect& at);
@@ -59,6 +60,7 @@ private:
     e_get_substr* core_;
     es_editbox* text_;
     es_commandbutton* list_;
+    subscription choosing_;  // of *core_
 };
 
 }  // namespace numora::ui

@@ -75,7 +75,7 @@ e_scroll_bar_view::e_scroll_bar_view(bool vertical, QWidget* parent)
     bar_.left_top_length = thickness;
     bar_.right_bott_length = thickness;
     bar_.thumb_start = thickness;
-    bar_.on_scroll = [this] { emit scrolled(bar_.Cur_Value); };
+    scrolling_ = bar_.subscribe(*this);
 
     repeat_timer_->setSingleShot(true);
     connect(repeat_timer_, &QTimer::timeout, this, &e_scroll_bar_view::repeat);
@@ -88,6 +88,10 @@ e_scroll_bar_view::e_scroll_bar_view(bool vertical, QWidget* parent)
 }
 
 e_scroll_bar_view::~e_scroll_bar_view() = default;
+
+void e_scroll_bar_view::Scroll_Event() {
+    emit scrolled(bar_.Cur_Value);
+}
 
 void e_scroll_bar_view::place_buttons() {
     const int t = bar_.Vert_Or_Hor ? width() : height();

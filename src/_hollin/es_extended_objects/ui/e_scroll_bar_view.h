@@ -21,7 +21,7 @@ class QTimer;
 
 namespace numora::ui {
 
-class e_scroll_bar_view : public es_container {
+class e_scroll_bar_view : public es_container, private scroll_bar_observer {
     Q_OBJECT
 public:
     // The thickness of a bar: the width of a vertical one, the height of a
@@ -56,6 +56,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void Scroll_Event() override;
     int along(const QPoint& p) const { return bar_.Vert_Or_Hor ? p.y() : p.x(); }
     void place_buttons();
     void arrow_down(bool forward);
@@ -71,6 +72,7 @@ private:
     double repeat_wait_ = 0;
     bool dragging_ = false;
     int wheel_rest_ = 0;  // eighths of a degree not yet turned into notches
+    subscription scrolling_;
 };
 
 class e_vertical_scroll_bar_view : public e_scroll_bar_view {

@@ -69,7 +69,6 @@ es_link_view::es_link_view(es_form& form, QWidget* parent)
     find_->setIcon(command_icon("find16"));
     if (find_->icon().isNull()) find_->setText(tr("Find"));
     find_->setToolTip(tr("Find"));
-    find_->hide();
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -86,14 +85,8 @@ es_link_view::es_link_view(es_form& form, QWidget* parent)
     connect(select_, &QPushButton::clicked, this, [this] { link_->Select(); });
     connect(find_, &QPushButton::clicked, this, [this] { link_->Find(); });
 
-    link_->shown = [this] { show_state(); };
-    link_->container_change_event = [this] { change_event(); };
-    link_->choose_match = [this](const std::vector<es_link::match>& m) { return choose_match(m); };
-    link_->open_list = [this](es_link&, const es_link::list_request& r) { open_list(r); };
-    // "Find" searches the lookup table in the query window.
-    set_find_handler([this](es_link& l) {
-        open_lookup_query(form_.context(), form_.form_data().session_ptr(), window(), l);
-    });
+    watching_ = link_->subscribe(*this);
+    link_->set_window(this);
 }
 
 es_link_view::~es_link_view() {
@@ -104,11 +97,6 @@ es_link_view::~es_link_view() {
 void es_link_view::set_label(const QString& caption) {
     label_->setText(caption);
     label_->setVisible(!caption.isEmpty());
-}
-
-void es_link_view::set_find_handler(std::function<void(es_link&)> handler) {
-    link_->open_query = std::move(handler);
-    find_->setVisible(static_cast<bool>(link_->open_query));
 }
 
 void es_link_view::show_state() {
@@ -132,6 +120,11 @@ void es_link_view::open_list(const es_link::list_request& r) {
     if (!list) return;
     list->core().PForm = link_.get();
     list->Show_List();
+}
+
+void es_link_view::open_query() {
+    // "Find" searches the lookup table in the query window.
+    open_lookup_query(form_.context(), form_.form_data().session_ptr(), window(), *link_);
 }
 
 std::optional<std::size_t> es_link_view::choose_match(const std::vector<es_link::match>& matches) {

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <QPointer>
-#include <functional>
 #include <memory>
 
 #include "_hollin/es_extended_objects/es_link.h"
@@ -28,7 +27,7 @@ namespace numora::ui {
 
 class es_form;
 
-class es_link_view : public es_container {
+class es_link_view : public es_container, private link_observer, private link_window {
     Q_OBJECT
 public:
     es_link_view(es_form& form, QWidget* parent = nullptr);
@@ -45,10 +44,6 @@ public:
     // The list of matching names while it is shown.
     QListWidget* match_list() const { return popup_.data(); }
 
-    // The query window for "Find" (by default the query window over the
-    // lookup table); without one the button is hidden.
-    void set_find_handler(std::function<void(es_link& link)> handler);
-
     // Shows Code, Name and the buttons as the control's state has them.
     void show_state();
 
@@ -56,8 +51,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void open_list(const es_link::list_request& request);
-    std::optional<std::size_t> choose_match(const std::vector<es_link::match>& matches);
+    void values_changed() override { show_state(); }
+    void change_event_raised() override { change_event(); }
+    std::optional<std::size_t> choose_match(const std::vector<es_link::match>& matches) override;
+    void open_list(const es_link::list_request& request) override;
+    void open_query() override;
     void name_edited();
     void show_matches(const es_link::match_list& list);
     void hide_matches();
@@ -76,6 +74,7 @@ private:
     bool escaped_ = false;
     bool name_focused_ = false;  // entered and not left yet
     bool code_focused_ = false;
+    subscription watching_;
 };
 
 }  // namespace numora::ui

@@ -24,7 +24,7 @@ es_tooltip_container_view::es_tooltip_container_view(QWidget* parent)
     label_->setText(to_qstring(hint_.Text));
     label_->installEventFilter(this);
     label_->setAttribute(Qt::WA_Hover);
-    hint_.on_hide = [this] { hide(); };
+    hiding_ = hint_.subscribe(*this);
     resize(240, 90);
 }
 
@@ -50,6 +50,10 @@ void es_tooltip_container_view::Hide(QPoint in_form) {
 
 void es_tooltip_container_view::touched() {
     hint_.touched();
+}
+
+void es_tooltip_container_view::OnHide_Event() {
+    hide();
 }
 
 void es_tooltip_container_view::resizeEvent(QResizeEvent* e) {

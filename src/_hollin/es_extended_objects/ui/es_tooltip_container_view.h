@@ -12,7 +12,7 @@
 
 namespace numora::ui {
 
-class es_tooltip_container_view : public es_container {
+class es_tooltip_container_view : public es_container, private tooltip_observer {
     Q_OBJECT
 public:
     explicit es_tooltip_container_view(QWidget* parent = nullptr);
@@ -37,9 +37,11 @@ protected:
 
 private:
     void touched();
+    void OnHide_Event() override;
 
     es_tooltip_container hint_;
     es_label* label_;
+    subscription hiding_;
 };
 
 }  // namespace numora::ui

@@ -292,12 +292,19 @@ TEST_F(ExplorerTree, ALookupTableThatCannotBeOpenedStopsTheBuild) {
     EXPECT_FALSE(e->Init_Explorer());
 }
 
+// A window that keeps the last shortcut menu it was asked to show.
+class menu_window final : public explorer_window {
+public:
+    void show_shortcut_menu(const std::vector<std::string>& lines) override { menu = lines; }
+    bool run_tree_structure(e_tree_structure&) override { return false; }
+    std::vector<std::string> menu;
+};
+
 TEST_F(ExplorerTree, TheRightButtonOnTheSelectedNodeOffersItsLevel) {
     auto e = build(1);
-    std::vector<std::string> shown;
-    e->Explorer().show_shortcut_menu = [&](const std::vector<std::string>& lines) {
-        shown = lines;
-    };
+    menu_window window;
+    e->Explorer().set_window(&window);
+    const std::vector<std::string>& shown = window.menu;
     const auto node = find_path(e->Explorer(), "20 Alpha house\\2 Work");
     ASSERT_TRUE(node);
     // On another node the right button selects it like the left one.
@@ -400,8 +407,12 @@ TEST_P(OpenDocument, AsksAboutUnsavedChangesFirst) {
     doc.Modified = c.modified;
     doc.save_ok = c.save_ok;
     e->Explorer().Associated_Object = &doc;
-    bool shown = false;
-    e->Explorer().document_opened = [&] { shown = true; };
+    struct opening final : explorer_observer {
+        void document_opened() override { shown = true; }
+        bool shown = false;
+    } opened;
+    const subscription listening = e->Explorer().subscribe(opened);
+    const bool& shown = opened.shown;
     click(*e, "1 Aardvark");
     if (c.reply) t_.prompter.answer_next(*c.reply);
     const auto gift =

@@ -45,10 +45,15 @@ TEST(SubstringHistory, APickedValueBecomesTheTextBeforeTheHookRuns) {
     s.Text = "apple";
     s.Add_Value_To_Item();
     s.Text = "pear";
-    std::string seen;
-    s.on_choice = [&] { seen = s.Text; };
+    struct text_seen final : get_substr_observer {
+        explicit text_seen(const e_get_substr& editor) : editor(editor) {}
+        void Choice_Event() override { text = editor.Text; }
+        const e_get_substr& editor;
+        std::string text;
+    } seen(s);
+    const subscription listening = s.subscribe(seen);
     s.choose("apple");
-    EXPECT_EQ(seen, "apple");
+    EXPECT_EQ(seen.text, "apple");
 }
 
 TEST(SubstringHistory, LeavingTheBoxTrimsItsValue) {
@@ -164,20 +169,23 @@ TEST(ProgressTimes, SecondsMinutesAndHoursWithWholeMinutesBesideTheHours) {
 TEST(BalloonHint, HidesForAPointOutsideItsRectangleAndForATouchOnce) {
     es_tooltip_container hint;
     EXPECT_EQ(hint.Text, "This is a first line of the calculation. Enter a mathematic expression.");
-    int hides = 0;
-    hint.on_hide = [&] { ++hides; };
+    struct hide_events final : tooltip_observer {
+        void OnHide_Event() override { ++count; }
+        int count = 0;
+    } hides;
+    const subscription listening = hint.subscribe(hides);
     const sc_rect r{100, 50, 200, 80};
     for (auto [x, y] : {std::pair{100, 50}, {300, 130}, {200, 90}}) hint.Hide(x, y, r);
     EXPECT_TRUE(hint.Visible);
-    EXPECT_EQ(hides, 0);
+    EXPECT_EQ(hides.count, 0);
     hint.Hide(301, 90, r);
     EXPECT_FALSE(hint.Visible);
-    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(hides.count, 1);
     hint.touched();  // already hidden
-    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(hides.count, 1);
     hint.Visible = true;
     hint.touched();
-    EXPECT_EQ(hides, 2);
+    EXPECT_EQ(hides.count, 2);
 }
 
 }  // namespace

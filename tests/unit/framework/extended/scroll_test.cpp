@@ -10,11 +10,15 @@ namespace numora {
 namespace {
 
 // A vertical bar of the given length with arrows of 17.
-e_scroll_bar bar_of(int length) {
-    e_scroll_bar b(true);
-    b.length = length;
-    return b;
-}
+struct vertical_bar : e_scroll_bar {
+    explicit vertical_bar(int along) : e_scroll_bar(true) { length = along; }
+};
+
+// Counts the bar's Scroll_Event.
+struct scroll_events final : scroll_bar_observer {
+    void Scroll_Event() override { ++count; }
+    int count = 0;
+};
 
 struct thumb_case {
     const char* name;
@@ -38,7 +42,7 @@ TEST(ScrollBar, TheThumbIsTheRoomPerStepTimes50HalfTheRoomAtMostOnceItReachesItA
         {"odd room halves rounded", 201, 5, 1, 84},  // 167 / 2 = 83.5
     };
     for (const auto& c : cases) {
-        e_scroll_bar b = bar_of(c.length);
+        vertical_bar b(c.length);
         b.Init_Check_Sizes(0, c.max, c.step);
         EXPECT_EQ(b.thumb_length, c.thumb) << c.name;
         EXPECT_EQ(b.right_bott_start, c.length - 17) << c.name;
@@ -46,7 +50,7 @@ TEST(ScrollBar, TheThumbIsTheRoomPerStepTimes50HalfTheRoomAtMostOnceItReachesItA
 }
 
 TEST(ScrollBar, AnEmptyOrZeroArgumentKeepsTheCurrentValue) {
-    e_scroll_bar b = bar_of(200);
+    vertical_bar b(200);
     b.Init_Check_Sizes(5, 50, 2);
     b.Init_Check_Sizes(0, std::nullopt, 0);
     EXPECT_EQ(b.Min_Value, 5);
@@ -56,7 +60,7 @@ TEST(ScrollBar, AnEmptyOrZeroArgumentKeepsTheCurrentValue) {
 }
 
 TEST(ScrollBar, TheThumbStandsForThePositionBetweenTheArrows) {
-    e_scroll_bar b = bar_of(200);
+    vertical_bar b(200);
     b.Init_Check_Sizes(0, 100, 1);  // thumb 83, track 166 - 83 = 83
     ASSERT_EQ(b.track_length(), 83);
     const std::pair<double, int> cases[] = {
@@ -69,24 +73,24 @@ TEST(ScrollBar, TheThumbStandsForThePositionBetweenTheArrows) {
 }
 
 TEST(ScrollBar, ArrowsStepUntilTheLimitWithoutCuttingTheLastStep) {
-    e_scroll_bar b = bar_of(200);
-    int events = 0;
-    b.on_scroll = [&] { ++events; };
+    vertical_bar b(200);
+    scroll_events events;
+    const subscription listening = b.subscribe(events);
     b.Init_Check_Sizes(0, 10, 4);
     for (int i = 0; i < 5; ++i) b.Right_Bott_Pressed();
     EXPECT_EQ(b.Cur_Value, 12);  // 0, 4, 8, 12: past the limit by less than a step
-    EXPECT_EQ(events, 3);
+    EXPECT_EQ(events.count, 3);
     EXPECT_EQ(b.thumb_start, b.right_bott_start - b.thumb_length);
     for (int i = 0; i < 5; ++i) b.Left_Top_Pressed();
     EXPECT_EQ(b.Cur_Value, 0);
-    EXPECT_EQ(events, 6);
+    EXPECT_EQ(events.count, 6);
     EXPECT_EQ(b.thumb_start, 17);
 }
 
 TEST(ScrollBar, ADraggedThumbFollowsTheMouseStopsAtTheEndsAndStaysWhereItWasDropped) {
-    e_scroll_bar b = bar_of(200);
-    int events = 0;
-    b.on_scroll = [&] { ++events; };
+    vertical_bar b(200);
+    scroll_events events;
+    const subscription listening = b.subscribe(events);
     b.Init_Check_Sizes(0, 100, 1);  // thumb 83 long, its start travels 17 .. 100
     b.Drag_Thumb(5);                // into the first arrow
     EXPECT_EQ(b.thumb_start, 17);
@@ -97,14 +101,14 @@ TEST(ScrollBar, ADraggedThumbFollowsTheMouseStopsAtTheEndsAndStaysWhereItWasDrop
     b.Drag_Thumb(17 + 41 + 30);  // centred on the mouse: offset 30
     EXPECT_EQ(b.thumb_start, 47);
     EXPECT_EQ(b.Cur_Value, 36);  // 30 / 83 * 100 = 36.1
-    EXPECT_EQ(events, 3);
+    EXPECT_EQ(events.count, 3);
     const int dropped = b.thumb_start;
     b.Set_Center_Position();
     EXPECT_EQ(b.thumb_start, dropped);
 }
 
 TEST(ScrollBar, TheWheelMakesThreeStepsANotch) {
-    e_scroll_bar b = bar_of(200);
+    vertical_bar b(200);
     b.Init_Check_Sizes(0, 20, 2);
     b.Wheel(1);
     EXPECT_EQ(b.Cur_Value, 6);

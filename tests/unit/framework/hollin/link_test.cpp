@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "_hollin/es_dialog/es_current_record.h"
 #include "_hollin/es_extended_objects/es_link.h"
 #include "_hollin/es_objects/es_form_data.h"
@@ -12,7 +14,23 @@ namespace {
 using namespace tablestore;
 using testing::framework_tables;
 
-class LookupControl : public ::testing::Test {
+// The widget's side of a control, as each test scripts it.
+class scripted_window final : public link_window {
+public:
+    std::optional<std::size_t> choose_match(const std::vector<es_link::match>& m) override {
+        return choose ? choose(m) : std::nullopt;
+    }
+    void open_list(const es_link::list_request& r) override {
+        if (list) list(r);
+    }
+    void open_query() override { ++queries; }
+
+    std::function<std::optional<std::size_t>(const std::vector<es_link::match>&)> choose;
+    std::function<void(const es_link::list_request&)> list;
+    int queries = 0;
+};
+
+class LookupControl : public ::testing::Test, private link_observer {
 protected:
     void SetUp() override {
         seven_ = t_.add_lookup("themes", "         7", "Household");
@@ -22,14 +40,17 @@ protected:
         form_.emplace(t_.session);
         link_.emplace(*form_);
         link_->Child_Table = "themes";
-        link_->container_change_event = [this] { ++changes_; };
+        listening_ = link_->subscribe(*this);
     }
+    void change_event_raised() override { ++changes_; }
 
     framework_tables t_;
     std::optional<es_form_data> form_;
+    scripted_window window_;  // attached by the tests that need it
     std::optional<es_link> link_;
     std::string seven_;
     int changes_ = 0;
+    subscription listening_;
 };
 
 TEST_F(LookupControl, ACodeTypedAs7IsLookedUpRightAligned) {
@@ -66,11 +87,12 @@ TEST_F(LookupControl, SeveralRecordsWithTheCodeOfferEveryName) {
     const std::string second = t_.add_lookup("themes", "         7", "Hobbies");
     std::vector<std::string> offered;
     std::optional<std::size_t> answer = 1;
-    link_->choose_match = [&](const std::vector<es_link::match>& m) {
+    window_.choose = [&](const std::vector<es_link::match>& m) {
         offered.clear();
         for (const auto& x : m) offered.push_back(x.name);
         return answer;
     };
+    link_->set_window(&window_);
     ASSERT_TRUE(link_->Find_For_Code("         7"));
     EXPECT_EQ(offered, (std::vector<std::string>{"Household", "Hobbies"}));
     EXPECT_EQ(link_->Value, second);
@@ -80,6 +102,38 @@ TEST_F(LookupControl, SeveralRecordsWithTheCodeOfferEveryName) {
     ASSERT_TRUE(link_->Find_For_Code("         7"));
     EXPECT_EQ(link_->Value, second);
     EXPECT_EQ(link_->Name, "Hobbies");
+}
+
+// The menu runs an event loop of its own, in which the focus may reach
+// the Name box, whose entering searches the names anew.
+TEST_F(LookupControl, TheChoiceIsTakenFromTheMenuShownWhateverHappensWhileItIsOpen) {
+    const std::string second = t_.add_lookup("themes", "         7", "Hobbies");
+    window_.choose = [&](const std::vector<es_link::match>&) -> std::optional<std::size_t> {
+        (void)link_->name_entered("");
+        return 1;
+    };
+    link_->set_window(&window_);
+    ASSERT_TRUE(link_->Find_For_Code("         7"));
+    EXPECT_EQ(link_->Value, second);
+    EXPECT_EQ(link_->Name, "Hobbies");
+}
+
+TEST_F(LookupControl, WithoutAWidgetTheLastRecordOfACodeIsTakenAndNoWindowOpens) {
+    const std::string second = t_.add_lookup("themes", "         7", "Hobbies");
+    ASSERT_TRUE(link_->Find_For_Code("         7"));
+    EXPECT_EQ(link_->Value, second);
+    link_->Select();
+    link_->Find();
+    EXPECT_EQ(changes_, 1);
+}
+
+TEST_F(LookupControl, FindOpensTheQueryWindowOnlyOverALookupTable) {
+    link_->set_window(&window_);
+    link_->Find();
+    EXPECT_EQ(window_.queries, 1);
+    link_->Child_Table.clear();
+    link_->Find();
+    EXPECT_EQ(window_.queries, 1);
 }
 
 TEST_F(LookupControl, AFilterNarrowsTheLookupByCode) {
@@ -221,14 +275,15 @@ TEST_F(LookupControl, ABoundControlWritesEveryNewValueIntoItsField) {
 TEST_F(LookupControl, TheListIsOpenedOverTheLookupAliasAndItsChoiceFillsTheControl) {
     es_link::list_request asked;
     link_->Select_caption = "Select a theme";
-    link_->open_list = [&](es_link& l, const es_link::list_request& r) {
+    link_->set_window(&window_);
+    window_.list = [&](const es_link::list_request& r) {
         asked = r;
         // What the list dialog does on "Ok": the alias stands on the choice.
         auto* t = t_.session->find_alias(r.alias);
         t->current = (*t_.db().first(
                           query("themes").where_equal("NAME", value::of_text("Car")).with_rowid()))
                          ->rowid();
-        l.set_found(r.alias);
+        link_->set_found(r.alias);
     };
     link_->ReadOnly = true;
     link_->Select();
