@@ -8,6 +8,7 @@
 #include "documents/sheet_storage.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -252,6 +253,44 @@ private:
     bool items_open_ = false, expressions_open_ = false;
 };
 
+// The sheet's two tables for one save or load: open through the window's
+// table access, described, with the fields its lines share with the items
+// table. A failure is reported under the operation's name.
+class sheet_tables {
+public:
+    sheet_tables(es_form_data& form, const e_calculator_items& sheet, const char* operation)
+        : session_(form.session()),
+          operation_(operation),
+          open_(form, trimmed(sheet.items_table()), trimmed(sheet.expressions_table())) {
+        if (!open_.ok()) return;
+        auto described =
+            describe(session_, trimmed(sheet.items_table()), trimmed(sheet.expressions_table()));
+        if (!described) {
+            fail(described.error());
+            return;
+        }
+        tables_ = std::move(*described);
+        fields_ = shared_fields(tables_->items);
+    }
+
+    // False when a table could not be opened or described (the reason has
+    // been shown).
+    bool ok() const { return tables_.has_value(); }
+    storage_tables& tables() { return *tables_; }
+    const std::vector<shared_field>& fields() const { return fields_; }
+    bool fail(const store_error& e) {
+        session_.report(e, operation_);
+        return false;
+    }
+
+private:
+    es_data_session& session_;
+    const char* operation_;
+    tables_in_use open_;
+    std::optional<storage_tables> tables_;
+    std::vector<shared_field> fields_;
+};
+
 }  // namespace
 
 namespace sheet_storage {
@@ -269,20 +308,11 @@ void New(e_calculator_items& sheet) {
 bool save(e_calculator_items& sheet) {
     es_form_data* form = sheet.table_access();
     if (!form) return false;
-    es_data_session& session = form->session();
-    const std::string items_alias = trimmed(sheet.items_table());
-    const std::string expressions_alias = trimmed(sheet.expressions_table());
-    tables_in_use open(*form, items_alias, expressions_alias);
+    sheet_tables open(*form, sheet, "SAVE");
     if (!open.ok()) return false;
-
-    auto fail = [&](const store_error& e) {
-        session.report(e, "SAVE");
-        return false;
-    };
-    auto described = describe(session, items_alias, expressions_alias);
-    if (!described) return fail(described.error());
-    storage_tables& t = *described;
-    const std::vector<shared_field> fields = shared_fields(t.items);
+    auto fail = [&](const store_error& e) { return open.fail(e); };
+    storage_tables& t = open.tables();
+    const std::vector<shared_field>& fields = open.fields();
     // A sheet that was never given an identifier must not share the empty
     // one with every other such sheet.
     if (trim_blanks(sheet.Ident()).empty()) sheet.set_Ident(new_identifier());
@@ -394,20 +424,11 @@ bool load(e_calculator_items& sheet, std::string_view ident) {
     // save cannot write them over another document or empty it.
     const std::string id = trim_blanks(ident).empty() ? std::string(trim_trailing(sheet.Ident()))
                                                       : std::string(trim_blanks(ident));
-    es_data_session& session = form->session();
-    const std::string items_alias = trimmed(sheet.items_table());
-    const std::string expressions_alias = trimmed(sheet.expressions_table());
-
-    tables_in_use open(*form, items_alias, expressions_alias);
+    sheet_tables open(*form, sheet, "LOAD");
     if (!open.ok()) return false;
-    auto fail = [&](const store_error& e) {
-        session.report(e, "LOAD");
-        return false;
-    };
-    auto described = describe(session, items_alias, expressions_alias);
-    if (!described) return fail(described.error());
-    storage_tables& t = *described;
-    const std::vector<shared_field> fields = shared_fields(t.items);
+    auto fail = [&](const store_error& e) { return open.fail(e); };
+    storage_tables& t = open.tables();
+    const std::vector<shared_field>& fields = open.fields();
 
     // Both reads see the same state of the file: a writer cannot come
     // between them.
