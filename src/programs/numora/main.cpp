@@ -16,6 +16,7 @@
 #include "app/ui/help_window.h"
 #include "app/ui/numora_desktop.h"
 #include "platform/desktop/clock.h"
+#include "platform/desktop/ui/focus_trace.h"
 #include "platform/desktop/ui/icons.h"
 #include "platform/desktop/ui/qt_desktop_launcher.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     // The main window ends the loop itself; a help window left open must
     // not keep the program running.
     QApplication::setQuitOnLastWindowClosed(false);
+    numora::ui::trace_focus_if_asked();
 
     numora::ui::qt_prompter prompter;
     numora::program_registry registry;
