@@ -86,7 +86,7 @@ TEST(SheetText, WritesTsvAndJson) {
     write_sheet_tsv(tsv, {a});
     EXPECT_EQ(tsv.str(),
               "1\t   A\t1/3\t0.3333333\tsay "
-              "\"hi\"\\\t0.0000000\t0.0000000\t0.0000000\t0.0000000\t-2.5000000\t0\t1\n");
+              "\"hi\"\\\\\t0.0000000\t0.0000000\t0.0000000\t0.0000000\t-2.5000000\t0\t1\n");
     write_sheet_json(json, {a});
     EXPECT_EQ(
         json.str(),
