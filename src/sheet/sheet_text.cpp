@@ -56,6 +56,10 @@ void parse_record(std::string_view text, std::size_t line_no, parsed_sheet_text&
                                            std::to_string(fields.size())});
         return;
     }
+    if (has_control_character(fields[0])) {
+        out.errors.push_back({line_no, "the name cannot hold control characters"});
+        return;
+    }
     line_record l;
     l.VARIABLE = std::string(trim_trailing(fields[0]));
     const bool text_line = trim_blanks(l.VARIABLE).empty();

@@ -99,6 +99,17 @@ TEST(SheetText, ALineThatIsNoUtf8IsAnErrorThatNamesIt) {
     EXPECT_EQ(p.lines.size(), 2u);
 }
 
+TEST(SheetText, ARecordsNameWithAControlCharacterIsAnError) {
+    const parsed_sheet_text p = parse_sheet_text("\x1B[2J\t1\nA\x07\t2\nB\t\x1B[2J\tnote \x07\n");
+    ASSERT_EQ(p.errors.size(), 2u);
+    EXPECT_EQ(p.errors[0].line, 1u);
+    EXPECT_EQ(p.errors[0].message, "the name cannot hold control characters");
+    EXPECT_EQ(p.errors[1].line, 2u);
+    // Expressions and comments may hold them: every writer escapes them.
+    ASSERT_EQ(p.lines.size(), 1u);
+    EXPECT_EQ(p.lines[0].COMMENTS, "note \x07");
+}
+
 // Whatever a stored sheet holds, each writer puts out a document of its
 // kind: one table row or TSV line per sheet line, valid UTF-8, no control
 // character for the terminal, and JSON that keeps every text a string.
