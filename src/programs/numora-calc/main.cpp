@@ -168,10 +168,12 @@ int main(int argc, char** argv) {
     parsed_sheet_text parsed = parse_sheet_text(input);
     const std::string source = have_file ? printable_text(file) : std::string("standard input");
     for (const auto& w : parsed.warnings)
-        std::cerr << "numora-calc: " << source << ":" << w.line << ": " << w.message << "\n";
+        std::cerr << "numora-calc: " << source << ":" << w.line << ": " << printable_text(w.message)
+                  << "\n";
     if (!parsed.errors.empty()) {
         for (const auto& e : parsed.errors)
-            std::cerr << "numora-calc: " << source << ":" << e.line << ": " << e.message << "\n";
+            std::cerr << "numora-calc: " << source << ":" << e.line << ": "
+                      << printable_text(e.message) << "\n";
         return 2;
     }
 

@@ -280,6 +280,10 @@ TEST(NumoraCalc, WrongOptionsAndUnreadableInputExitWithTwo) {
     const run_result bad = run_calc("", "A\t1\t\tnot-a-number\n");
     EXPECT_EQ(bad.status, 2);
     EXPECT_THAT(bad.err, ::testing::HasSubstr("standard input:1: VALUE1 'not-a-number'"));
+    // What a message quotes reaches the terminal as escapes.
+    const run_result quoted = run_calc("", "A\t1\t\t\x1B]0;x\x07\n");
+    EXPECT_EQ(quoted.status, 2);
+    EXPECT_THAT(quoted.err, ::testing::HasSubstr("standard input:1: VALUE1 '\\x1B]0;x\\x07'"));
 }
 
 }  // namespace
