@@ -4,7 +4,6 @@
 // would read as something else than a file.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -141,9 +140,15 @@ class PlainFileNames : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PlainFileNames, AreOpenedAsFilesThatKeepWhatWasWritten) {
     temp_folder folder;
-    char previous[4096];
-    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+    // The name is relative to the current folder, which the test sets for
+    // its run alone.
+    struct current_folder {
+        explicit current_folder(const fs::path& p) : previous(fs::current_path()) {
+            fs::current_path(p);
+        }
+        ~current_folder() { fs::current_path(previous); }
+        fs::path previous;
+    } in_folder(folder.path());
     const std::string name = GetParam();
     {
         open_options o;
@@ -153,7 +158,6 @@ TEST_P(PlainFileNames, AreOpenedAsFilesThatKeepWhatWasWritten) {
         EXPECT_TRUE(db->create_table(notes()));
     }
     auto again = database::open(name);
-    ASSERT_EQ(::chdir(previous), 0);
     EXPECT_TRUE(fs::is_regular_file(folder.path() / name));
     ASSERT_TRUE(again) << again.error().message;
     auto has = again->has_table("notes");
