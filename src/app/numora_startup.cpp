@@ -43,15 +43,12 @@ startup_outcome numora_startup(program_registry& registry, prompter& p,
                                const startup_hooks& hooks) {
     // Every file of the working folder is addressed by its full path from
     // ES_AppDataDir; the process's current folder is left alone.
-    const std::string working = ES_AppDataDir(registry);
-    if (working.empty()) {
-        const std::string folder = working_folder_path(registry);
-        p.warning(folder.empty() ? std::string("Could not find the folder for application data ! "
-                                               "Set XDG_DATA_HOME or HOME.")
-                                 : "Could not create the working folder " + folder + " !",
-                  "Error !");
+    const working_folder_check checked = check_working_folder(registry);
+    if (checked.folder.empty()) {
+        p.warning(checked.problem, "Error !");
         return startup_outcome::no_working_folder;
     }
+    const std::string& working = checked.folder;
 
     registry.set_logical("setupok", false);
     if (run_setup_if_due(registry, p, working, folders.program, arguments.setup_requested))

@@ -16,6 +16,7 @@
 #include "platform/desktop/clock.h"
 #include "platform/desktop/prompter.h"
 #include "platform/text.h"
+#include "platform/utf8_text.h"
 #include "sheet/sheet_layout.h"
 
 namespace numora {
@@ -103,6 +104,15 @@ bool e_calculator_object::Save() {
         Name_.Enabled = true;
         if (window_) window_->focus_name_box();
         messages().warning("Can not save a calculation without name !", "Sorry !");
+        return false;
+    }
+    // The name is listed on one line wherever it is shown (the explorer,
+    // numora-calc --list): a pasted line break or control character is
+    // refused here, before anything is stored.
+    if (const std::string problem = name_text_problem(Name_.Value); !problem.empty()) {
+        Name_.Enabled = true;
+        if (window_) window_->focus_name_box();
+        messages().warning(problem, "Sorry !");
         return false;
     }
     if (Cb_Style == calorie_style) return Store();

@@ -9,6 +9,7 @@
 
 #include "_hollin/HollinProc/hollin_proc.h"
 #include "platform/text.h"
+#include "platform/utf8_text.h"
 #include "sheet/numeric_field.h"
 
 namespace numora {
@@ -26,19 +27,24 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
     return out;
 }
 
+// A name of any length: one longer than its field is cut with a warning,
+// as in a record.
 bool is_name(std::string_view s) {
-    if (s.empty() || s.size() > line_record::variable_width) return false;
+    if (s.empty()) return false;
     if (!std::isalpha(static_cast<unsigned char>(s[0]))) return false;
     return std::all_of(s.begin(), s.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
     });
 }
 
-// Cuts a field to its width, with a warning.
+// Cuts a field to its width in characters, never inside one, with a warning.
 void fit(std::string& field, std::size_t width, std::string_view what, std::size_t line_no,
          parsed_sheet_text& out) {
-    if (field.size() <= width) return;
-    field.resize(width);
+    std::size_t characters = 0, cut = 0;
+    for (; cut < field.size(); ++cut)
+        if ((static_cast<unsigned char>(field[cut]) & 0xC0) != 0x80 && ++characters > width) break;
+    if (cut == field.size()) return;
+    field.resize(cut);
     out.warnings.push_back({line_no, std::string(what) + " is longer than " +
                                          std::to_string(width) + " characters; the rest was cut"});
 }
@@ -48,6 +54,10 @@ void parse_record(std::string_view text, std::size_t line_no, parsed_sheet_text&
     if (fields.size() > 8) {
         out.errors.push_back({line_no, "a record has at most 8 fields, this one has " +
                                            std::to_string(fields.size())});
+        return;
+    }
+    if (has_control_character(fields[0])) {
+        out.errors.push_back({line_no, "the name cannot hold control characters"});
         return;
     }
     line_record l;
@@ -105,6 +115,7 @@ void parse_plain(std::string_view raw, std::size_t line_no, parsed_sheet_text& o
             l.EXPRESSION = std::string(trim_trailing(raw));  // a text line, as written
         }
     }
+    fit(l.VARIABLE, line_record::variable_width, "the name", line_no, out);
     fit(l.EXPRESSION, line_record::expression_width, "the expression", line_no, out);
     out.lines.push_back(std::move(l));
 }
@@ -121,9 +132,20 @@ std::string short_number(double v) {
 
 }  // namespace
 
-void write_json_string(std::ostream& out, std::string_view s) {
+void write_json_string(std::ostream& out, std::string_view raw) {
+    static constexpr char hex[] = "0123456789abcdef";
+    // JSON is UTF-8 text: a byte that is none becomes the replacement
+    // character. Control characters, DEL and the C1 controls are escaped, so
+    // that the output can also be shown on a terminal.
+    const std::string s = repaired_utf8(raw);
     out << '"';
-    for (unsigned char c : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+            const auto c1 = static_cast<unsigned char>(s[++i]);
+            out << "\\u00" << hex[c1 >> 4] << hex[c1 & 15];
+            continue;
+        }
         switch (c) {
             case '"':
                 out << "\\\"";
@@ -141,8 +163,7 @@ void write_json_string(std::ostream& out, std::string_view s) {
                 out << "\\t";
                 break;
             default:
-                if (c < 0x20) {
-                    static constexpr char hex[] = "0123456789abcdef";
+                if (c < 0x20 || c == 0x7F) {
                     out << "\\u00" << hex[c >> 4] << hex[c & 15];
                 } else {
                     out << static_cast<char>(c);
@@ -178,6 +199,12 @@ parsed_sheet_text parse_sheet_text(std::string_view text) {
         std::string_view line = text.substr(0, cut);
         text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (const std::size_t bad = invalid_utf8_at(line); bad != std::string_view::npos) {
+            out.errors.push_back({line_no, "the line is not valid UTF-8 text (byte " +
+                                               std::to_string(bad + 1) + " is " +
+                                               printable_text(line.substr(bad, 1)) + ")"});
+            continue;
+        }
         if (line.find('\t') != std::string_view::npos) {
             parse_record(line, line_no, out);
         } else {
@@ -190,8 +217,8 @@ parsed_sheet_text parse_sheet_text(std::string_view text) {
 void write_sheet_tsv(std::ostream& out, const std::vector<line_record>& lines) {
     std::size_t pos = 0;
     for (const line_record& l : lines) {
-        out << ++pos << '\t' << l.VARIABLE << '\t' << l.EXPRESSION << '\t' << number_text(l.RESULT)
-            << '\t' << l.COMMENTS;
+        out << ++pos << '\t' << tsv_field(l.VARIABLE) << '\t' << tsv_field(l.EXPRESSION) << '\t'
+            << number_text(l.RESULT) << '\t' << tsv_field(l.COMMENTS);
         for (double v : l.VALUE) out << '\t' << number_text(v);
         out << '\t' << (l.IF_OUT ? 1 : 0) << '\t' << (l.ERROR ? 1 : 0) << '\n';
     }
@@ -236,11 +263,14 @@ void write_sheet_table(std::ostream& out, const std::vector<line_record>& lines)
     std::size_t pos = 0;
     for (const line_record& l : lines) {
         const bool text = trim_blanks(l.VARIABLE).empty();
-        std::vector<std::string> row = {std::to_string(++pos), l.VARIABLE, l.EXPRESSION,
+        // Texts are printed as they can be shown: a control character
+        // never reaches the terminal, nor a tab or line break the layout.
+        std::vector<std::string> row = {std::to_string(++pos), printable_text(l.VARIABLE),
+                                        printable_text(l.EXPRESSION),
                                         text ? std::string() : short_number(l.RESULT)};
         for (std::size_t k = 0; k < 5; ++k)
             if (used_values[k]) row.push_back(short_number(l.VALUE[k]));
-        row.push_back(l.COMMENTS);
+        row.push_back(printable_text(l.COMMENTS));
         row.push_back(l.ERROR ? "error" : (l.IF_OUT ? "skipped" : ""));
         rows.push_back(std::move(row));
         text_row.push_back(text);

@@ -27,10 +27,16 @@ struct parsed_sheet_text {
 // COMMENTS, VALUE1 to VALUE5 (trailing fields may be left out). Any other line
 // is "NAME = EXPRESSION", "IF condition", "IF", "ELSE", "ENDIF", or text.
 // Names and the expressions of variable and control lines are put in
-// capitals, as the sheet does when a person types them.
+// capitals, as the sheet does when a person types them. A line that is not
+// UTF-8 text is an error.
 parsed_sheet_text parse_sheet_text(std::string_view text);
 
 enum class sheet_text_format { table, tsv, json };
+
+// Whatever the lines hold, the output is UTF-8 text that keeps its form: the
+// table shows control characters and stray bytes as escapes (\t, \x1B), a
+// TSV field escapes them and its backslashes (\\), and JSON escapes them and
+// puts the replacement character for a byte that is no UTF-8.
 
 void write_sheet_table(std::ostream& out, const std::vector<line_record>& lines);
 void write_sheet_tsv(std::ostream& out, const std::vector<line_record>& lines);

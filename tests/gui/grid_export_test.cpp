@@ -2,6 +2,7 @@
 // The grid's export to the spreadsheet program, read back from the
 // workbook it writes: cells, captions, fonts and widths.
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "_hollin/es_app/app_context.h"
@@ -12,6 +13,7 @@
 #include "platform/desktop/clock.h"
 #include "platform/desktop/desktop_launcher.h"
 #include "platform/desktop/ui/qt_text.h"
+#include "platform/office/xlsx_workbook.h"
 #include "support/grid_tables.h"
 #include "support/gui_test.h"
 #include "support/xlsx_reader.h"
@@ -122,6 +124,28 @@ private slots:
                      qPrintable(QStringLiteral("column %1: %2")
                                     .arg(it.key())
                                     .arg(sheet->widths.value(it.key()))));
+    }
+
+    // A text that is no UTF-8 (from a data file another program wrote)
+    // would make the shared strings a part that a spreadsheet calls damaged.
+    void texts_that_are_no_utf8_or_hold_control_characters_leave_the_workbook_whole() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::filesystem::path file = ui::to_std_string(dir.filePath("texts.xlsx"));
+        office::worksheet sheet;
+        sheet.at(0, 0) = office::cell::of_text("bad\xFFutf8");
+        sheet.at(1, 0) = office::cell::of_text("cut \xE2\x82");
+        sheet.at(2, 0) = office::cell::of_text("\x1B[31mred\x07");
+        sheet.at(3, 0) = office::cell::of_text("after");
+        QCOMPARE(QString::fromStdString(office::write_xlsx(sheet, file)), QString());
+
+        const auto back = testing::read_xlsx(ui::to_qstring(file.string()));
+        QVERIFY(back);
+        QCOMPARE(back->text("A1"), QStringLiteral("bad\uFFFDutf8"));
+        QCOMPARE(back->text("A2"), QStringLiteral("cut \uFFFD\uFFFD"));
+        // Control characters are written in the workbook's own escapes.
+        QCOMPARE(back->text("A3"), QStringLiteral("_x001B_[31mred_x0007_"));
+        QCOMPARE(back->text("A4"), QStringLiteral("after"));
     }
 
     void no_exports_nothing() {

@@ -113,20 +113,42 @@ std::string ES_AppDataDir(const program_registry& registry) {
     return folder;
 }
 
+working_folder_check check_working_folder(const program_registry& registry) {
+    const std::string folder = ES_AppDataDir(registry);
+    if (!folder.empty() && ::access(folder.c_str(), R_OK | X_OK) == 0) return {folder, {}};
+    const std::string path = folder.empty() ? working_folder_path(registry) : folder;
+    if (path.empty())
+        return {{}, "Could not find the folder for application data ! Set XDG_DATA_HOME or HOME."};
+    // A folder that is there, or that cannot even be looked for, was not
+    // for us to create.
+    struct stat st {};
+    const bool there = ::stat(path.c_str(), &st) == 0 || errno == EACCES;
+    return {
+        {},
+        (there ? "Could not read the working folder " : "Could not create the working folder ") +
+            path + " !"};
+}
+
 std::string with_trailing_separator(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
 }
 
+bool is_full_folder_path(std::string_view folder) {
+    return !folder.empty() && folder.front() == '/';
+}
+
 std::optional<std::string> E_GetDataPath(program_registry& registry) {
     if (const value* v = registry.find("HOLLINSET_Path"); v && v->is_text())
-        return with_trailing_separator(v->text);
+        return E_GetDataPath(registry, {});
     return E_GetDataPath(registry, ES_AppDataDir(registry));
 }
 
 std::optional<std::string> E_GetDataPath(program_registry& registry, const std::string& working) {
-    if (const value* v = registry.find("HOLLINSET_Path"); v && v->is_text())
+    if (const value* v = registry.find("HOLLINSET_Path"); v && v->is_text()) {
+        if (!is_full_folder_path(v->text)) return std::nullopt;
         return with_trailing_separator(v->text);
+    }
     if (working.empty()) return std::nullopt;
     const std::string folder = working + "/" + std::string(data_folder_name);
     if (!make_folder(folder)) return std::nullopt;

@@ -30,9 +30,23 @@ std::string ES_AppDataDir(const program_registry& registry);
 // there is no application-data folder.
 std::string working_folder_path(const program_registry& registry);
 
+// The working folder as a program needs it: made when missing, and one that
+// can be read. When it cannot be had, `folder` is empty and `problem` is the
+// message that says why.
+struct working_folder_check {
+    std::string folder;
+    std::string problem;
+};
+working_folder_check check_working_folder(const program_registry& registry);
+
+// Whether the text names a folder from the root of the file system: the only
+// kind that is taken as the data folder.
+bool is_full_folder_path(std::string_view folder);
+
 // The data folder with a trailing separator. Takes HOLLINSET_Path when it is
 // a text; otherwise sets it to the subfolder "DATA" of the working folder,
-// creating that. Nothing when the default data folder cannot be created.
+// creating that. Nothing when the default data folder cannot be created or
+// HOLLINSET_Path is not a full path.
 std::optional<std::string> E_GetDataPath(program_registry& registry);
 // The same with the default data folder under the given working folder.
 std::optional<std::string> E_GetDataPath(program_registry& registry,

@@ -47,7 +47,15 @@ stored_data_path read_stored_data_path(const std::string& working_folder) {
     if (!*found) return out;
     // A blank folder would make the data folder the root of the file system.
     const std::string folder = (*found)->text("PROPERTY");
-    if (!trim_blanks(folder).empty()) out.folder = folder;
+    if (trim_blanks(folder).empty()) return out;
+    // A relative folder would lie wherever the program was started, and
+    // SQLite reads a name such as "file:x?mode=memory" as a URI.
+    if (!is_full_folder_path(folder)) {
+        out.error = "The data folder " + folder + " of the local settings is not a full path !";
+        out.error_number = ts::error_number(ts::error_kind::cannot_open);
+        return out;
+    }
+    out.folder = folder;
     return out;
 }
 

@@ -24,7 +24,8 @@ error_action ES_Load_Local_Settings(program_registry& registry, prompter& p,
                                     const std::string& working_folder);
 
 // What the local settings table holds for DATA_PATH; nothing when there is
-// no table, no row or no folder in it. An error text when it cannot be read.
+// no table, no row or no folder in it. An error text when it cannot be read
+// or the folder is not a full path.
 struct stored_data_path {
     std::optional<std::string> folder;
     std::string error;

@@ -49,7 +49,7 @@ es_data_session* es_data_session::find(int id) {
 
 std::optional<fs::path> es_data_session::data_folder() {
     if (const value* v = registry_.find("HOLLINSET_Path"); v && v->is_text() && !v->text.empty())
-        return fs::path(v->text);
+        return is_full_folder_path(v->text) ? std::optional<fs::path>(v->text) : std::nullopt;
     if (provider_) return provider_(registry_);
     if (auto path = E_GetDataPath(registry_)) return fs::path(*path);
     return std::nullopt;

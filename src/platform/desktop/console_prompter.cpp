@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/utf8_text.h"
+
 namespace numora {
 
 void console_prompter::warning(std::string_view text, std::string_view title) {
@@ -30,7 +32,10 @@ void console_prompter::print(std::string_view title, std::string_view text) {
     std::string line(text);
     std::replace(line.begin(), line.end(), '\n', ' ');
     std::replace(line.begin(), line.end(), '\r', ' ');
-    out_ << title << '\t' << line << '\n' << std::flush;
+    // A message may quote what was given (a name, a line of a file): its
+    // control characters and stray bytes are shown, never sent to the
+    // terminal. The tab that parts title and text stays the only one.
+    out_ << printable_text(title) << '\t' << printable_text(line) << '\n' << std::flush;
 }
 
 }  // namespace numora

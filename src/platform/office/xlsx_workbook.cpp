@@ -10,6 +10,8 @@
 #include <system_error>
 #include <tuple>
 
+#include "platform/utf8_text.h"
+
 namespace numora::office {
 
 namespace fs = std::filesystem;
@@ -78,7 +80,9 @@ lxw_error write_cell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t col, const cell& 
             return fmt ? worksheet_write_blank(ws, r, col, fmt) : LXW_NO_ERROR;
         case cell_kind::text: {
             if (c.text.empty()) return fmt ? worksheet_write_blank(ws, r, col, fmt) : LXW_NO_ERROR;
-            const std::string t = fitting_text(c.text);
+            // The library writes a text's bytes as they are: one that is no
+            // UTF-8 would make the shared strings a damaged part.
+            const std::string t = fitting_text(repaired_utf8(c.text));
             return worksheet_write_string(ws, r, col, t.c_str(), fmt);
         }
         case cell_kind::number:

@@ -2,7 +2,8 @@
 // A worksheet as data (cells with their values and fonts, column widths)
 // and its writing as an .xlsx workbook for the desktop's spreadsheet
 // program. Texts are always written as texts: a text that begins with "="
-// stays a text and never becomes a formula.
+// stays a text and never becomes a formula, and a byte that is no UTF-8
+// becomes the replacement character, so that the workbook always opens.
 #pragma once
 
 #include <filesystem>

@@ -47,8 +47,17 @@ result<database> database::open(const fs::path& file, const open_options& option
     int flags =
         (options.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (options.create && !options.read_only) flags |= SQLITE_OPEN_CREATE;
+    // Always a plain file name: SQLite takes a name beginning with "file:"
+    // for a URI when its build allows URIs (Debian's does), and ":memory:"
+    // for a database in memory. A name from the root is neither.
+    const fs::path plain = fs::absolute(file, ec);
+    if (ec)
+        return own_error(
+            error_kind::cannot_open,
+            "The data file " + file.string() + " cannot be opened (" + ec.message() + ").", file,
+            SQLITE_CANTOPEN);
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &handle, flags, nullptr);
+    const int rc = sqlite3_open_v2(plain.c_str(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         store_error e = make_error(handle ? sqlite3_extended_errcode(handle) : rc,
                                    handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc), file);
@@ -248,10 +257,10 @@ status database::update(std::string_view table_name, std::int64_t rowid, const r
     auto st = cached(text->sql);
     if (!st) return st.error();
     in_use u{*st};
-    int i = 1;
-    for (const auto& p : text->params) bind_one(*st, i++, p);
-    sqlite3_bind_int64(*st, i, rowid);
-    const int rc = sqlite3_step(*st);
+    int rc = bind_all(*st, text->params);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_int64(*st, static_cast<int>(text->params.size()) + 1, rowid);
+    if (rc == SQLITE_OK) rc = sqlite3_step(*st);
     if (rc != SQLITE_DONE) return error_from(rc);
     return {};
 }
@@ -293,8 +302,8 @@ status database::remove(std::string_view table_name, std::int64_t rowid) {
     auto st = cached(build_remove(**t));
     if (!st) return st.error();
     in_use u{*st};
-    sqlite3_bind_int64(*st, 1, rowid);
-    const int rc = sqlite3_step(*st);
+    int rc = sqlite3_bind_int64(*st, 1, rowid);
+    if (rc == SQLITE_OK) rc = sqlite3_step(*st);
     if (rc != SQLITE_DONE) return error_from(rc);
     return {};
 }

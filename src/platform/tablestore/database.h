@@ -55,7 +55,9 @@ public:
     // synchronous=FULL (the data folder may be on a network share),
     // the busy timeout, SQLITE_DBCONFIG_DEFENSIVE, trusted_schema=OFF, and a
     // quick_check the first time this process opens the file. A damaged file
-    // gives the error `damaged` and is left exactly as it is.
+    // gives the error `damaged` and is left exactly as it is. The name is
+    // always a file's, taken from the current folder when relative: never a
+    // URI ("file:...") nor a database in memory (":memory:").
     static result<database> open(const std::filesystem::path& file,
                                  const open_options& options = {});
     // A private database in memory (for temporary work).
@@ -94,8 +96,11 @@ public:
 
     // --- records ---------------------------------------------------------
     // Writes convert each value to its field: texts lose trailing blanks and
-    // must fit the width, numbers are rounded to the field's decimals and
-    // must fit (numeric_overflow otherwise), logicals become 0 or 1.
+    // must be UTF-8 and fit the width, numbers are rounded to the field's
+    // decimals and must fit (numeric_overflow otherwise), logicals become 0
+    // or 1. A value SQLite cannot bind fails the write. Texts read back are
+    // UTF-8 whatever the file holds: a byte that is none comes back as
+    // U+FFFD.
     result<std::int64_t> insert(std::string_view table, const record& fields);
     status update(std::string_view table, std::int64_t rowid, const record& fields);
     result<std::int64_t> update_where(std::string_view table, const record& fields,

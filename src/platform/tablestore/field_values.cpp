@@ -6,6 +6,7 @@
 
 #include "platform/evaluator/civil_date.h"
 #include "platform/text.h"
+#include "platform/utf8_text.h"
 
 namespace numora::tablestore {
 
@@ -47,6 +48,14 @@ result<value> to_field(const table_info& t, const field_def& f, const value& v, 
             if (v.is_empty()) return value::of_text({});
             if (!v.is_text()) return mismatch();
             std::string s(trim_trailing(v.text));
+            // Every reader of the file (the JSON and XML writers above all)
+            // may count on its texts being UTF-8.
+            if (const std::size_t bad = invalid_utf8_at(s);
+                for_write && bad != std::string_view::npos)
+                return own_error(error_kind::bad_value,
+                                 "The text for the field " + to_upper_ascii(t.name) + "." + f.name +
+                                     " is not valid UTF-8 (byte " + std::to_string(bad + 1) +
+                                     " is " + printable_text(s.substr(bad, 1)) + ").");
             if (for_write && f.type == field_type::character &&
                 text_length(s) > static_cast<std::size_t>(f.width))
                 return own_error(error_kind::too_long,

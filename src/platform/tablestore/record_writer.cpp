@@ -13,7 +13,8 @@ status record_writer::bind_fields(sqlite3_stmt* st, const std::vector<value>& va
     for (std::size_t i = 0; i < values.size(); ++i) {
         auto cv = to_field(table_, fields_[i], values[i], true);
         if (!cv) return in_file(cv.error(), db_->file_);
-        bind_one(st, static_cast<int>(i + 1), *cv);
+        if (const int rc = bind_one(st, static_cast<int>(i + 1), *cv); rc != SQLITE_OK)
+            return db_->error_from(rc);
     }
     return {};
 }
@@ -39,8 +40,8 @@ status record_writer::update(std::int64_t rowid, const std::vector<value>& value
     if (!st) return st.error();
     in_use u{*st};
     if (auto bound = bind_fields(*st, values); !bound) return bound.error();
-    sqlite3_bind_int64(*st, static_cast<int>(values.size() + 1), rowid);
-    const int rc = sqlite3_step(*st);
+    int rc = sqlite3_bind_int64(*st, static_cast<int>(values.size() + 1), rowid);
+    if (rc == SQLITE_OK) rc = sqlite3_step(*st);
     if (rc != SQLITE_DONE) return db_->error_from(rc);
     return {};
 }

@@ -95,8 +95,8 @@ result<const table_info*> database::cached_table(std::string_view name) {
         if (!st) return st.error();
         in_use u{*st};
         const std::string n(name);
-        sqlite3_bind_text(*st, 1, n.data(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(*st);
+        int rc = sqlite3_bind_text(*st, 1, n.data(), static_cast<int>(n.size()), SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK) rc = sqlite3_step(*st);
         if (rc == SQLITE_ROW) {
             info.name = reinterpret_cast<const char*>(sqlite3_column_text(*st, 0));
             info.temporary = std::string_view(schema) == "temp";
@@ -114,8 +114,8 @@ result<const table_info*> database::cached_table(std::string_view name) {
     {
         auto st = prepare("SELECT name, type FROM pragma_table_info(?1, ?2)");
         if (!st) return st.error();
-        st->bind(1, value::of_text(info.name));
-        st->bind(2, value::of_text(schema_name));
+        if (auto b = st->bind(1, value::of_text(info.name)); !b) return b.error();
+        if (auto b = st->bind(2, value::of_text(schema_name)); !b) return b.error();
         for (;;) {
             auto r = st->step();
             if (!r) return r.error();
@@ -130,8 +130,8 @@ result<const table_info*> database::cached_table(std::string_view name) {
         auto st = prepare(
             "SELECT name FROM pragma_index_list(?1, ?2) WHERE origin='c' ORDER BY seq DESC");
         if (!st) return st.error();
-        st->bind(1, value::of_text(info.name));
-        st->bind(2, value::of_text(schema_name));
+        if (auto b = st->bind(1, value::of_text(info.name)); !b) return b.error();
+        if (auto b = st->bind(2, value::of_text(schema_name)); !b) return b.error();
         const std::string prefix = to_upper_ascii(info.name) + ":";
         std::vector<std::string> names;
         for (;;) {
@@ -145,8 +145,8 @@ result<const table_info*> database::cached_table(std::string_view name) {
             index_def idx{iname.substr(prefix.size()), {}};
             auto cols = prepare("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno");
             if (!cols) return cols.error();
-            cols->bind(1, value::of_text(iname));
-            cols->bind(2, value::of_text(schema_name));
+            if (auto b = cols->bind(1, value::of_text(iname)); !b) return b.error();
+            if (auto b = cols->bind(2, value::of_text(schema_name)); !b) return b.error();
             for (;;) {
                 auto r = cols->step();
                 if (!r) return r.error();

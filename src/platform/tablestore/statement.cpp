@@ -7,6 +7,7 @@
 
 #include "platform/tablestore/database.h"
 #include "platform/tablestore/field_values.h"
+#include "platform/utf8_text.h"
 
 namespace numora::tablestore {
 
@@ -33,16 +34,27 @@ int bind_one(sqlite3_stmt* s, int i, const value& v) {
     return sqlite3_bind_null(s, i);
 }
 
+int bind_all(sqlite3_stmt* s, const std::vector<value>& params) {
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (const int rc = bind_one(s, static_cast<int>(i + 1), params[i]); rc != SQLITE_OK)
+            return rc;
+    return SQLITE_OK;
+}
+
 int bind_and_step(sqlite3_stmt* s, const std::vector<value>& params) {
-    for (std::size_t i = 0; i < params.size(); ++i) bind_one(s, static_cast<int>(i + 1), params[i]);
+    if (const int rc = bind_all(s, params); rc != SQLITE_OK) return rc;
     return sqlite3_step(s);
 }
 
 value read_column(sqlite3_stmt* s, int i, std::optional<field_type> type) {
     const int storage = sqlite3_column_type(s, i);
+    // A file that another program wrote may hold bytes that are no UTF-8:
+    // they come in as the replacement character, visibly, and never reach
+    // a document or an export as they are.
     auto as_text = [&] {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-        return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+        return repaired_utf8(
+            std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i))));
     };
     if (type) {
         switch (*type) {

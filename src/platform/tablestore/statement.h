@@ -53,7 +53,10 @@ private:
 // The value bound to parameter i as statement::bind binds it; SQLite's
 // result code.
 int bind_one(sqlite3_stmt* s, int i, const value& v);
-// Binds the values in their order from the first parameter and runs the
+// Binds the values in their order from the first parameter; SQLite's result
+// code of the first bind that failed, SQLITE_OK when none did.
+int bind_all(sqlite3_stmt* s, const std::vector<value>& params);
+// Binds the values as bind_all does and, when every bind succeeded, runs the
 // statement one step; SQLite's result code.
 int bind_and_step(sqlite3_stmt* s, const std::vector<value>& params);
 // Column i of the current row as a value of the field type, or by SQLite's

@@ -20,6 +20,7 @@
 #include "platform/evaluator/civil_date.h"
 #include "platform/tablestore/field_types.h"
 #include "platform/text.h"
+#include "platform/utf8_text.h"
 #include "sheet/e_calculator_items.h"
 
 namespace numora {
@@ -42,7 +43,8 @@ void write_header_list(std::ostream& out, const std::vector<document_header>& he
         case sheet_text_format::tsv:
             for (const auto& h : headers) {
                 const auto row = cells(h);
-                for (std::size_t c = 0; c < row.size(); ++c) out << (c ? "\t" : "") << row[c];
+                for (std::size_t c = 0; c < row.size(); ++c)
+                    out << (c ? "\t" : "") << tsv_field(row[c]);
                 out << '\n';
             }
             return;
@@ -67,7 +69,11 @@ void write_header_list(std::ostream& out, const std::vector<document_header>& he
         }
         case sheet_text_format::table: {
             std::vector<std::vector<std::string>> rows = {names};
-            for (const auto& h : headers) rows.push_back(cells(h));
+            for (const auto& h : headers) {
+                auto row = cells(h);
+                for (auto& cell : row) cell = printable_text(cell);
+                rows.push_back(std::move(row));
+            }
             std::vector<std::size_t> width(names.size(), 0);
             for (const auto& r : rows)
                 for (std::size_t c = 0; c < r.size(); ++c)
@@ -117,15 +123,12 @@ int run_data_command(data_request request) {
     system_clock clk;
 
     // The folders of the desktop program, and its first-run setup when due.
-    const std::string working = ES_AppDataDir(registry);
-    if (working.empty()) {
-        const std::string folder = working_folder_path(registry);
-        p.warning(folder.empty() ? std::string("Could not find the folder for application data ! "
-                                               "Set XDG_DATA_HOME or HOME.")
-                                 : "Could not create the working folder " + folder + " !",
-                  "Error !");
+    const working_folder_check checked = check_working_folder(registry);
+    if (checked.folder.empty()) {
+        p.warning(checked.problem, "Error !");
         return 1;
     }
+    const std::string& working = checked.folder;
     const std::string programs = program_folder();
     const std::string setup = find_setup_program(programs);
     if (setup_due(false, setup_marker_found(working, programs), !setup.empty())) {
@@ -135,13 +138,23 @@ int run_data_command(data_request request) {
             return 1;
         }
     }
-    if (ES_Load_Local_Settings(registry, p, working) == error_action::end_program) return 1;
+    // Nobody is here to answer the error handler's question: a data folder
+    // that cannot be used ends the command with the reason alone.
+    const stored_data_path stored = read_stored_data_path(working);
+    if (!stored.error.empty()) {
+        p.warning(stored.error, "Error !");
+        return 1;
+    }
+    if (stored.folder) registry.set_text("HOLLINSET_Path", *stored.folder);
     if (!E_GetDataPath(registry, working)) {
         p.warning("Could not create the data folder " + working + "/DATA !", "Error !");
         return 1;
     }
 
     auto session = std::make_shared<es_data_session>(registry, p);
+    session->set_error_handler([&p](const tablestore::store_error& e, std::string_view) {
+        p.warning(e.message + " (" + std::to_string(e.number) + ")", "Error !");
+    });
     es_form_data form(session);
 
     switch (request.command) {

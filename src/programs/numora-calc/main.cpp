@@ -17,6 +17,7 @@
 #include "platform/desktop/console_prompter.h"
 #include "platform/tablestore/field_types.h"
 #include "platform/text.h"
+#include "platform/utf8_text.h"
 #include "sheet/e_calculator_items.h"
 #include "sheet/sheet_text.h"
 
@@ -47,8 +48,10 @@ constexpr const char* usage =
     "ENDIF, or text. A line with tabs is a record: VARIABLE, EXPRESSION,\n"
     "COMMENTS, VALUE1 ... VALUE5.\n";
 
+// Messages quote what was given; a terminal gets its control characters
+// and stray bytes as escapes.
 int fail_usage(const std::string& message) {
-    std::cerr << "numora-calc: " << message << "\n\n" << usage;
+    std::cerr << "numora-calc: " << printable_text(message) << "\n\n" << usage;
     return 2;
 }
 
@@ -131,6 +134,10 @@ int main(int argc, char** argv) {
             }
             const auto* headers = find_schema_table(tables::numora_headers);
             const auto* name = headers ? headers->def.field("NAME") : nullptr;
+            if (const std::string problem = name_text_problem(data.argument); !problem.empty()) {
+                std::cerr << "Sorry !\t" << problem << "\n";
+                return 2;
+            }
             if (name && tablestore::text_length(trim_trailing(data.argument)) >
                             static_cast<std::size_t>(name->width))
                 return fail_usage("a NAME has at most " + std::to_string(name->width) +
@@ -146,12 +153,12 @@ int main(int argc, char** argv) {
     if (have_file) {
         std::ifstream in(file, std::ios::binary);
         if (!in) {
-            std::cerr << "numora-calc: cannot read " << file << "\n";
+            std::cerr << "numora-calc: cannot read " << printable_text(file) << "\n";
             return 2;
         }
         input.assign(std::istreambuf_iterator<char>(in), {});
         if (in.bad()) {
-            std::cerr << "numora-calc: cannot read " << file << "\n";
+            std::cerr << "numora-calc: cannot read " << printable_text(file) << "\n";
             return 2;
         }
     } else {
@@ -159,12 +166,14 @@ int main(int argc, char** argv) {
     }
 
     parsed_sheet_text parsed = parse_sheet_text(input);
-    const std::string source = have_file ? file : std::string("standard input");
+    const std::string source = have_file ? printable_text(file) : std::string("standard input");
     for (const auto& w : parsed.warnings)
-        std::cerr << "numora-calc: " << source << ":" << w.line << ": " << w.message << "\n";
+        std::cerr << "numora-calc: " << source << ":" << w.line << ": " << printable_text(w.message)
+                  << "\n";
     if (!parsed.errors.empty()) {
         for (const auto& e : parsed.errors)
-            std::cerr << "numora-calc: " << source << ":" << e.line << ": " << e.message << "\n";
+            std::cerr << "numora-calc: " << source << ":" << e.line << ": "
+                      << printable_text(e.message) << "\n";
         return 2;
     }
 

@@ -53,15 +53,18 @@ int main(int argc, char** argv) {
     console_prompter p(std::cerr);
     program_registry registry;
     if (working.empty()) {
-        working = ES_AppDataDir(registry);
-        if (working.empty())
-            return fail(
-                p, "Could not create the working folder " + working_folder_path(registry) + " !");
+        const working_folder_check checked = check_working_folder(registry);
+        if (checked.folder.empty()) return fail(p, checked.problem);
+        working = checked.folder;
     } else if (!make_folder(working)) {
         return fail(p, "Could not create the working folder " + working + " !");
     }
 
-    if (ES_Load_Local_Settings(registry, p, working) == error_action::end_program) return 1;
+    // Tables made anywhere but in the data folder that was asked for would
+    // be lost: a stored data folder that cannot be used stops the setup.
+    const stored_data_path stored = read_stored_data_path(working);
+    if (!stored.error.empty()) return fail(p, stored.error);
+    if (stored.folder) registry.set_text("HOLLINSET_Path", *stored.folder);
     const auto data = E_GetDataPath(registry, working);
     if (!data) return fail(p, "Could not create the data folder " + working + "/DATA !");
     // A data folder chosen in the settings may not exist yet.

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ using numora::testing::read_text_file;
 using numora::testing::write_text_file;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using ::testing::StartsWith;
 
 constexpr uid_t nobody = 65534;
 
@@ -60,6 +62,8 @@ protected:
             ::dup2(fd_in, 0);
             ::dup2(fd_out, 1);
             ::dup2(fd_err, 2);
+            // A relative name must never land in the folder a script runs in.
+            if (::chdir(io_.path().c_str()) != 0) ::_exit(123);
             if (unprivileged && ::geteuid() == 0 &&
                 (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
                 ::_exit(121);
@@ -275,6 +279,7 @@ TEST_F(CalcDataCommands, AReadOnlyDataFolderRefusesEveryWriteAndStillLists) {
         EXPECT_THAT(r.err, HasSubstr("Error !\tThe data file " + database_file().string() +
                                      " cannot be written"))
             << args[0];
+        EXPECT_THAT(r.err, ::testing::Not(HasSubstr("Cancel a program ?"))) << args[0];
         EXPECT_EQ(r.out, "");
     }
     const run_result listed = calc({"--list", "--format", "tsv"}, {}, true);
@@ -318,6 +323,8 @@ TEST_F(CalcDataCommands, ADatabaseLockedPastTheWaitingTimeGivesAMessageAndLosesN
         EXPECT_THAT(r->err,
                     HasSubstr("Error !\tThe data file " + database_file().string() +
                               " is locked by another program and was not released in time"));
+        // Nobody can answer a question here.
+        EXPECT_THAT(r->err, MatchesRegex("Error !\t[^\n]*\\(5\\)\n")) << r->err;
         EXPECT_EQ(r->out, "");
     }
     const auto listed = listed_lines();
@@ -327,6 +334,140 @@ TEST_F(CalcDataCommands, ADatabaseLockedPastTheWaitingTimeGivesAMessageAndLosesN
     ASSERT_TRUE(db);
     EXPECT_TRUE(db->integrity_check());
 }
+
+TEST_F(CalcDataCommands, AWorkingFolderThatExistsButCannotBeReadIsReportedAsSuch) {
+    save("Kept", sample);
+    if (::geteuid() == 0) {
+        for (const auto& e : fs::recursive_directory_iterator(appdata()))
+            ASSERT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(appdata().c_str(), nobody, nobody), 0);
+    }
+    fs::permissions(working(), fs::perms::none);
+    const run_result r = calc({"--list"}, {}, true);
+    fs::permissions(working(), fs::perms::owner_all);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Error !\tCould not read the working folder " + working().string() + " !\n");
+    EXPECT_EQ(r.out, "");
+}
+
+// --- what is given and what is stored ----------------------------------------------
+
+TEST_F(CalcDataCommands, ANameThatIsNoUtf8OrHoldsControlCharactersIsRefused) {
+    struct bad_name {
+        std::string name;
+        std::string says;
+    };
+    const std::vector<bad_name> cases = {
+        {"bad\xFFutf8", "Sorry !\tThe name is not valid UTF-8 text: byte 4 is \\xFF !\n"},
+        {"x\n3N66FAKE01\tfake-entry",
+         "Sorry !\tThe name cannot hold line breaks, tabs or other control characters !\n"},
+        {"\x1B]0;owned\x07",
+         "Sorry !\tThe name cannot hold line breaks, tabs or other control characters !\n"},
+    };
+    for (const auto& c : cases) {
+        const run_result r = calc({"--save", c.name}, "A = 1\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.says);
+    }
+    EXPECT_FALSE(fs::exists(working()));
+}
+
+TEST_F(CalcDataCommands, ASheetLineThatIsNoUtf8IsRefusedWithItsLineAndNothingIsSaved) {
+    const run_result r = calc({"--save", "Bytes"}, "A = 1\nNote \xFF\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(
+        r.err,
+        "numora-calc: standard input:2: the line is not valid UTF-8 text (byte 6 is \\xFF)\n");
+    EXPECT_FALSE(fs::exists(working()));
+}
+
+TEST_F(CalcDataCommands, WhatADataFileHoldsIsListedAndOpenedAsWholeDocuments) {
+    const std::string ident = save("Kept", sample);
+    // Another program wrote texts that no input of this one lets in.
+    {
+        auto db = database::open(database_file());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->exec(
+            "INSERT INTO numora_headers (IDENT, NAME) VALUES ('BADTEXT001', "
+            "CAST(X'626164FF75746638' AS TEXT)), ('BADTEXT002', 'x' || char(10) || "
+            "'3N66FAKE01' || char(9) || 'fake-entry'), ('BADTEXT003', char(27) || '[31mred' || "
+            "char(7))"));
+        ASSERT_TRUE(
+            db->exec("UPDATE numora_items SET COMMENTS = char(27) || '[2J' || "
+                     "CAST(X'FF' AS TEXT) WHERE IDENT = '" +
+                     ident + "'"));
+    }
+    auto control_free = [](const std::string& out) {
+        for (char c : out)
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') return false;
+        return out.find('\xFF') == std::string::npos;
+    };
+
+    const auto tsv = listed_lines();
+    ASSERT_EQ(tsv.size(), 4u);
+    EXPECT_THAT(tsv[1], StartsWith("BADTEXT001\tbad\xEF\xBF\xBDutf8\t"));
+    EXPECT_THAT(tsv[2], StartsWith("BADTEXT002\tx\\n3N66FAKE01\\tfake-entry\t"));
+    EXPECT_THAT(tsv[3], StartsWith("BADTEXT003\t\\x1B[31mred\\x07\t"));
+
+    const run_result table = calc({"--list"});
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 5);
+    EXPECT_THAT(table.out, HasSubstr("BADTEXT002  x\\n3N66FAKE01\\tfake-entry"));
+    EXPECT_TRUE(control_free(table.out)) << table.out;
+
+    const run_result json = calc({"--list", "--format", "json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_THAT(json.out, HasSubstr("\"NAME\": \"bad\xEF\xBF\xBDutf8\""));
+    EXPECT_THAT(json.out, HasSubstr("\"NAME\": \"x\\n3N66FAKE01\\tfake-entry\""));
+    EXPECT_THAT(json.out, HasSubstr("\"NAME\": \"\\u001b[31mred\\u0007\""));
+    EXPECT_TRUE(control_free(json.out)) << json.out;
+
+    for (const char* format : {"table", "tsv", "json"}) {
+        const run_result opened = calc({"--open", ident, "--format", format});
+        EXPECT_EQ(opened.status, 0) << opened.err;
+        EXPECT_TRUE(control_free(opened.out)) << opened.out;
+        EXPECT_THAT(opened.out, HasSubstr(std::string(format) == "json" ? "\\u001b[2J\xEF\xBF\xBD"
+                                                                        : "\\x1B[2J\xEF\xBF\xBD"));
+    }
+}
+
+// --- the data folder of the local settings ---------------------------------------
+
+class CalcStoredDataFolder : public CalcDataCommands,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CalcStoredDataFolder, ThatIsNoFullPathIsRefusedAndNothingIsMadeAnywhere) {
+    const std::string folder = GetParam();
+    ASSERT_TRUE(fs::create_directories(working()));
+    ASSERT_EQ(store_data_path(working().string(), folder), "");
+    const std::string refused =
+        "Error !\tThe data folder " + folder + " of the local settings is not a full path !\n";
+
+    // The first command runs the setup, which stops at the setting.
+    const run_result first = calc({"--save", "Lost"}, "A = 1\n");
+    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(first.err, refused + "Error !\tThe first-run setup of " + working().string() +
+                             " did not succeed !\n");
+    EXPECT_FALSE(fs::exists(working() / "Setup.Ok"));
+
+    // With the setup done before the setting changed, every command stops.
+    write_text_file(working() / "Setup.Ok", "Numora is set up.\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--list"},
+                                                 {"--save", "Lost"},
+                                                 {"--open", "Lost"},
+                                                 {"--delete", "X"}}) {
+        const run_result r = calc(args, "A = 1\n");
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, refused) << args[0];
+        EXPECT_EQ(r.out, "");
+    }
+    for (const auto& e : fs::directory_iterator(io_.path()))
+        EXPECT_THAT(e.path().filename().string(), MatchesRegex("(in|out|err)\\.txt"));
+    EXPECT_FALSE(fs::exists(working() / "DATA"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, CalcStoredDataFolder,
+                         ::testing::Values("file:data?mode=memory&z=", "data", "./DATA"));
 
 struct damage_case {
     const char* name;
@@ -355,6 +496,7 @@ TEST_P(CalcDamagedDatabase, IsReportedByEveryCommandAndNeverOverwritten) {
             << args[0] << ": " << r.err;
         EXPECT_THAT(r.err, ::testing::AnyOf(HasSubstr("is damaged"), HasSubstr("not a database")))
             << args[0] << ": " << r.err;
+        EXPECT_THAT(r.err, ::testing::Not(HasSubstr("Cancel a program ?"))) << args[0];
         EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(read_text_file(database_file()), damaged);

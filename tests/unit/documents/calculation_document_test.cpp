@@ -211,6 +211,23 @@ TEST_F(CalculationDocument, SavingWithoutANameIsRefused) {
     EXPECT_TRUE(modified());
 }
 
+TEST_F(CalculationDocument, ANameWithALineBreakOrAControlCharacterIsRefused) {
+    start();
+    for (const std::string name : {"Budget\n3N66FAKE01", "Budget\t2026", "\x1B[31mBudget"}) {
+        write(name, {variable_line("A", "2")});
+        doc._CM_Save();
+        EXPECT_THAT(
+            fx.prompter().lines(),
+            ElementsAre(
+                "Sorry !\tThe name cannot hold line breaks, tabs or other control characters !"));
+        EXPECT_THAT(events, ElementsAre("focus name"));
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(fx.count("numora_headers"), 0);
+        fx.prompter().clear();
+        events.clear();
+    }
+}
+
 TEST_F(CalculationDocument, SaveInTheDefaultLayoutStoresOnlyFromThePropertiesDialog) {
     start();
     write("Budget", {text_line("Beginning of calculation"), variable_line("A", "2*3")});

@@ -67,6 +67,116 @@ TEST(SheetText, LongFieldsAreCutWithAWarning) {
               "the expression is longer than 200 characters; the rest was cut");
 }
 
+TEST(SheetText, ANameLongerThanItsFieldIsCutWithTheSameWarningInBothForms) {
+    const std::string name(35, 'N');
+    const parsed_sheet_text p = parse_sheet_text(
+        name + " = 5\n" + name + "\t5\n" + std::string(28, 'E') + "\xC3\xA9\xC3\xA9" + "\t1\t" +
+        std::string(49, 'c') + "\xC3\xA9\xC3\xA9\n");
+    ASSERT_TRUE(p.errors.empty());
+    ASSERT_EQ(p.lines.size(), 3u);
+    EXPECT_EQ(p.lines[0].VARIABLE, std::string(30, 'N'));
+    EXPECT_EQ(p.lines[0].EXPRESSION, "5");
+    EXPECT_EQ(p.lines[1].VARIABLE, std::string(30, 'N'));
+    // Widths count characters, and a cut never splits one.
+    EXPECT_EQ(p.lines[2].VARIABLE, std::string(28, 'E') + "\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(p.lines[2].COMMENTS, std::string(49, 'c') + "\xC3\xA9");
+    ASSERT_EQ(p.warnings.size(), 3u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(p.warnings[k].line, k + 1);
+        EXPECT_EQ(p.warnings[k].message, "the name is longer than 30 characters; the rest was cut");
+    }
+    EXPECT_EQ(p.warnings[2].message, "the comment is longer than 50 characters; the rest was cut");
+}
+
+TEST(SheetText, ALineThatIsNoUtf8IsAnErrorThatNamesIt) {
+    const parsed_sheet_text p =
+        parse_sheet_text("A = 1\nB = 2 \xFF\n\tcaf\xC3\xA9\nnote\t1\t\xE2\x82\n");
+    ASSERT_EQ(p.errors.size(), 2u);
+    EXPECT_EQ(p.errors[0].line, 2u);
+    EXPECT_EQ(p.errors[0].message, "the line is not valid UTF-8 text (byte 7 is \\xFF)");
+    EXPECT_EQ(p.errors[1].line, 4u);
+    EXPECT_EQ(p.errors[1].message, "the line is not valid UTF-8 text (byte 8 is \\xE2)");
+    EXPECT_EQ(p.lines.size(), 2u);
+}
+
+TEST(SheetText, ARecordsNameWithAControlCharacterIsAnError) {
+    const parsed_sheet_text p = parse_sheet_text("\x1B[2J\t1\nA\x07\t2\nB\t\x1B[2J\tnote \x07\n");
+    ASSERT_EQ(p.errors.size(), 2u);
+    EXPECT_EQ(p.errors[0].line, 1u);
+    EXPECT_EQ(p.errors[0].message, "the name cannot hold control characters");
+    EXPECT_EQ(p.errors[1].line, 2u);
+    // Expressions and comments may hold them: every writer escapes them.
+    ASSERT_EQ(p.lines.size(), 1u);
+    EXPECT_EQ(p.lines[0].COMMENTS, "note \x07");
+}
+
+// Whatever a stored sheet holds, each writer puts out a document of its
+// kind: one table row or TSV line per sheet line, valid UTF-8, no control
+// character for the terminal, and JSON that keeps every text a string.
+struct bad_text_case {
+    const char* name;
+    std::string text;
+    std::string table;  // as the table shows it
+    std::string tsv;
+    std::string json;
+};
+
+class BadTextsInTheWriters : public ::testing::TestWithParam<bad_text_case> {};
+
+TEST_P(BadTextsInTheWriters, KeepEveryDocumentWhole) {
+    const auto& c = GetParam();
+    line_record text_line;
+    text_line.EXPRESSION = c.text;
+    line_record commented;
+    commented.VARIABLE = "A";
+    commented.EXPRESSION = "1";
+    commented.RESULT = 1;
+    commented.COMMENTS = c.text;
+    const std::vector<line_record> lines = {text_line, commented};
+
+    std::ostringstream table, tsv, json;
+    write_sheet_table(table, lines);
+    write_sheet_tsv(tsv, lines);
+    write_sheet_json(json, lines);
+    for (const std::string& out : {table.str(), tsv.str(), json.str()}) {
+        for (char ch : out) {
+            const auto u = static_cast<unsigned char>(ch);
+            EXPECT_TRUE(u >= 0x20 || ch == '\n' || ch == '\t')
+                << "control " << int(u) << " in " << out;
+        }
+    }
+    EXPECT_EQ(table.str(), "#  Name  Expression  Result  Comments\n1        " + c.table +
+                               "\n2  A     1                1  " + c.table + "\n");
+    EXPECT_EQ(tsv.str(),
+              "1\t\t" + c.tsv +
+                  "\t0.0000000\t\t0.0000000\t0.0000000\t0.0000000\t0.0000000\t0.0000000\t0\t0\n"
+                  "2\tA\t1\t1.0000000\t" +
+                  c.tsv + "\t0.0000000\t0.0000000\t0.0000000\t0.0000000\t0.0000000\t0\t0\n");
+    EXPECT_NE(json.str().find("\"EXPRESSION\": \"" + c.json + "\""), std::string::npos)
+        << json.str();
+    EXPECT_NE(json.str().find("\"COMMENTS\": \"" + c.json + "\""), std::string::npos) << json.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadTextsInTheWriters,
+    ::testing::Values(
+        bad_text_case{"byte_ff", "bad\xFFutf8", "bad\\xFFutf8", "bad\\xFFutf8",
+                      "bad\xEF\xBF\xBDutf8"},
+        bad_text_case{"fake_record", "x\n3N66FAKE01\tfake-entry", "x\\n3N66FAKE01\\tfake-entry",
+                      "x\\n3N66FAKE01\\tfake-entry", "x\\n3N66FAKE01\\tfake-entry"},
+        bad_text_case{"terminal_colour_and_bell", "\x1B[31mred\x07", "\\x1B[31mred\\x07",
+                      "\\x1B[31mred\\x07", "\\u001b[31mred\\u0007"},
+        bad_text_case{"c1_control_and_del",
+                      "\xC2\x9B"
+                      "2J\x7F",
+                      "\\xC2\\x9B"
+                      "2J\\x7F",
+                      "\\xC2\\x9B"
+                      "2J\\x7F",
+                      "\\u009b2J\\u007f"},
+        bad_text_case{"backslash", "C:\\temp", "C:\\temp", "C:\\\\temp", "C:\\\\temp"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SheetText, BadRecordsAreErrors) {
     EXPECT_EQ(parse_sheet_text("A\t1\t\tabc\n").errors.size(), 1u);
     EXPECT_EQ(parse_sheet_text("A\t1\t\t1e13\n").errors.size(), 1u);
@@ -86,7 +196,7 @@ TEST(SheetText, WritesTsvAndJson) {
     write_sheet_tsv(tsv, {a});
     EXPECT_EQ(tsv.str(),
               "1\t   A\t1/3\t0.3333333\tsay "
-              "\"hi\"\\\t0.0000000\t0.0000000\t0.0000000\t0.0000000\t-2.5000000\t0\t1\n");
+              "\"hi\"\\\\\t0.0000000\t0.0000000\t0.0000000\t0.0000000\t-2.5000000\t0\t1\n");
     write_sheet_json(json, {a});
     EXPECT_EQ(
         json.str(),
@@ -170,6 +280,10 @@ TEST(NumoraCalc, WrongOptionsAndUnreadableInputExitWithTwo) {
     const run_result bad = run_calc("", "A\t1\t\tnot-a-number\n");
     EXPECT_EQ(bad.status, 2);
     EXPECT_THAT(bad.err, ::testing::HasSubstr("standard input:1: VALUE1 'not-a-number'"));
+    // What a message quotes reaches the terminal as escapes.
+    const run_result quoted = run_calc("", "A\t1\t\t\x1B]0;x\x07\n");
+    EXPECT_EQ(quoted.status, 2);
+    EXPECT_THAT(quoted.err, ::testing::HasSubstr("standard input:1: VALUE1 '\\x1B]0;x\\x07'"));
 }
 
 }  // namespace

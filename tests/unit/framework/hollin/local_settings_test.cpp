@@ -12,6 +12,7 @@
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/es_app_local_settings.h"
 #include "_hollin/es_app/program_registry.h"
+#include "_hollin/es_objects/es_data_session.h"
 #include "platform/tablestore/database.h"
 #include "support/app_folders.h"
 #include "support/scripted_prompter.h"
@@ -92,6 +93,37 @@ TEST_F(LocalSettings, ADamagedTableGoesToTheErrorHandlerAndTheDefaultIsUsed) {
     prompter_.answer_yes();
     EXPECT_EQ(ES_Load_Local_Settings(registry_, prompter_), error_action::end_program);
 }
+
+// A folder named relative to wherever the program was started, or a name
+// that SQLite would read as a URI, never becomes the data folder.
+class StoredFolderNoFullPath : public LocalSettings,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StoredFolderNoFullPath, GoesToTheErrorHandlerAndTheDefaultIsUsed) {
+    const std::string folder = GetParam();
+    ASSERT_EQ(store_data_path(working().string(), folder), "");
+    prompter_.answer_no();  // go on
+    EXPECT_EQ(ES_Load_Local_Settings(registry_, prompter_), error_action::go_on);
+    ASSERT_EQ(prompter_.messages().size(), 1u);
+    EXPECT_EQ(prompter_.messages()[0].title, "Error !");
+    EXPECT_THAT(prompter_.messages()[0].text,
+                ::testing::StartsWith("The data folder " + folder +
+                                      " of the local settings is not a full path ! (14)"));
+    EXPECT_FALSE(registry_.contains("HOLLINSET_Path"));
+    EXPECT_EQ(data_folder(), (working() / "DATA").string() + "/");
+}
+
+TEST_P(StoredFolderNoFullPath, IsNoDataFolderWhenItIsSetAnyway) {
+    registry_.set_text("HOLLINSET_Path", GetParam());
+    EXPECT_EQ(data_folder(), "<none>");
+    es_data_session session(registry_, prompter_);
+    EXPECT_EQ(session.data_folder(), std::nullopt);
+    EXPECT_FALSE(session.open("numora_headers"));
+    EXPECT_FALSE(fs::exists(working() / "DATA"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, StoredFolderNoFullPath,
+                         ::testing::Values("file:data?mode=memory&z=", "data", "./DATA", "~/data"));
 
 class PublicSettings : public LocalSettings {};
 
