@@ -354,13 +354,16 @@ void sheet_recalculation::run(bool function_sheet) {
     cache_.end_pass();
 }
 
-void sheet_recalculation::line_inserted(std::size_t at) {
+void sheet_recalculation::lines_inserted(std::size_t at, std::size_t count) {
     if (at <= memo_.size())
-        memo_.insert(memo_.begin() + static_cast<std::ptrdiff_t>(at), line_memo{});
+        memo_.insert(memo_.begin() + static_cast<std::ptrdiff_t>(at), count, line_memo{});
 }
 
-void sheet_recalculation::line_removed(std::size_t at) {
-    if (at < memo_.size()) memo_.erase(memo_.begin() + static_cast<std::ptrdiff_t>(at));
+void sheet_recalculation::lines_removed(std::size_t at, std::size_t count) {
+    if (at >= memo_.size()) return;
+    count = std::min(count, memo_.size() - at);
+    const auto first = memo_.begin() + static_cast<std::ptrdiff_t>(at);
+    memo_.erase(first, first + static_cast<std::ptrdiff_t>(count));
 }
 
 void sheet_recalculation::lines_swapped(std::size_t a, std::size_t b) {

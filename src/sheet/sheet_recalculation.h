@@ -40,8 +40,8 @@ public:
 
     // The lines were inserted, removed, swapped or replaced: the parts kept
     // beside each line follow them.
-    void line_inserted(std::size_t at);
-    void line_removed(std::size_t at);
+    void lines_inserted(std::size_t at, std::size_t count);
+    void lines_removed(std::size_t at, std::size_t count);
     void lines_swapped(std::size_t a, std::size_t b);
     void lines_replaced();
 
