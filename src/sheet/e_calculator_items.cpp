@@ -124,6 +124,8 @@ void e_calculator_items::recalculate(bool dish_totals) {
         add_dish_totals(lines_, prompter_);
     }
     recalculation_.run(function_);
+    for (auto& [i, before] : recalculation_.take_rewritten())
+        lines_.rewritten(i, std::move(before), !dish_totals);
     if (remembered < lines_.size()) lines_.set_current(remembered);
     if (!dish_pass && lines_.size() > 0) {
         const std::size_t last = lines_.size() - 1;

@@ -217,8 +217,9 @@ public:
 
 private:
     bool move_line(bool up);
-    // The recalculation; without the dish totals after an undo or a redo,
-    // whose lines are those of a step and must stay so for the next one.
+    // The recalculation. After an undo or a redo (no dish totals) the lines
+    // must stay those of the step reached, for the next one to fit them: the
+    // dish totals, which insert lines, wait for the next edit.
     void recalculate(bool dish_totals);
     bool moved_in_history(std::optional<sheet_cursor> cursor);
     bool remove_lines(std::size_t first, std::size_t last);

@@ -30,6 +30,10 @@ void sheet_journal::record(sheet_change change, sheet_cursor cursor) {
     push(std::move(step));
 }
 
+void sheet_journal::amend(sheet_change change) {
+    if (position_ > 0) steps_[position_ - 1].changes.push_back(std::move(change));
+}
+
 void sheet_journal::push(sheet_step step) {
     // A new step after an undo: what could have been redone is gone, and so
     // is a clean state among it.

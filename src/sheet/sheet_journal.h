@@ -60,6 +60,11 @@ public:
     // A change made outside any group is a step of its own.
     void record(sheet_change change, sheet_cursor cursor);
 
+    // A change made while the history moved (the recalculation after an undo
+    // or a redo rewrote a name): it joins the step before the present state,
+    // if there is one.
+    void amend(sheet_change change);
+
     bool can_undo() const { return position_ > 0; }
     bool can_redo() const { return position_ < steps_.size(); }
     // The step to revert for an undo or a redo; the history moves past it.

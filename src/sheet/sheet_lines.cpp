@@ -19,6 +19,15 @@ void sheet_lines::set(std::size_t i, line_record l) {
     announce([i](sheet_observer& o) { o.lines_changed(i, i); });
 }
 
+void sheet_lines::rewritten(std::size_t i, line_record before, bool after_history_move) {
+    sheet_change c{sheet_change::kind::replaced, i, 0, {}};
+    c.lines.push_back(std::move(before));
+    if (after_history_move)
+        journal_.amend(std::move(c));
+    else
+        record(std::move(c));
+}
+
 std::size_t sheet_lines::insert(std::size_t at, line_record l) {
     std::vector<line_record> one;
     one.push_back(std::move(l));

@@ -63,6 +63,10 @@ public:
     // For the recalculation, which writes results and indentation in place
     // and announces what it did itself; such writes are no undo steps.
     std::vector<line_record>& records() { return lines_; }
+    // Line i was rewritten in place (its indentation or its empty condition):
+    // the undo history keeps what it was, in the step being made or, after
+    // an undo or a redo, in the step before the state reached.
+    void rewritten(std::size_t i, line_record before, bool after_history_move = false);
 
     // While it lives, changes are announced as one reset at its end (the
     // dish totals insert and move lines in the middle of a recalculation).
