@@ -86,6 +86,9 @@ public:
     std::optional<left_cell> commit(
         QAbstractItemDelegate::EndEditHint hint = QAbstractItemDelegate::NoHint);
 
+    // Closes the open editor without handing its text to the sheet.
+    void discard();
+
     // How the next editor opens (edit_session); forgotten once it opened.
     void open_next_with(const QString& text, int caret, bool entered_before);
     void open_next_at(int caret) { session_.next_caret = caret; }
