@@ -82,8 +82,11 @@ protected:
                 event->accept();
                 return;
             }
-            // Any other key works on the current line alone.
-            view_.clear_selection();
+            // Any other key works on the current line alone; a modifier
+            // pressed before the next Shift+Down does nothing yet.
+            const int k = event->key();
+            if (k != Qt::Key_Shift && k != Qt::Key_Control && k != Qt::Key_Alt && k != Qt::Key_Meta)
+                view_.clear_selection();
         }
         const QModelIndex current = currentIndex();
         if (modifiers == Qt::AltModifier &&
@@ -225,7 +228,8 @@ bool e_calculator_items_view::delete_line() {
         several_selected() ? sheet_.delete_lines(first, last) : sheet_._cm_delete_line();
     if (deleted) clear_selection();
     grid_->setFocus(Qt::OtherFocusReason);
-    open_current_editor();
+    // Lines still selected (the question was declined) stay so, no cell open.
+    if (!several_selected()) open_current_editor();
     return deleted;
 }
 
