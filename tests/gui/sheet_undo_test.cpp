@@ -221,6 +221,44 @@ private slots:
         QCOMPARE(w.sheet.line(2).RESULT, 8.0);
     }
 
+    void the_editors_own_paste_of_several_lines_pastes_lines() {
+        // The context menu's Paste, the mouse's selection paste and a drop
+        // reach the editor without a key.
+        sheet_window w("A = 1\nB = 2\n");
+        w.click_cell(0, expression_col);
+        QTRY_VERIFY(w.editing(0, expression_col));
+        w.type(QStringLiteral("+1"));
+        put_on_clipboard(QStringLiteral("X = 5\nY = X+A"));
+        w.editor()->paste();
+        QTRY_COMPARE(w.sheet.size(), std::size_t{4});
+        QCOMPARE(w.expressions(), (texts_t{"1+1", "5", "X+A", "2"}));
+        QCOMPARE(w.sheet.line(2).RESULT, 7.0);
+        QVERIFY(std::none_of(w.sheet.lines().begin(), w.sheet.lines().end(), [](const auto& l) {
+            return l.EXPRESSION.find('\n') != std::string::npos;
+        }));
+    }
+
+    void a_join_and_an_indentation_are_undone_with_one_key() {
+        sheet_window w("First\nSecond\nA = 1\n");
+        w.click_cell(0, expression_col);
+        QTRY_VERIFY(w.editing(0, expression_col));
+        w.key(Qt::Key_End);
+        w.key(Qt::Key_Delete);  // joins Second
+        QCOMPARE(w.editor()->text(), QStringLiteral("First  Second"));
+        QCOMPARE(w.sheet.size(), std::size_t{2});
+        w.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.expressions(), (texts_t{"First", "Second", "1"}));
+        QTRY_VERIFY(w.editing(0, expression_col));
+        QCOMPARE(w.editor()->text(), QStringLiteral("First"));
+
+        w.key(Qt::Key_Home);
+        w.key(Qt::Key_Tab);  // three blanks in a text line
+        QCOMPARE(w.editor()->text(), QStringLiteral("   First"));
+        w.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.editor()->text(), QStringLiteral("First"));
+        QCOMPARE(w.sheet.size(), std::size_t{3});
+    }
+
     void lines_are_selected_with_shift_and_copied_as_text() {
         sheet_window w("Prices\nA\t2\tper kg\nIF A > 1\nB = A*3\nELSE\nB = 0\nENDIF\n");
         w.click_cell(1, expression_col);

@@ -9,6 +9,7 @@
 
 #include "platform/desktop/ui/qt_text.h"
 #include "sheet/line_editing.h"
+#include "sheet/sheet_clipboard.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_view.h"
 
@@ -50,6 +51,32 @@ sheet_cell_editor::sheet_cell_editor(const QModelIndex& index, QWidget* parent)
     : QLineEdit(parent), index_(index) {
     setFrame(false);
     setObjectName(QStringLiteral("sheet_cell_editor"));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
+        if (!holds_line_break(to_std_string(now))) kept_ = now;
+    });
+    connect(this, &QLineEdit::textEdited, this, &sheet_cell_editor::edited);
+}
+
+void sheet_cell_editor::edited(const QString& now) {
+    if (!holds_line_break(to_std_string(now))) return;
+    // What came in is what lies between the parts that stayed.
+    qsizetype head = 0;
+    while (head < now.size() && head < kept_.size() && now[head] == kept_[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < now.size() - head && tail < kept_.size() - head &&
+           now[now.size() - 1 - tail] == kept_[kept_.size() - 1 - tail])
+        ++tail;
+    const QString pasted = now.mid(head, now.size() - head - tail);
+    const QString kept = kept_;
+    // The editor is in the middle of its change: it is taken back after it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, kept, pasted] {
+            if (isUndoAvailable()) undo();
+            if (text() != kept) setText(kept);
+            emit lines_pasted(pasted);
+        },
+        Qt::QueuedConnection);
 }
 
 void sheet_cell_editor::focusInEvent(QFocusEvent* event) {
@@ -89,6 +116,8 @@ QWidget* e_calculator_items_delegate::createEditor(QWidget* parent, const QStyle
             editor->setAlignment(Qt::AlignRight);
             break;
     }
+    connect(editor, &sheet_cell_editor::lines_pasted, &view_,
+            [this](const QString& text) { view_.paste_lines(to_std_string(text)); });
     session_.editor = editor;
     session_.cell = index;
     return editor;

@@ -603,7 +603,10 @@ void e_calculator_items_view::paste() {
         paste_into_cell();
         return;
     }
-    // What the cell held is left first; it and the pasted lines are one step.
+    paste_lines(text);
+}
+
+void e_calculator_items_view::paste_lines(const std::string& text) {
     const sheet_cursor at = {sheet_.current(), sheet_.active_column()};
     auto step = sheet_.edit_step(at.row, at.column);
     commit_editor();

@@ -77,6 +77,9 @@ public:
     // Text with line breaks, or lines copied from a sheet, is pasted as lines
     // below the current line; any other text goes into the current cell.
     void paste();
+    // Pastes the text as lines below the current line; the cell being typed
+    // into is left first, and both are one undo step.
+    void paste_lines(const std::string& text);
     // Every line becomes selected.
     void select_all();
     // The selected lines, first and last; the current line alone when no
