@@ -355,7 +355,9 @@ void e_calculator_items_view::edit_expression(const text_edit& edit) {
     const QString typed = to_qstring(edit.text);
     const int position = utf16_position(edit.text, edit.caret);
     if (sheet_cell_editor* editor = delegate_->open_editor(); editor && editor->index() == index) {
-        editor->setText(typed);
+        // As typing, so that Ctrl+Z in the cell takes the call back out.
+        editor->selectAll();
+        editor->insert(typed);
         editor->setCursorPosition(position);
         editor->setFocus(Qt::OtherFocusReason);
         return;
