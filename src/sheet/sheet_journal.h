@@ -55,7 +55,6 @@ public:
     // joins the outermost, whose cursor and end count.
     void open(sheet_cursor before);
     void close(sheet_cursor after);
-    bool grouping() const { return depth_ > 0; }
 
     // A change made outside any group is a step of its own.
     void record(sheet_change change, sheet_cursor cursor);
@@ -78,8 +77,6 @@ public:
     bool at_clean() const { return clean_ == position_; }
     // Forgets every step; the lines as they are count as clean.
     void clear();
-
-    std::size_t size() const { return steps_.size(); }
 
 private:
     void push(sheet_step step);

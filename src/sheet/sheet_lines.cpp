@@ -103,9 +103,12 @@ sheet_lines::step::~step() {
 
 void sheet_lines::revert(sheet_change& c) {
     switch (c.what) {
-        case sheet_change::kind::replaced:
-            set(c.at, std::exchange(c.lines.front(), lines_.at(c.at)));
+        case sheet_change::kind::replaced: {
+            std::swap(c.lines.front(), lines_.at(c.at));
+            const std::size_t i = c.at;
+            announce([i](sheet_observer& o) { o.lines_changed(i, i); });
             break;
+        }
         case sheet_change::kind::inserted: {
             const auto first = lines_.begin() + static_cast<std::ptrdiff_t>(c.at);
             std::vector<line_record> taken(first, first + static_cast<std::ptrdiff_t>(c.other));
@@ -133,21 +136,31 @@ void sheet_lines::revert(sheet_change& c) {
     }
 }
 
+// While an undo or a redo replays a step, its changes are no new step.
+class sheet_lines::replay {
+public:
+    explicit replay(sheet_lines& lines) : lines_(lines) { lines_.replaying_ = true; }
+    ~replay() { lines_.replaying_ = false; }
+    replay(const replay&) = delete;
+    replay& operator=(const replay&) = delete;
+
+private:
+    sheet_lines& lines_;
+};
+
 std::optional<sheet_cursor> sheet_lines::undo() {
     sheet_step* s = journal_.take_undo();
     if (!s) return std::nullopt;
-    replaying_ = true;
+    replay r(*this);
     for (auto c = s->changes.rbegin(); c != s->changes.rend(); ++c) revert(*c);
-    replaying_ = false;
     return s->before;
 }
 
 std::optional<sheet_cursor> sheet_lines::redo() {
     sheet_step* s = journal_.take_redo();
     if (!s) return std::nullopt;
-    replaying_ = true;
+    replay r(*this);
     for (sheet_change& c : s->changes) revert(c);
-    replaying_ = false;
     return s->after;
 }
 

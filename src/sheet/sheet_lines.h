@@ -118,6 +118,7 @@ public:
     }
 
 private:
+    class replay;
     void record(sheet_change change);
     void revert(sheet_change& change);
     template <class F>
@@ -130,7 +131,7 @@ private:
     sheet_column active_column_ = sheet_column::variable;
     observer_list<sheet_observer> observers_;
     sheet_journal journal_;
-    bool replaying_ = false;  // an undo or redo: its changes are no new step
+    bool replaying_ = false;
     int resetting_ = 0;
 };
 
