@@ -60,8 +60,9 @@ public:
     // Replaces every line; the first becomes current.
     void assign(std::vector<line_record> lines);
 
-    // For the recalculation, which writes results and indentation in place
-    // and announces what it did itself; such writes are no undo steps.
+    // For the recalculation, which writes in place and announces what it did
+    // itself; its results are no undo steps, the names and conditions it
+    // rewrites it hands to rewritten().
     std::vector<line_record>& records() { return lines_; }
     // Line i was rewritten in place (its indentation or its empty condition):
     // the undo history keeps what it was, in the step being made or, after
