@@ -96,6 +96,8 @@ bool e_calculator_object::New() {
     Name_.Value.clear();
     Name_.Last_Value.clear();
     sheet_storage::New(Calculation);
+    // New, loaded or seeded lines: nothing before them can be undone.
+    Calculation.clear_history();
     return true;
 }
 
@@ -154,6 +156,7 @@ bool e_calculator_object::Load(std::string_view ident) {
     const std::string id = trimmed(ident);
     if (!id.empty()) Calculation.set_Ident(id);
     if (!sheet_storage::load(Calculation, id)) return false;
+    Calculation.clear_history();
 
     calc_properties shown = properties_->values();
     std::string name;
@@ -235,6 +238,13 @@ bool e_calculator_object::Properties() {
 }
 
 void e_calculator_object::Show_Status() {
+    // The lines as they are when the document is unchanged are the ones an
+    // undo may bring back as unchanged; any other change of the document
+    // (its name, its properties, its style) no undo of lines takes back.
+    if (!Modified)
+        Calculation.mark_clean();
+    else if (!sheet_telling_)
+        Calculation.forget_clean();
     Calculation.show_status();
     Name_.Enabled = ThisIs_Blank;
     CM_Find.visible = can_find();
@@ -242,6 +252,19 @@ void e_calculator_object::Show_Status() {
     CM_Reports.visible = has_command("PRINT");
     CM_Properties.visible = Cb_Style != calorie_style;
     es_doc_main_container::Show_Status();
+}
+
+void e_calculator_object::sheet_modified() {
+    sheet_telling_ = true;
+    Set_Modified();
+    sheet_telling_ = false;
+}
+
+void e_calculator_object::history_moved(bool clean) {
+    sheet_telling_ = true;
+    Modified = !clean;
+    Show_Status();
+    sheet_telling_ = false;
 }
 
 void e_calculator_object::GotFocus() {
@@ -273,7 +296,10 @@ void e_calculator_object::Set_Style(int n) {
             CStyle = Styles[static_cast<std::size_t>(n - 3)][0];
     }
     // A new, untouched calculation gets the seed lines of its layout.
-    if (ThisIs_Blank && !Modified && !loading_) sheet_storage::New(Calculation);
+    if (ThisIs_Blank && !Modified && !loading_) {
+        sheet_storage::New(Calculation);
+        Calculation.clear_history();
+    }
     if (window_) window_->style_applied(n);
     Show_Status();
 }

@@ -138,7 +138,9 @@ public:
 
 private:
     // Marks from the sheet: a line was changed by the user.
-    void sheet_modified() override { Set_Modified(); }
+    void sheet_modified() override;
+    // An undo or a redo: modified unless the lines are as last saved.
+    void history_moved(bool clean) override;
     bool check_name(es_doc_textbox& box);
 
     const app_context& context_;
@@ -148,6 +150,9 @@ private:
     std::unique_ptr<e_calc_properties> properties_;
     calc_document_window* window_ = nullptr;
     bool loading_ = false;
+    // The sheet itself is telling of a change: the state it is in is one of
+    // its undo history.
+    bool sheet_telling_ = false;
     subscription sheet_subscription_;
 };
 

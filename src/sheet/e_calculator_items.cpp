@@ -35,18 +35,26 @@ e_calculator_items::e_calculator_items(prompter& p, program_registry& registry, 
 e_calculator_items::~e_calculator_items() = default;
 
 void e_calculator_items::insert_line(std::size_t at, line_record l) {
-    recalculation_.line_inserted(lines_.insert(at, std::move(l)));
+    recalculation_.lines_inserted(lines_.insert(at, std::move(l)), 1);
 }
 
 void e_calculator_items::remove_line(std::size_t at) {
     if (at >= lines_.size()) return;
     lines_.remove(at);
-    recalculation_.line_removed(at);
+    recalculation_.lines_removed(at, 1);
 }
 
 void e_calculator_items::assign_lines(std::vector<line_record> lines) {
     lines_.assign(std::move(lines));
     recalculation_.lines_replaced();
+}
+
+void e_calculator_items::replace_lines(std::vector<line_record> lines) {
+    sheet_lines::step step(lines_);
+    assign_lines(std::move(lines));
+    calc_line();
+    set_modified();
+    show_status();
 }
 
 void e_calculator_items::zap() {
@@ -86,6 +94,7 @@ std::string e_calculator_items::automatic_name() const {
 }
 
 void e_calculator_items::new_line() {
+    sheet_lines::step step(lines_);
     line_record l;
     l.VARIABLE = automatic_name();
     append_line(std::move(l));
@@ -100,22 +109,28 @@ void e_calculator_items::new_line() {
 // --- recalculation ------------------------------------------------------------------
 
 bool e_calculator_items::calc_line() {
+    recalculate(true);
+    return true;
+}
+
+void e_calculator_items::recalculate(bool dish_totals) {
+    sheet_lines::step step(lines_);
     const std::size_t remembered = lines_.current();
     // Dish totals may add and move lines: views hear of a reset.
-    const bool dish_pass = has_dish_lines(lines_.all());
+    const bool dish_pass = dish_totals && has_dish_lines(lines_.all());
+    std::optional<sheet_lines::reset_scope> reset;
     if (dish_pass) {
-        lines_.notify([](sheet_observer& o) { o.sheet_about_to_reset(); });
-        add_dish_totals(lines_.records(), prompter_);
+        reset.emplace(lines_);
+        add_dish_totals(lines_, prompter_);
     }
     recalculation_.run(function_);
+    for (auto& [i, before] : recalculation_.take_rewritten())
+        lines_.rewritten(i, std::move(before), !dish_totals);
     if (remembered < lines_.size()) lines_.set_current(remembered);
-    if (dish_pass) {
-        lines_.notify([](sheet_observer& o) { o.sheet_reset(); });
-    } else if (lines_.size() > 0) {
+    if (!dish_pass && lines_.size() > 0) {
         const std::size_t last = lines_.size() - 1;
         lines_.notify([last](sheet_observer& o) { o.lines_changed(0, last); });
     }
-    return true;
 }
 
 bool e_calculator_items::check_var_name() {
@@ -147,6 +162,7 @@ void e_calculator_items::leave_cell(std::size_t row, sheet_column column, std::s
         return;
     }
     if (!left.stored) return;
+    sheet_lines::step step(lines_, {row, column});
     lines_.set(row, std::move(*left.stored));
     if (column == sheet_column::variable) {
         check_var_name();
@@ -161,6 +177,7 @@ void e_calculator_items::leave_cell(std::size_t row, sheet_column column, std::s
 void e_calculator_items::expression_enter(std::size_t row, std::string_view text,
                                           std::size_t caret) {
     if (row >= lines_.size()) return;
+    sheet_lines::step step(lines_, {row, sheet_column::expression});
     expression_enter_effect effect = expression_enter_rule(lines_.all(), row, text, caret);
     switch (effect.what) {
         case expression_enter_effect::step::next_line:
@@ -197,6 +214,7 @@ std::optional<std::string> e_calculator_items::join_next_line(std::size_t row,
                                                               std::size_t caret) {
     auto joined = join_rule(lines_.all(), row, text, caret);
     if (!joined) return std::nullopt;
+    sheet_lines::step step(lines_, {row, sheet_column::expression});
     if (joined->rest.empty()) {
         remove_line(row + 1);
     } else {
@@ -215,6 +233,7 @@ void e_calculator_items::request_focus(std::size_t row, sheet_column column) {
 }
 
 void e_calculator_items::insert_line() {
+    sheet_lines::step step(lines_);
     line_record l;
     l.VARIABLE = automatic_name();
     const std::size_t at = has_current() ? current() + 1 : lines_.size();
@@ -225,6 +244,7 @@ void e_calculator_items::insert_line() {
 }
 
 void e_calculator_items::insert_comments() {
+    sheet_lines::step step(lines_);
     const std::size_t at = has_current() ? current() + 1 : lines_.size();
     insert_line(at, line_record{});
     lines_.set_current(at);
@@ -233,6 +253,7 @@ void e_calculator_items::insert_comments() {
 }
 
 void e_calculator_items::insert_if_else() {
+    sheet_lines::step step(lines_);
     const std::string name = automatic_name();
     const std::size_t first = lines_.size();
     for (const char* variable : {"IF", "", "ELSE", "", "ENDIF"}) {
@@ -257,6 +278,7 @@ bool e_calculator_items::move_line(bool up) {
         return false;
     if (a == line_kind::else_line && b == line_kind::endif_line) return false;
 
+    sheet_lines::step step(lines_);
     lines_.swap(i, j);
     recalculation_.lines_swapped(i, j);
     lines_.set_current(j);
@@ -277,8 +299,82 @@ bool e_calculator_items::move_down() {
 bool e_calculator_items::delete_line() {
     if (!has_current()) return false;
     if (!prompter_.ask_yes_no("Delete current line ?", "Confirm !")) return false;
+    sheet_lines::step step(lines_);
     remove_line(current());
     calc_line();
+    show_status();
+    return true;
+}
+
+// --- lines as a selection ---------------------------------------------------------------------
+
+bool e_calculator_items::paste_lines(std::string_view text) {
+    pasted_lines pasted = read_pasted_lines(text);
+    if (pasted.lines.empty()) return false;
+    sheet_lines::step step(lines_);
+    const std::size_t count = pasted.lines.size();
+    const std::size_t at =
+        lines_.insert(has_current() ? current() + 1 : lines_.size(), std::move(pasted.lines));
+    recalculation_.lines_inserted(at, count);
+    lines_.set_current(at + count - 1);
+    if (!pasted.problems.empty()) prompter_.warning(paste_problems_message(pasted.problems), "!");
+    calc_line();
+    set_modified();
+    request_focus(current(), sheet_column::expression);
+    show_status();
+    return true;
+}
+
+bool e_calculator_items::remove_lines(std::size_t first, std::size_t last) {
+    if (first > last || first >= lines_.size()) return false;
+    last = std::min(last, lines_.size() - 1);
+    sheet_lines::step step(lines_, {first, active_column()});
+    lines_.remove(first, last - first + 1);
+    recalculation_.lines_removed(first, last - first + 1);
+    if (!lines_.all().empty()) lines_.set_current(std::min(first, lines_.size() - 1));
+    calc_line();
+    return true;
+}
+
+bool e_calculator_items::cut_lines(std::size_t first, std::size_t last) {
+    if (!remove_lines(first, last)) return false;
+    set_modified();
+    show_status();
+    return true;
+}
+
+bool e_calculator_items::delete_lines(std::size_t first, std::size_t last) {
+    if (first >= lines_.size() || first > last) return false;
+    last = std::min(last, lines_.size() - 1);
+    if (first == last) {
+        lines_.set_current(first);
+        return delete_line();
+    }
+    if (!prompter_.ask_yes_no("Delete the selected lines ?", "Confirm !")) return false;
+    remove_lines(first, last);
+    show_status();
+    return true;
+}
+
+// --- undo --------------------------------------------------------------------------------------
+
+bool e_calculator_items::undo() {
+    return moved_in_history(lines_.undo());
+}
+
+bool e_calculator_items::redo() {
+    return moved_in_history(lines_.redo());
+}
+
+bool e_calculator_items::moved_in_history(std::optional<sheet_cursor> cursor) {
+    if (!cursor) return false;
+    recalculation_.lines_replaced();
+    recalculate(false);
+    if (!lines_.all().empty()) lines_.set_current(std::min(cursor->row, lines_.size() - 1));
+    lines_.set_active_column(cursor->column);
+    const bool clean = at_clean();
+    lines_.notify([clean](sheet_observer& o) { o.history_moved(clean); });
+    if (has_current()) request_focus(current(), cursor->column);
     show_status();
     return true;
 }

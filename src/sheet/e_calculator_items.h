@@ -14,6 +14,7 @@
 #include "sheet/line_editing.h"
 #include "sheet/line_record.h"
 #include "sheet/sheet_cell_rules.h"
+#include "sheet/sheet_clipboard.h"
 #include "sheet/sheet_lines.h"
 #include "sheet/sheet_recalculation.h"
 
@@ -69,6 +70,9 @@ public:
     void remove_line(std::size_t at);
     // Replaces every line (loading a stored sheet); no recalculation.
     void assign_lines(std::vector<line_record> lines);
+    // Replaces every line as one edit that can be undone (a pattern loaded
+    // into the sheet), then recalculates and marks the document modified.
+    void replace_lines(std::vector<line_record> lines);
 
     // The current line (0-based), as the grid's current row.
     std::size_t current() const { return lines_.current(); }
@@ -146,6 +150,48 @@ public:
     std::optional<std::string> join_next_line(std::size_t row, std::string_view text,
                                               std::size_t caret);
 
+    // --- lines as a selection --------------------------------------------------------
+    // The lines from first to last (0-based, both included) as the clipboard
+    // carries them.
+    copied_lines copy_lines(std::size_t first, std::size_t last) const {
+        return numora::copy_lines(lines_.all(), first, last);
+    }
+    // Pastes one line per line of the text below the current line (at the
+    // end when there is none), as one undo step; the last pasted line
+    // becomes current, the sheet is recalculated and modified. Lines that
+    // had to be changed are named in one warning. False when the text is
+    // empty.
+    bool paste_lines(std::string_view text);
+    // Removes the lines (the clipboard has them already), recalculates and
+    // marks the document modified. False when there are none.
+    bool cut_lines(std::size_t first, std::size_t last);
+    // Deletes the lines after a question: for one line that of delete_line,
+    // for several "Delete the selected lines ?". True when they went.
+    bool delete_lines(std::size_t first, std::size_t last);
+
+    // --- undo ---------------------------------------------------------------------------
+    // Every change until it ends joins one undo step, which puts the cursor
+    // back to the cell given (the grid's Enter leaves the cell and splits the
+    // line in one step).
+    [[nodiscard]] sheet_lines::step edit_step(std::size_t row, sheet_column column) {
+        return sheet_lines::step(lines_, {row, column});
+    }
+    // Reverts the last step or makes the last reverted one again, then
+    // recalculates; the cursor goes to where the change was and the
+    // observers hear whether the lines are as last saved (history_moved).
+    // False when there was nothing to undo or redo.
+    bool undo();
+    bool redo();
+    bool can_undo() const { return lines_.journal().can_undo(); }
+    bool can_redo() const { return lines_.journal().can_redo(); }
+    // The document saved or loaded the lines as they are now.
+    void mark_clean() { lines_.journal().mark_clean(); }
+    // The document changed beyond the lines: no undo makes it unchanged.
+    void forget_clean() { lines_.journal().forget_clean(); }
+    bool at_clean() const { return lines_.journal().at_clean(); }
+    // A new or loaded sheet starts without history.
+    void clear_history() { lines_.journal().clear(); }
+
     // How a cell of a line is drawn.
     cell_style display_rule(std::size_t row, sheet_column column) const {
         return numora::display_rule(lines_.all().at(row), column);
@@ -171,6 +217,12 @@ public:
 
 private:
     bool move_line(bool up);
+    // The recalculation. After an undo or a redo (no dish totals) the lines
+    // must stay those of the step reached, for the next one to fit them: the
+    // dish totals, which insert lines, wait for the next edit.
+    void recalculate(bool dish_totals);
+    bool moved_in_history(std::optional<sheet_cursor> cursor);
+    bool remove_lines(std::size_t first, std::size_t last);
     void request_focus(std::size_t row, sheet_column column);
 
     prompter& prompter_;

@@ -23,9 +23,9 @@ bool has_dish_lines(const std::vector<line_record>& lines) {
     });
 }
 
-void add_dish_totals(std::vector<line_record>& lines, prompter& messages) {
+void add_dish_totals(sheet_lines& lines, prompter& messages) {
     std::unordered_set<std::string> used;
-    for (const line_record& l : lines) {
+    for (const line_record& l : lines.all()) {
         const std::string_view v = trim_trailing(l.VARIABLE);
         if (v.starts_with("DISHTOTAL")) used.emplace(v);
     }
@@ -54,7 +54,7 @@ void add_dish_totals(std::vector<line_record>& lines, prompter& messages) {
         t.COMMENTS = "Dish total";
         t.VALUE[2] = 100;
         used.insert(t.VARIABLE);
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(t));
+        lines.insert(at, std::move(t));
         moved.insert(moved.begin() + static_cast<std::ptrdiff_t>(at), 0);
         return true;
     };
@@ -73,10 +73,10 @@ void add_dish_totals(std::vector<line_record>& lines, prompter& messages) {
         met_totals = met_totals || totals;
         if (i > 0 && !is_dish_total(lines[i - 1]) && insert_total_at(i)) ++i;
         if (totals && i + 1 < lines.size() && !moved[i]) {
-            line_record copy = std::move(lines[i]);
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+            line_record copy = lines[i];
+            lines.remove(i);
             moved.erase(moved.begin() + static_cast<std::ptrdiff_t>(i));
-            lines.push_back(std::move(copy));
+            lines.insert(lines.size(), std::move(copy));
             moved.push_back(1);
             continue;  // the line that followed is now at i
         }
@@ -87,7 +87,7 @@ void add_dish_totals(std::vector<line_record>& lines, prompter& messages) {
         t.VARIABLE = "DISHTOTALS";
         t.EXPRESSION = "Sum()";
         t.COMMENTS = "Total calories sum";
-        lines.push_back(std::move(t));
+        lines.insert(lines.size(), std::move(t));
         moved.push_back(0);
         const std::size_t last = lines.size() - 1;
         if (last > 0 && !is_dish_total(lines[last - 1])) insert_total_at(last);

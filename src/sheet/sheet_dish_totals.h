@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sheet/line_record.h"
+#include "sheet/sheet_lines.h"
 
 namespace numora {
 
@@ -19,7 +20,8 @@ bool has_dish_lines(const std::vector<line_record>& lines);
 // before the DISHTOTALS line that do not follow one; moves the DISHTOTALS
 // line to the end, or appends one with a total before it. When every name
 // from DISHTOTAL1 to DISHTOTAL99999 is taken, one warning says so and no
-// total is added.
-void add_dish_totals(std::vector<line_record>& lines, prompter& messages);
+// total is added. The changes go through the lines' primitives, so that they
+// belong to the undo step of the edit that set off the recalculation.
+void add_dish_totals(sheet_lines& lines, prompter& messages);
 
 }  // namespace numora

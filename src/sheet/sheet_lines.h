@@ -2,26 +2,15 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "platform/observer.h"
 #include "sheet/line_record.h"
+#include "sheet/sheet_column.h"
+#include "sheet/sheet_journal.h"
 
 namespace numora {
-
-// The nine columns of the sheet, in the order of the grid.
-enum class sheet_column : int {
-    variable = 0,
-    expression,
-    result,
-    comments,
-    value1,
-    value2,
-    value3,
-    value4,
-    value5,
-};
-inline constexpr int sheet_column_count = 9;
 
 // Told of every change of a sheet; the grid's model and view and the
 // document listen. Changes of the lines come in pairs: "about to" before
@@ -40,11 +29,14 @@ public:
     // The sheet wants the input focus in a cell (when its window is shown).
     virtual void focus_cell(std::size_t row, sheet_column column) {}
     virtual void refresh_buttons() {}
+    // An undo or a redo moved the history; `clean` when the lines are now as
+    // the document last saved or loaded them.
+    virtual void history_moved(bool clean) {}
 };
 
-// The working copy of a sheet: its lines in order, the current cell, and
-// the observers that hear of every change. Each change is announced as it
-// is made.
+// The working copy of a sheet: its lines in order, the current cell, the
+// observers that hear of every change and the undo history. Each change is
+// announced as it is made and kept in the history (sheet_journal).
 class sheet_lines {
 public:
     sheet_lines() = default;
@@ -57,18 +49,60 @@ public:
 
     // Replaces one line.
     void set(std::size_t i, line_record l);
-    // Inserts a line before `at` (at the end when `at` is past it); the
-    // place it went to.
+    // Inserts lines before `at` (at the end when `at` is past it); the
+    // place they went to.
     std::size_t insert(std::size_t at, line_record l);
-    void remove(std::size_t at);
+    std::size_t insert(std::size_t at, std::vector<line_record> lines);
+    // Removes `count` lines from `at` (fewer when the sheet ends first).
+    void remove(std::size_t at, std::size_t count = 1);
     // Swaps the whole contents of two lines.
     void swap(std::size_t a, std::size_t b);
     // Replaces every line; the first becomes current.
     void assign(std::vector<line_record> lines);
 
-    // For the recalculation and the dish totals, which change the lines in
-    // place and announce what they did themselves.
+    // For the recalculation, which writes in place and announces what it did
+    // itself; its results are no undo steps, the names and conditions it
+    // rewrites it hands to rewritten().
     std::vector<line_record>& records() { return lines_; }
+    // Line i was rewritten in place (its indentation or its empty condition):
+    // the undo history keeps what it was, in the step being made or, after
+    // an undo or a redo, in the step before the state reached.
+    void rewritten(std::size_t i, line_record before, bool after_history_move = false);
+
+    // While it lives, changes are announced as one reset at its end (the
+    // dish totals insert and move lines in the middle of a recalculation).
+    class [[nodiscard]] reset_scope {
+    public:
+        explicit reset_scope(sheet_lines& lines);
+        ~reset_scope();
+        reset_scope(const reset_scope&) = delete;
+        reset_scope& operator=(const reset_scope&) = delete;
+
+    private:
+        sheet_lines& lines_;
+    };
+
+    // --- undo ----------------------------------------------------------------------------
+    // While it lives, every change joins one undo step; the cursor is put
+    // back to `before` by an undo and to where it stands at the end by a redo.
+    class [[nodiscard]] step {
+    public:
+        explicit step(sheet_lines& lines);
+        step(sheet_lines& lines, sheet_cursor before);
+        ~step();
+        step(const step&) = delete;
+        step& operator=(const step&) = delete;
+
+    private:
+        sheet_lines& lines_;
+    };
+    sheet_journal& journal() { return journal_; }
+    const sheet_journal& journal() const { return journal_; }
+    // Reverts the last step, or makes the last reverted one again; the cursor
+    // of the step, nothing when there was none.
+    std::optional<sheet_cursor> undo();
+    std::optional<sheet_cursor> redo();
+    sheet_cursor cursor() const { return {current_, active_column_}; }
 
     // The current line (0-based), as the grid's current row, and the
     // column of the current cell as the grid last reported it.
@@ -85,10 +119,21 @@ public:
     }
 
 private:
+    class replay;
+    void record(sheet_change change);
+    void revert(sheet_change& change);
+    template <class F>
+    void announce(F&& f) const {
+        if (resetting_ == 0) notify(std::forward<F>(f));
+    }
+
     std::vector<line_record> lines_;
     std::size_t current_ = 0;
     sheet_column active_column_ = sheet_column::variable;
     observer_list<sheet_observer> observers_;
+    sheet_journal journal_;
+    bool replaying_ = false;
+    int resetting_ = 0;
 };
 
 }  // namespace numora

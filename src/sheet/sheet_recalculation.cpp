@@ -25,10 +25,6 @@ std::string indented(std::string_view word, std::size_t blanks) {
     return std::string(std::min(blanks, room), ' ') + std::string(word);
 }
 
-void set_if_changed(std::string& field, std::string wanted) {
-    if (field != wanted) field = std::move(wanted);
-}
-
 // Whether a part of a chain is an assignment VALUEn = ...: with every blank
 // removed and in capitals it begins with VALUE and has "=" as its seventh or
 // eighth character.
@@ -87,11 +83,14 @@ public:
                 case line_kind::text:
                     break;
                 case line_kind::if_line: {
-                    if (trim_blanks(l.EXPRESSION).empty()) l.EXPRESSION = "YES";
+                    if (trim_blanks(l.EXPRESSION).empty()) {
+                        keep_before_rewrite(i, l);
+                        l.EXPRESSION = "YES";
+                    }
                     const bool condition = evaluate_condition(i, l);
                     ++depth;
                     conditions.push_back(condition);
-                    set_if_changed(l.VARIABLE, indented("IF", 3 * (depth - 1)));
+                    rename(i, l, indented("IF", 3 * (depth - 1)));
                     if (!condition) {
                         i = skip_from(i);
                         continue;
@@ -103,7 +102,7 @@ public:
                         unpaired(l, "ELSE", number);
                         break;
                     }
-                    set_if_changed(l.VARIABLE, indented("ELSE", 3 * (depth - 1)));
+                    rename(i, l, indented("ELSE", 3 * (depth - 1)));
                     if (conditions.back()) {
                         i = skip_from(i);
                         continue;
@@ -114,7 +113,7 @@ public:
                         unpaired(l, "ENDIF", number);
                         break;
                     }
-                    set_if_changed(l.VARIABLE, indented("ENDIF", 3 * (depth - 1)));
+                    rename(i, l, indented("ENDIF", 3 * (depth - 1)));
                     conditions.pop_back();
                     --depth;
                     break;
@@ -150,6 +149,18 @@ public:
     }
 
 private:
+    // The pass rewrites names (indentation) and empty conditions: what the
+    // line held before goes to the owner, so that an undo can bring it back.
+    void keep_before_rewrite(std::size_t i, const line_record& l) {
+        auto& kept = owner_.rewritten_;
+        if (kept.empty() || kept.back().first != i) kept.emplace_back(i, l);
+    }
+    void rename(std::size_t i, line_record& l, std::string wanted) {
+        if (l.VARIABLE == wanted) return;
+        keep_before_rewrite(i, l);
+        l.VARIABLE = std::move(wanted);
+    }
+
     // Marks the lines after a control line as skipped, up to the ELSE or
     // ENDIF of the same block, which is where computing resumes.
     std::size_t skip_from(std::size_t control) {
@@ -172,7 +183,7 @@ private:
         // An ELSE or ENDIF without an IF above it is marked and otherwise
         // ignored: the lines after it are computed.
         l.ERROR = true;
-        set_if_changed(l.VARIABLE, std::string(word));
+        rename(number - 1, l, std::string(word));
         owner_.prompter_.warning(
             "Line " + std::to_string(number) + " - " + std::string(word) + " without IF !", "!");
     }
@@ -309,8 +320,10 @@ private:
                                      ? line_record::variable_width - name.size()
                                      : 0;
         const std::size_t indent = std::min(3 * depth, room);
-        if (lead != indent || !joined.empty())
-            l.VARIABLE = std::string(indent, ' ') + std::string(name);
+        if (lead != indent || !joined.empty()) {
+            std::string wanted = std::string(indent, ' ') + std::string(name);
+            rename(i, l, std::move(wanted));
+        }
         const std::string_view final_name = std::string_view(l.VARIABLE).substr(indent);
         bool upper = true;
         for (char c : final_name)
@@ -347,6 +360,7 @@ sheet_recalculation::sheet_recalculation(std::vector<line_record>& lines,
 sheet_recalculation::~sheet_recalculation() = default;
 
 void sheet_recalculation::run(bool function_sheet) {
+    rewritten_.clear();
     {
         recalculation pass(*this, function_sheet);
         pass.run();
@@ -354,13 +368,16 @@ void sheet_recalculation::run(bool function_sheet) {
     cache_.end_pass();
 }
 
-void sheet_recalculation::line_inserted(std::size_t at) {
+void sheet_recalculation::lines_inserted(std::size_t at, std::size_t count) {
     if (at <= memo_.size())
-        memo_.insert(memo_.begin() + static_cast<std::ptrdiff_t>(at), line_memo{});
+        memo_.insert(memo_.begin() + static_cast<std::ptrdiff_t>(at), count, line_memo{});
 }
 
-void sheet_recalculation::line_removed(std::size_t at) {
-    if (at < memo_.size()) memo_.erase(memo_.begin() + static_cast<std::ptrdiff_t>(at));
+void sheet_recalculation::lines_removed(std::size_t at, std::size_t count) {
+    if (at >= memo_.size()) return;
+    count = std::min(count, memo_.size() - at);
+    const auto first = memo_.begin() + static_cast<std::ptrdiff_t>(at);
+    memo_.erase(first, first + static_cast<std::ptrdiff_t>(count));
 }
 
 void sheet_recalculation::lines_swapped(std::size_t a, std::size_t b) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sheet/expression_cache.h"
@@ -37,11 +38,16 @@ public:
     // Recalculates every line. In a function's sheet ARGUMENT1, ARGUMENT2 ...
     // are defined as 1, so that its lines can be tried out.
     void run(bool function_sheet);
+    // The lines whose name or condition the last pass rewrote, as they were
+    // before it, in the order of the lines; taken once.
+    std::vector<std::pair<std::size_t, line_record>> take_rewritten() {
+        return std::exchange(rewritten_, {});
+    }
 
     // The lines were inserted, removed, swapped or replaced: the parts kept
     // beside each line follow them.
-    void line_inserted(std::size_t at);
-    void line_removed(std::size_t at);
+    void lines_inserted(std::size_t at, std::size_t count);
+    void lines_removed(std::size_t at, std::size_t count);
     void lines_swapped(std::size_t a, std::size_t b);
     void lines_replaced();
 
@@ -67,7 +73,9 @@ private:
     const clock& clock_;
     function_library* library_ = nullptr;
     expression_cache cache_;
-    std::vector<line_memo> memo_;  // by line; re-made when a text does not match
+    std::vector<line_memo> memo_;
+    std::vector<std::pair<std::size_t, line_record>>
+        rewritten_;  // by line; re-made when a text does not match
     // The variables and aggregates of a pass; emptied at the start of every
     // pass, kept only so that their memory is not allocated again.
     std::unique_ptr<sheet_scope> scope_;

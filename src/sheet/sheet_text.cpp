@@ -189,6 +189,51 @@ std::size_t columns_of(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+// A field as one cell of a line of text.
+std::string one_line(std::string_view field) {
+    std::string out(field);
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return out;
+}
+
+}  // namespace
+
+std::string sheet_input_line(const line_record& line) {
+    const std::string expression = one_line(line.EXPRESSION);
+    switch (kind_of(line)) {
+        case line_kind::text:
+            return std::string(trim_trailing(expression));
+        case line_kind::if_line:
+            return trim_blanks(expression).empty() ? "IF"
+                                                   : "IF " + std::string(trim_blanks(expression));
+        case line_kind::else_line:
+            return "ELSE";
+        case line_kind::endif_line:
+            return "ENDIF";
+        case line_kind::variable:
+            break;
+    }
+    const std::string name = without_blanks(line.VARIABLE);
+    if (trim_blanks(expression).empty()) return name + " =";
+    return name + " = " + std::string(trim_blanks(expression));
+}
+
+std::string sheet_record_line(const line_record& line) {
+    std::string out = without_blanks(line.VARIABLE);
+    out += '\t';
+    out += one_line(line.EXPRESSION);
+    out += '\t';
+    out += one_line(line.COMMENTS);
+    for (double v : line.VALUE) {
+        out += '\t';
+        out += short_number(v);
+    }
+    return out;
+}
+
 parsed_sheet_text parse_sheet_text(std::string_view text) {
     parsed_sheet_text out;
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);

@@ -31,6 +31,16 @@ struct parsed_sheet_text {
 // UTF-8 text is an error.
 parsed_sheet_text parse_sheet_text(std::string_view text);
 
+// One line as parse_sheet_text reads it back. The notepad form: a variable
+// line as "NAME = EXPRESSION", an IF line as "IF condition", ELSE and ENDIF
+// as they are, a text line as its text (which may read back as another kind
+// of line when it looks like one). The record form keeps every field the
+// user gives (name, expression, comments, VALUE1 to VALUE5) and reads back
+// as the same line. Tabs and line breaks inside a field become blanks; names
+// lose their indentation, which the recalculation writes anew.
+std::string sheet_input_line(const line_record& line);
+std::string sheet_record_line(const line_record& line);
+
 enum class sheet_text_format { table, tsv, json };
 
 // Whatever the lines hold, the output is UTF-8 text that keeps its form: the

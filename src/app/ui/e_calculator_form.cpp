@@ -117,6 +117,12 @@ void e_calculator_form::add_sheet_commands() {
     add("MOVE_LINE_DOWN", [](e_calculator_items_view& v) { v.move_down(); });
     add("INSERT_FUNCTION", [](e_calculator_items_view& v) { v.insert_function(); });
     add("INSERT_IF", [](e_calculator_items_view& v) { v.insert_if(); });
+    add("UNDO", [](e_calculator_items_view& v) { v.undo(); });
+    add("REDO", [](e_calculator_items_view& v) { v.redo(); });
+    add("CUT", [](e_calculator_items_view& v) { v.cut(); });
+    add("COPY", [](e_calculator_items_view& v) { v.copy(); });
+    add("PASTE", [](e_calculator_items_view& v) { v.paste(); });
+    add("SELECT_ALL", [](e_calculator_items_view& v) { v.select_all(); });
     document_->add_command("DELETE_LINE", [this] {
         if (sheet_view_->delete_line()) document_->Set_Modified();
     });

@@ -9,6 +9,7 @@
 
 #include "platform/desktop/ui/qt_text.h"
 #include "sheet/line_editing.h"
+#include "sheet/sheet_clipboard.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_view.h"
 
@@ -50,6 +51,32 @@ sheet_cell_editor::sheet_cell_editor(const QModelIndex& index, QWidget* parent)
     : QLineEdit(parent), index_(index) {
     setFrame(false);
     setObjectName(QStringLiteral("sheet_cell_editor"));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
+        if (!holds_line_break(to_std_string(now))) kept_ = now;
+    });
+    connect(this, &QLineEdit::textEdited, this, &sheet_cell_editor::edited);
+}
+
+void sheet_cell_editor::edited(const QString& now) {
+    if (!holds_line_break(to_std_string(now))) return;
+    // What came in is what lies between the parts that stayed.
+    qsizetype head = 0;
+    while (head < now.size() && head < kept_.size() && now[head] == kept_[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < now.size() - head && tail < kept_.size() - head &&
+           now[now.size() - 1 - tail] == kept_[kept_.size() - 1 - tail])
+        ++tail;
+    const QString pasted = now.mid(head, now.size() - head - tail);
+    const QString kept = kept_;
+    // The editor is in the middle of its change: it is taken back after it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, kept, pasted] {
+            if (isUndoAvailable()) undo();
+            if (text() != kept) setText(kept);
+            emit lines_pasted(pasted);
+        },
+        Qt::QueuedConnection);
 }
 
 void sheet_cell_editor::focusInEvent(QFocusEvent* event) {
@@ -89,6 +116,8 @@ QWidget* e_calculator_items_delegate::createEditor(QWidget* parent, const QStyle
             editor->setAlignment(Qt::AlignRight);
             break;
     }
+    connect(editor, &sheet_cell_editor::lines_pasted, &view_,
+            [this](const QString& text) { view_.paste_lines(to_std_string(text)); });
     session_.editor = editor;
     session_.cell = index;
     return editor;
@@ -162,6 +191,14 @@ std::optional<left_cell> e_calculator_items_delegate::commit(
     return left;
 }
 
+void e_calculator_items_delegate::discard() {
+    const QPointer<sheet_cell_editor> editor = session_.editor;
+    if (!editor) return;
+    session_.editor.clear();
+    session_.cell = QPersistentModelIndex();
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void e_calculator_items_delegate::open_next_with(const QString& text, int caret,
                                                  bool entered_before) {
     session_.next_text = text;
@@ -183,6 +220,15 @@ bool e_calculator_items_delegate::eventFilter(QObject* object, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
     }
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The sheet's keys stay with the cell and the sheet, also when the
+        // window has shortcuts for them: one key press, one action.
+        if (qobject_cast<sheet_cell_editor*>(object) &&
+            sheet_key_of(*static_cast<QKeyEvent*>(event)) != sheet_key::none) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         if (auto* editor = qobject_cast<sheet_cell_editor*>(object))
             if (key_pressed(editor, static_cast<QKeyEvent*>(event))) return true;
@@ -196,6 +242,8 @@ bool e_calculator_items_delegate::key_pressed(sheet_cell_editor* editor, QKeyEve
     const sheet_column column = editor->column();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool plain = modifiers == Qt::NoModifier;
+
+    if (view_.editor_key(*editor, sheet_key_of(*event))) return true;
 
     if (modifiers == Qt::AltModifier && (key == Qt::Key_Up || key == Qt::Key_Down) &&
         column <= sheet_column::comments) {
@@ -221,7 +269,8 @@ bool e_calculator_items_delegate::key_pressed(sheet_cell_editor* editor, QKeyEve
             const std::size_t caret = utf8_offset(typed, editor->cursorPosition());
             if (enter && plain) {
                 // The cell is left first; what Enter does next depends on
-                // the line as that left it.
+                // the line as that left it. Both are one undo step.
+                auto step = sheet_.edit_step(row, sheet_column::expression);
                 commit();
                 sheet_.expression_enter(row, text, caret);
                 return true;
@@ -229,7 +278,9 @@ bool e_calculator_items_delegate::key_pressed(sheet_cell_editor* editor, QKeyEve
             if (key == Qt::Key_Tab && plain) {
                 const auto indented = sheet_.expression_tab(row, text, caret);
                 if (!indented) return false;  // the cell is left
-                editor->setText(to_qstring(indented->text));
+                // Through the editor's own typing, so that Ctrl+Z takes it back.
+                editor->selectAll();
+                editor->insert(to_qstring(indented->text));
                 editor->setCursorPosition(utf16_position(indented->text, indented->caret));
                 return true;
             }

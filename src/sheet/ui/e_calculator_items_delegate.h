@@ -30,11 +30,20 @@ public:
     // Its cell has been entered (the sheet took its value).
     bool entered = false;
 
+signals:
+    // Text with line breaks came in by the editor's own ways (its context
+    // menu's Paste, the mouse's selection paste, a drop): the editor keeps
+    // what it had and the text is for the sheet, as lines.
+    void lines_pasted(const QString& text);
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    void edited(const QString& now);
+
     QPersistentModelIndex index_;
+    QString kept_;  // the text before the last change
     std::optional<int> caret_on_entry_;
     bool select_on_entry_ = true;
 };
@@ -85,6 +94,9 @@ public:
     // editor closes. What the cell held; nothing when no cell was open.
     std::optional<left_cell> commit(
         QAbstractItemDelegate::EndEditHint hint = QAbstractItemDelegate::NoHint);
+
+    // Closes the open editor without handing its text to the sheet.
+    void discard();
 
     // How the next editor opens (edit_session); forgotten once it opened.
     void open_next_with(const QString& text, int caret, bool entered_before);

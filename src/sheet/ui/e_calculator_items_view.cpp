@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/ui/e_calculator_items_view.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QTableView>
 
@@ -28,6 +33,28 @@ public:
     using QTableView::edit;
 
 protected:
+    bool event(QEvent* e) override {
+        // The sheet's own keys are the grid's, also when the window has
+        // shortcuts for them: one key press, one action.
+        if (e->type() == QEvent::ShortcutOverride &&
+            sheet_key_of(*static_cast<QKeyEvent*>(e)) != sheet_key::none) {
+            e->accept();
+            return true;
+        }
+        return QTableView::event(e);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        const QModelIndex at = indexAt(event->position().toPoint());
+        if (at.isValid() && event->button() == Qt::LeftButton &&
+            (event->modifiers() & Qt::ShiftModifier)) {
+            view_.extend_selection_to(at.row());
+            event->accept();
+            return;
+        }
+        QTableView::mousePressEvent(event);
+    }
+
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
         // The cell that became current may have opened already.
         if (const sheet_cell_editor* open = view_.delegate_->open_editor();
@@ -45,6 +72,22 @@ protected:
         // Keys that reach the grid itself: on the read-only Result cell, or
         // when no editor is open.
         const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (view_.grid_key(sheet_key_of(*event))) {
+            event->accept();
+            return;
+        }
+        if (view_.several_selected()) {
+            if (event->key() == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+                view_.delete_line();
+                event->accept();
+                return;
+            }
+            // Any other key works on the current line alone; a modifier
+            // pressed before the next Shift+Down does nothing yet.
+            const int k = event->key();
+            if (k != Qt::Key_Shift && k != Qt::Key_Control && k != Qt::Key_Alt && k != Qt::Key_Meta)
+                view_.clear_selection();
+        }
         const QModelIndex current = currentIndex();
         if (modifiers == Qt::AltModifier &&
             (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
@@ -133,6 +176,9 @@ e_calculator_items_buttons& e_calculator_items_view::buttons() {
 
 void e_calculator_items_view::commit_editor(std::string_view command) {
     if (!delegate_->open_editor()) return;
+    // These decide themselves what becomes of the cell being typed into.
+    for (std::string_view own : {"UNDO", "REDO", "CUT", "COPY", "PASTE", "SELECT_ALL"})
+        if (command == own) return;
     const bool before = sheet_.Mouse_on_functions();
     if (command == "INSERT_FUNCTION") sheet_.set_Mouse_on_functions(true);
     delegate_->commit();
@@ -177,9 +223,13 @@ bool e_calculator_items_view::move_line(bool up) {
 
 bool e_calculator_items_view::delete_line() {
     commit_editor();
-    const bool deleted = sheet_._cm_delete_line();
+    const auto [first, last] = selected_lines();
+    const bool deleted =
+        several_selected() ? sheet_.delete_lines(first, last) : sheet_._cm_delete_line();
+    if (deleted) clear_selection();
     grid_->setFocus(Qt::OtherFocusReason);
-    open_current_editor();
+    // Lines still selected (the question was declined) stay so, no cell open.
+    if (!several_selected()) open_current_editor();
     return deleted;
 }
 
@@ -231,10 +281,11 @@ void e_calculator_items_view::resizeEvent(QResizeEvent* event) {
 
 void e_calculator_items_view::current_cell_changed(const QModelIndex& current) {
     delegate_->forget_left_expression();
+    if (!extending_) anchor_ = -1;
     if (!current.isValid()) return;
     sheet_.set_current_cell(static_cast<std::size_t>(current.row()),
                             static_cast<sheet_column>(current.column()));
-    if (!grid_->restoring && grid_->hasFocus()) open_current_editor();
+    if (!grid_->restoring && grid_->hasFocus() && !several_selected()) open_current_editor();
 }
 
 void e_calculator_items_view::open_current_editor() {
@@ -304,7 +355,9 @@ void e_calculator_items_view::edit_expression(const text_edit& edit) {
     const QString typed = to_qstring(edit.text);
     const int position = utf16_position(edit.text, edit.caret);
     if (sheet_cell_editor* editor = delegate_->open_editor(); editor && editor->index() == index) {
-        editor->setText(typed);
+        // As typing, so that Ctrl+Z in the cell takes the call back out.
+        editor->selectAll();
+        editor->insert(typed);
         editor->setCursorPosition(position);
         editor->setFocus(Qt::OtherFocusReason);
         return;
@@ -320,6 +373,254 @@ void e_calculator_items_view::edit_expression(const text_edit& edit) {
     else
         open_current_editor();
     delegate_->forget_next();
+}
+
+}  // namespace numora::ui
+
+namespace numora::ui {
+
+// --- keys of the sheet --------------------------------------------------------------------
+
+sheet_key sheet_key_of(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const int key = event.key();
+    if (event.matches(QKeySequence::Undo)) return sheet_key::undo;
+    if (event.matches(QKeySequence::Redo) ||
+        (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_Z) ||
+        (modifiers == Qt::ControlModifier && key == Qt::Key_Y))
+        return sheet_key::redo;
+    if (event.matches(QKeySequence::Copy)) return sheet_key::copy;
+    if (event.matches(QKeySequence::Cut)) return sheet_key::cut;
+    if (event.matches(QKeySequence::Paste)) return sheet_key::paste;
+    if (event.matches(QKeySequence::SelectAll)) return sheet_key::select_all;
+    if (modifiers == Qt::ShiftModifier && key == Qt::Key_Up) return sheet_key::extend_up;
+    if (modifiers == Qt::ShiftModifier && key == Qt::Key_Down) return sheet_key::extend_down;
+    return sheet_key::none;
+}
+
+bool e_calculator_items_view::editor_key(sheet_cell_editor& editor, sheet_key key) {
+    switch (key) {
+        case sheet_key::none:
+            return false;
+        case sheet_key::undo:
+            if (editor.isUndoAvailable()) return false;
+            return undo(), true;
+        case sheet_key::redo:
+            // Typing of the cell's own is not given up for a step of the sheet.
+            if (editor.isRedoAvailable() || editor.isUndoAvailable()) return false;
+            return redo(), true;
+        case sheet_key::copy:
+            if (editor.hasSelectedText()) return false;
+            return copy(), true;
+        case sheet_key::cut:
+            if (editor.hasSelectedText()) return false;
+            return cut(), true;
+        case sheet_key::paste: {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            const bool lines = data && (data->hasFormat(to_qstring(sheet_lines_mime_type)) ||
+                                        holds_line_break(to_std_string(data->text())));
+            if (!lines) return false;
+            return paste(), true;
+        }
+        case sheet_key::select_all:
+            // The text of the cell first; all lines when it is all selected.
+            if (!editor.text().isEmpty() && editor.selectedText() != editor.text()) return false;
+            return select_all(), true;
+        case sheet_key::extend_up:
+        case sheet_key::extend_down:
+            extend_selection_to(editor.index().row() + (key == sheet_key::extend_up ? -1 : 1));
+            return true;
+    }
+    return false;
+}
+
+bool e_calculator_items_view::grid_key(sheet_key key) {
+    const QModelIndex current = grid_->currentIndex();
+    switch (key) {
+        case sheet_key::none:
+            return false;
+        case sheet_key::undo:
+            undo();
+            return true;
+        case sheet_key::redo:
+            redo();
+            return true;
+        case sheet_key::copy:
+            copy();
+            return true;
+        case sheet_key::cut:
+            cut();
+            return true;
+        case sheet_key::paste:
+            paste();
+            return true;
+        case sheet_key::select_all:
+            select_all();
+            return true;
+        case sheet_key::extend_up:
+        case sheet_key::extend_down:
+            if (current.isValid())
+                extend_selection_to(current.row() + (key == sheet_key::extend_up ? -1 : 1));
+            return true;
+    }
+    return false;
+}
+
+// --- undo --------------------------------------------------------------------------------------
+
+bool e_calculator_items_view::undo() {
+    if (sheet_cell_editor* editor = delegate_->open_editor(); editor && editor->isUndoAvailable()) {
+        editor->undo();
+        return true;
+    }
+    delegate_->discard();
+    clear_selection();
+    return sheet_.undo();
+}
+
+bool e_calculator_items_view::redo() {
+    if (sheet_cell_editor* editor = delegate_->open_editor()) {
+        if (editor->isRedoAvailable()) {
+            editor->redo();
+            return true;
+        }
+        if (editor->isUndoAvailable()) return false;
+    }
+    delegate_->discard();
+    clear_selection();
+    return sheet_.redo();
+}
+
+// --- lines as a selection ------------------------------------------------------------------
+
+bool e_calculator_items_view::several_selected() const {
+    const QModelIndex current = grid_->currentIndex();
+    return anchor_ >= 0 && current.isValid() && anchor_ != current.row();
+}
+
+std::pair<std::size_t, std::size_t> e_calculator_items_view::selected_lines() const {
+    const QModelIndex current = grid_->currentIndex();
+    const auto row = static_cast<std::size_t>(current.isValid() ? current.row() : 0);
+    if (!several_selected()) return {row, row};
+    const auto anchor = static_cast<std::size_t>(anchor_);
+    return {std::min(anchor, row), std::max(anchor, row)};
+}
+
+void e_calculator_items_view::clear_selection() {
+    anchor_ = -1;
+    const QModelIndex current = grid_->currentIndex();
+    if (current.isValid())
+        grid_->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+}
+
+void e_calculator_items_view::extend_selection_to(int row) {
+    const QModelIndex current = grid_->currentIndex();
+    if (!current.isValid() || model_->rowCount() == 0) return;
+    row = std::clamp(row, 0, model_->rowCount() - 1);
+    commit_editor();
+    if (anchor_ < 0) anchor_ = current.row();
+    const QModelIndex to = model_->index(row, current.column());
+    extending_ = true;
+    grid_->selectionModel()->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
+    extending_ = false;
+    const int first = std::min(anchor_, row);
+    const int last = std::max(anchor_, row);
+    grid_->selectionModel()->select(
+        QItemSelection(model_->index(first, 0), model_->index(last, sheet_column_count - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    grid_->setFocus(Qt::OtherFocusReason);
+    grid_->scrollTo(to);
+    if (!several_selected()) {
+        clear_selection();
+        open_current_editor();
+    }
+}
+
+void e_calculator_items_view::select_all() {
+    if (model_->rowCount() == 0) return;
+    commit_editor();
+    const QModelIndex current = grid_->currentIndex();
+    const int column =
+        current.isValid() ? current.column() : static_cast<int>(sheet_column::expression);
+    anchor_ = 0;
+    extending_ = true;
+    grid_->selectionModel()->setCurrentIndex(model_->index(model_->rowCount() - 1, column),
+                                             QItemSelectionModel::NoUpdate);
+    extending_ = false;
+    grid_->selectionModel()->select(
+        QItemSelection(model_->index(0, 0),
+                       model_->index(model_->rowCount() - 1, sheet_column_count - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    grid_->setFocus(Qt::OtherFocusReason);
+    if (!several_selected()) {
+        clear_selection();
+        open_current_editor();
+    }
+}
+
+void e_calculator_items_view::copy() {
+    if (sheet_.size() == 0) return;
+    const bool several = several_selected();
+    commit_editor();
+    const auto [first, last] = selected_lines();
+    const copied_lines copied = sheet_.copy_lines(first, last);
+    auto* data = new QMimeData;
+    data->setText(to_qstring(copied.text));
+    data->setData(to_qstring(sheet_lines_mime_type), QByteArray::fromStdString(copied.records));
+    data->setData(QStringLiteral("text/tab-separated-values"),
+                  QByteArray::fromStdString(copied.tsv));
+    data->setHtml(to_qstring(copied.html));
+    QGuiApplication::clipboard()->setMimeData(data);
+    if (!several && grid_->hasFocus()) open_current_editor();
+}
+
+void e_calculator_items_view::cut() {
+    if (sheet_.size() == 0) return;
+    copy();
+    const auto [first, last] = selected_lines();
+    delegate_->discard();
+    clear_selection();
+    sheet_.cut_lines(first, last);
+    grid_->setFocus(Qt::OtherFocusReason);
+    if (sheet_.has_current()) {
+        grid_->setCurrentIndex(model_->index(static_cast<int>(sheet_.current()),
+                                             static_cast<int>(sheet_.active_column())));
+        open_current_editor();
+    }
+}
+
+void e_calculator_items_view::paste() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data) return;
+    std::string text;
+    bool lines = false;
+    if (data->hasFormat(to_qstring(sheet_lines_mime_type))) {
+        text = data->data(to_qstring(sheet_lines_mime_type)).toStdString();
+        lines = true;
+    } else if (data->hasText()) {
+        text = to_std_string(data->text());
+        lines = holds_line_break(text);
+    }
+    if (!lines) {
+        paste_into_cell();
+        return;
+    }
+    paste_lines(text);
+}
+
+void e_calculator_items_view::paste_lines(const std::string& text) {
+    const sheet_cursor at = {sheet_.current(), sheet_.active_column()};
+    auto step = sheet_.edit_step(at.row, at.column);
+    commit_editor();
+    clear_selection();
+    sheet_.paste_lines(text);
+}
+
+void e_calculator_items_view::paste_into_cell() {
+    clear_selection();
+    grid_->setFocus(Qt::OtherFocusReason);
+    open_current_editor();
+    if (sheet_cell_editor* editor = delegate_->open_editor()) editor->paste();
 }
 
 }  // namespace numora::ui

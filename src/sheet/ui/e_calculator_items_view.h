@@ -5,9 +5,11 @@
 #include <QWidget>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "sheet/e_calculator_items.h"
 
+class QKeyEvent;
 class QTableView;
 
 namespace numora {
@@ -19,7 +21,12 @@ namespace numora::ui {
 class e_calculator_items_buttons;
 class e_calculator_items_delegate;
 class e_calculator_items_model;
+class sheet_cell_editor;
 class sheet_grid;
+
+// The keys of the sheet that act on lines and on the history.
+enum class sheet_key { none, undo, redo, copy, cut, paste, select_all, extend_up, extend_down };
+sheet_key sheet_key_of(const QKeyEvent& event);
 
 // The sheet on the screen: its grid of nine columns over the lines of an
 // e_calculator_items, and its row of buttons, which the document places
@@ -58,6 +65,30 @@ public:
     // typed and gets the picked call at its caret.
     bool insert_function();
 
+    // Undo and redo: while the open cell has typing of its own to undo
+    // (redo), that typing; else the sheet's last step, and what the cell
+    // held without a history of its own (a joined line) goes with it.
+    bool undo();
+    bool redo();
+    // Copy and cut the selected lines, or the current line when only one is
+    // selected; in the open cell a text selection is copied or cut as text.
+    void copy();
+    void cut();
+    // Text with line breaks, or lines copied from a sheet, is pasted as lines
+    // below the current line; any other text goes into the current cell.
+    void paste();
+    // Pastes the text as lines below the current line; the cell being typed
+    // into is left first, and both are one undo step.
+    void paste_lines(const std::string& text);
+    // Every line becomes selected.
+    void select_all();
+    // The selected lines, first and last; the current line alone when no
+    // more than it is selected.
+    std::pair<std::size_t, std::size_t> selected_lines() const;
+    bool several_selected() const;
+    // Extends the selection of whole lines from where it began to the row.
+    void extend_selection_to(int row);
+
     // Lays the grid out in the sheet: its height and the width of the
     // column that fills the grid.
     void check_sizes();
@@ -71,6 +102,14 @@ protected:
 
 private:
     friend class sheet_grid;
+    friend class e_calculator_items_delegate;
+
+    // A key of the sheet in the open cell or in the grid; false when the
+    // cell or the grid does what it does with the key itself.
+    bool editor_key(sheet_cell_editor& editor, sheet_key key);
+    bool grid_key(sheet_key key);
+    void clear_selection();
+    void paste_into_cell();
 
     // sheet_observer
     void focus_cell(std::size_t row, sheet_column column) override;
@@ -93,6 +132,9 @@ private:
     sheet_grid* grid_ = nullptr;
     e_calculator_items_delegate* delegate_ = nullptr;
     QPointer<e_calculator_items_buttons> buttons_;
+    // Where a selection of several lines began; -1 when there is none.
+    int anchor_ = -1;
+    bool extending_ = false;
     subscription subscription_;
 };
 
