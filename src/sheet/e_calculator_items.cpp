@@ -8,6 +8,7 @@
 #include "platform/desktop/prompter.h"
 #include "platform/evaluator/eval_error.h"
 #include "sheet/function_picker_storage.h"
+#include "sheet/numeric_field.h"
 #include "sheet/sheet_dish_totals.h"
 
 namespace numora {
@@ -101,11 +102,21 @@ void e_calculator_items::new_line() {
 
 bool e_calculator_items::calc_line() {
     const std::size_t remembered = lines_.current();
+    previewed_ = false;
     // Dish totals may add and move lines: views hear of a reset.
     const bool dish_pass = has_dish_lines(lines_.all());
     if (dish_pass) {
         lines_.notify([](sheet_observer& o) { o.sheet_about_to_reset(); });
+        std::vector<std::string> names;
+        names.reserve(lines_.size());
+        for (const line_record& l : lines_.all()) names.push_back(l.VARIABLE);
         add_dish_totals(lines_.records(), prompter_);
+        // What the recalculation keeps beside each line cannot follow lines
+        // that the dish totals added or moved.
+        const bool moved = !std::equal(
+            names.begin(), names.end(), lines_.all().begin(), lines_.all().end(),
+            [](const std::string& name, const line_record& l) { return name == l.VARIABLE; });
+        if (moved) recalculation_.lines_replaced();
     }
     recalculation_.run(function_);
     if (remembered < lines_.size()) lines_.set_current(remembered);
@@ -116,6 +127,64 @@ bool e_calculator_items::calc_line() {
         lines_.notify([last](sheet_observer& o) { o.lines_changed(0, last); });
     }
     return true;
+}
+
+void e_calculator_items::announce(const sheet_recalculation::changed_lines& changed) {
+    if (!changed.any()) return;
+    lines_.notify([&](sheet_observer& o) { o.lines_changed(changed.first, changed.last); });
+}
+
+// --- live results ---------------------------------------------------------------------
+
+bool e_calculator_items::previews(std::size_t row, sheet_column column) const {
+    if (row >= lines_.size()) return false;
+    if (column >= sheet_column::value1) return true;
+    if (column != sheet_column::expression) return false;
+    const line_kind kind = kind_of(lines_[row]);
+    return kind == line_kind::variable || kind == line_kind::if_line;
+}
+
+void e_calculator_items::preview_cell(std::size_t row, sheet_column column, std::string_view text) {
+    if (!previews(row, column)) return;
+    line_record& l = lines_.records()[row];
+    sheet_recalculation::changed_lines changed;
+    if (column == sheet_column::expression) {
+        // As leaving the cell would store it.
+        std::string typed =
+            to_upper_ascii(first_characters(trim_blanks(text), line_record::expression_width));
+        std::swap(l.EXPRESSION, typed);
+        changed = recalculation_.run(function_, sheet_recalculation::pass_kind::preview);
+        std::swap(l.EXPRESSION, typed);
+    } else {
+        const auto typed = parse_value_input(text);
+        const auto fitted = typed ? numeric_20_7(*typed) : std::nullopt;
+        if (!fitted) return;
+        double& field = l.VALUE[static_cast<std::size_t>(column) - 4];
+        const double stored = field;
+        field = *fitted;
+        changed = recalculation_.run(function_, sheet_recalculation::pass_kind::preview);
+        // The line's own chain may have assigned the value; else it stays
+        // the stored one until the cell is left.
+        if (field == *fitted) field = stored;
+    }
+    previewed_ = true;
+    announce(changed);
+}
+
+void e_calculator_items::end_preview() {
+    if (!previewed_) return;
+    previewed_ = false;
+    announce(recalculation_.run(function_, sheet_recalculation::pass_kind::preview));
+}
+
+std::string e_calculator_items::current_line_message() const {
+    if (!has_current()) return {};
+    std::string out;
+    for (const std::string& m : line_messages(current())) {
+        if (!out.empty()) out += "  ";
+        out += m;
+    }
+    return out;
 }
 
 bool e_calculator_items::check_var_name() {
@@ -139,6 +208,14 @@ void e_calculator_items::enter_cell(std::size_t row, sheet_column column) {
 }
 
 void e_calculator_items::leave_cell(std::size_t row, sheet_column column, std::string_view text) {
+    apply_leave_rule(row, column, text);
+    // Results previewed from the typed text go when no recalculation
+    // replaced them.
+    end_preview();
+}
+
+void e_calculator_items::apply_leave_rule(std::size_t row, sheet_column column,
+                                          std::string_view text) {
     if (row >= lines_.size()) return;
     cell_leave left = leave_cell_rule(lines_[row], column, text, Last_value_, mouse_on_functions_);
     if (left.overflow) {
