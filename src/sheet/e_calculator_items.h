@@ -100,7 +100,7 @@ public:
     // results, values and marks of every line are written as a
     // recalculation would write them, and the lines that changed are
     // announced. Nothing is stored, no message is shown and the document
-    // is not modified. A text that is no value yet (a lone "-") changes
+    // is not modified. A text that a value cell would not store changes
     // nothing.
     void preview_cell(std::size_t row, sheet_column column, std::string_view text);
     // After previews, puts back what the stored lines give, without a
