@@ -103,6 +103,7 @@ void e_calculator_items::new_line() {
 bool e_calculator_items::calc_line() {
     const std::size_t remembered = lines_.current();
     previewed_ = false;
+    previewed_expression_.reset();
     // Dish totals may add and move lines: views hear of a reset.
     const bool dish_pass = has_dish_lines(lines_.all());
     if (dish_pass) {
@@ -155,6 +156,7 @@ void e_calculator_items::preview_cell(std::size_t row, sheet_column column, std:
         std::swap(l.EXPRESSION, typed);
         changed = recalculation_.run(function_, sheet_recalculation::pass_kind::preview);
         std::swap(l.EXPRESSION, typed);
+        previewed_expression_ = std::move(typed);
     } else {
         const auto typed = parse_value_input(text);
         const auto fitted = typed ? numeric_20_7(*typed) : std::nullopt;
@@ -166,15 +168,25 @@ void e_calculator_items::preview_cell(std::size_t row, sheet_column column, std:
         // The line's own chain may have assigned the value; else it stays
         // the stored one until the cell is left.
         if (field == *fitted) field = stored;
+        previewed_expression_.reset();
     }
     previewed_ = true;
+    previewed_row_ = row;
     announce(changed);
 }
 
 void e_calculator_items::end_preview() {
     if (!previewed_) return;
     previewed_ = false;
+    previewed_expression_.reset();
     announce(recalculation_.run(function_, sheet_recalculation::pass_kind::preview));
+}
+
+bool e_calculator_items::shows_result(std::size_t row) const {
+    const line_record& l = lines_[row];
+    const bool typed = previewed_ && previewed_expression_ && row == previewed_row_;
+    return result_shown(l, typed ? *previewed_expression_ : l.EXPRESSION,
+                        !line_messages(row).empty());
 }
 
 std::string e_calculator_items::current_line_message() const {

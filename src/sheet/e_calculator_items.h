@@ -114,8 +114,10 @@ public:
     const std::vector<std::string>& line_messages(std::size_t row) const {
         return recalculation_.messages_of(row);
     }
-    // The messages of the current line on one line each, for the status line.
+    // The messages of the current line on one line, for the status line.
     std::string current_line_message() const;
+    // Whether the line's Result cell shows its result (result_shown).
+    bool shows_result(std::size_t row) const;
 
     // --- line editing --------------------------------------------------------------
     // The menu's and the button's name for new_line.
@@ -210,8 +212,11 @@ private:
     bool function_ = false;
     value Last_value_;
     bool mouse_on_functions_ = false;
-    // Results in the working copy come from a typed text, not the stored one.
+    // Results in the working copy come from a typed text, not the stored
+    // one; the expression typed, when that was the cell.
     bool previewed_ = false;
+    std::size_t previewed_row_ = 0;
+    std::optional<std::string> previewed_expression_;
     sheet_lines lines_;
     sheet_recalculation recalculation_;
     std::vector<function_row> allfunctions_;

@@ -47,8 +47,7 @@ QString e_calculator_items_model::cell_text(std::size_t row, sheet_column column
         case sheet_column::expression:
             return to_qstring(l.EXPRESSION);
         case sheet_column::result:
-            return result_shown(l, !sheet_.line_messages(row).empty()) ? number_text(l.RESULT)
-                                                                       : QString();
+            return sheet_.shows_result(row) ? number_text(l.RESULT) : QString();
         case sheet_column::comments:
             return to_qstring(l.COMMENTS);
         default:

@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sheet/sheet_cell_rules.h"
 #include "support/sheet_harness.h"
 
 namespace numora {
@@ -148,8 +147,7 @@ class ResultShown : public testing::sheet_test, public ::testing::WithParamInter
 TEST_P(ResultShown, OnComputedLinesAZeroIncluded) {
     compute(GetParam().text);
     const std::size_t last = sheet_.size() - 1;
-    EXPECT_EQ(result_shown(sheet_.line(last), !sheet_.line_messages(last).empty()),
-              GetParam().shown);
+    EXPECT_EQ(sheet_.shows_result(last), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ResultShown,

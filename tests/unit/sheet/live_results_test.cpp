@@ -63,6 +63,20 @@ TEST_F(LiveResults, TheTypedExpressionGivesTheResultsOfItsLineAndThoseBelow) {
     EXPECT_FALSE(sheet_.previewing());
 }
 
+TEST_F(LiveResults, ANewLineShowsTheResultOfItsFirstExpressionWhileItIsTyped) {
+    start("A = 2\n");
+    sheet_.new_line();
+    ASSERT_FALSE(sheet_.shows_result(1));
+    sheet_.enter_cell(1, sheet_column::expression);
+    type(2, sheet_column::expression, "a+1");
+    EXPECT_EQ(result(2), 3);
+    EXPECT_TRUE(sheet_.shows_result(1));
+    type(2, sheet_column::expression, " ");
+    EXPECT_FALSE(sheet_.shows_result(1));
+    sheet_.end_preview();
+    EXPECT_FALSE(sheet_.shows_result(1));
+}
+
 TEST_F(LiveResults, MessagesWaitUntilTheCellIsLeft) {
     start("A = 2\nB = 1\n");
     sheet_.enter_cell(1, sheet_column::expression);
