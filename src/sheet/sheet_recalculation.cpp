@@ -193,7 +193,7 @@ public:
         for (std::size_t i = 0; i < n;) {
             line_record& l = lines_[i];
             const shown_state before(l);
-            start_line(l);
+            start_line();
             l.ERROR = false;
             l.IF_OUT = false;
             const std::size_t number = i + 1;
@@ -202,8 +202,7 @@ public:
                 case line_kind::text:
                     break;
                 case line_kind::if_line: {
-                    if (trim_blanks(l.EXPRESSION).empty() && !preview_)
-                        write(i, l.EXPRESSION, "YES");
+                    if (trim_blanks(l.EXPRESSION).empty()) write(i, l.EXPRESSION, "YES");
                     const bool condition = evaluate_condition(i, l);
                     ++depth;
                     conditions.push_back(condition);
@@ -243,6 +242,13 @@ public:
     }
 
     value field(line_field f) const override {
+        value v = field_value(f);
+        reads_.add(v);
+        return v;
+    }
+
+private:
+    value field_value(line_field f) const {
         const line_record& l = *current_;
         switch (f) {
             case line_field::value1:
@@ -265,7 +271,6 @@ public:
         return {};
     }
 
-private:
     // Marks the lines after a control line as skipped, up to the ELSE or
     // ENDIF of the same block, which is where computing resumes.
     std::size_t skip_from(std::size_t control) {
@@ -276,7 +281,7 @@ private:
             const line_kind k = kind_of(l);
             if ((k == line_kind::else_line || k == line_kind::endif_line) && nesting == 0) break;
             const shown_state before(l);
-            start_line(l);
+            start_line();
             l.RESULT = 0;
             l.IF_OUT = true;
             l.ERROR = false;
@@ -298,11 +303,10 @@ private:
 
     // --- what a line shows and says ----------------------------------------------
 
-    void start_line(const line_record& l) {
+    void start_line() {
         collected_.texts.clear();
         reasons_.reset();
         reads_.reset();
-        reasons_.add(l.EXPRESSION);
     }
 
     // A message of the line being computed. The reason is what the message
@@ -321,6 +325,7 @@ private:
                 m.shown = 0;
             } else {
                 digest key = reasons_;
+                key.add(l.EXPRESSION);
                 key.add(reads_.value_of());
                 if (key.value_of() != m.shown) {
                     m.shown = key.value_of();
@@ -506,7 +511,7 @@ private:
     eval_context ctx_;
     const line_record* current_ = nullptr;
     std::string key_;
-    digest reads_;
+    mutable digest reads_;  // what the line being computed read
     digest reasons_;
     reading_scope reading_scope_;
     reading_aggregates reading_aggregates_;

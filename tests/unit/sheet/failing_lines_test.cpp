@@ -65,12 +65,18 @@ TEST_F(FailingLines, AreBoxedAgainWhenWhatTheyReadChanges) {
     EXPECT_EQ(again.front(), first);  // the same text, from another value
 }
 
-TEST_F(FailingLines, AggregatesCountAsRead) {
-    compute("A = 1\nB = SQRT(-SUM())\n");
-    ASSERT_EQ(messages().size(), 1u);
+TEST_F(FailingLines, AggregatesAndTheLinesOwnFieldsCountAsRead) {
+    compute("A = 1\nB = SQRT(-SUM());SQRT(-1-VALUE2)\n");
+    ASSERT_EQ(messages().size(), 2u);
     EXPECT_THAT(recalculate(), IsEmpty());
     set_expression(1, "3");
-    EXPECT_EQ(recalculate().size(), 1u);
+    EXPECT_EQ(recalculate().size(), 2u);
+
+    line_record b = line(2);
+    b.VALUE[1] = 4;
+    sheet_.set_line(1, b);
+    EXPECT_EQ(recalculate().size(), 2u);
+    EXPECT_THAT(recalculate(), IsEmpty());
 }
 
 TEST_F(FailingLines, ALineThatPassedInBetweenFailsAnew) {
