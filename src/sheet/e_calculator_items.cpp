@@ -46,6 +46,9 @@ void e_calculator_items::remove_line(std::size_t at) {
 }
 
 void e_calculator_items::assign_lines(std::vector<line_record> lines) {
+    // The lines of another sheet owe nothing to what was typed here.
+    previewed_ = false;
+    previewed_expression_.reset();
     lines_.assign(std::move(lines));
     recalculation_.lines_replaced();
 }

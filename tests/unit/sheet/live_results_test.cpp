@@ -116,6 +116,16 @@ TEST_F(LiveResults, AnAbandonedTypingPutsBackTheStoredResultsSilently) {
     EXPECT_EQ(log_.modified, 0);
 }
 
+TEST_F(LiveResults, LoadedLinesAreNotRecalculatedByAnEarlierPreview) {
+    start("A = 2\n");
+    sheet_.enter_cell(0, sheet_column::expression);
+    type(1, sheet_column::expression, "3");
+    load("A = 5\n");  // as stored, not computed
+    sheet_.end_preview();
+    EXPECT_EQ(result(1), 0);
+    EXPECT_FALSE(sheet_.previewing());
+}
+
 TEST_F(LiveResults, ValuesFeedTheResults) {
     start("A\tVALUE1*2\nB = A1+A\n");
     sheet_.enter_cell(0, sheet_column::value1);
