@@ -8,6 +8,7 @@
 #include "platform/desktop/prompter.h"
 #include "platform/evaluator/eval_error.h"
 #include "sheet/function_picker_storage.h"
+#include "sheet/numeric_field.h"
 #include "sheet/sheet_dish_totals.h"
 
 namespace numora {
@@ -45,6 +46,9 @@ void e_calculator_items::remove_line(std::size_t at) {
 }
 
 void e_calculator_items::assign_lines(std::vector<line_record> lines) {
+    // The lines of another sheet owe nothing to what was typed here.
+    previewed_ = false;
+    previewed_expression_.reset();
     lines_.assign(std::move(lines));
     recalculation_.lines_replaced();
 }
@@ -116,12 +120,23 @@ bool e_calculator_items::calc_line() {
 void e_calculator_items::recalculate(bool dish_totals) {
     sheet_lines::step step(lines_);
     const std::size_t remembered = lines_.current();
+    previewed_ = false;
+    previewed_expression_.reset();
     // Dish totals may add and move lines: views hear of a reset.
     const bool dish_pass = dish_totals && has_dish_lines(lines_.all());
     std::optional<sheet_lines::reset_scope> reset;
     if (dish_pass) {
         reset.emplace(lines_);
+        std::vector<std::string> names;
+        names.reserve(lines_.size());
+        for (const line_record& l : lines_.all()) names.push_back(l.VARIABLE);
         add_dish_totals(lines_, prompter_);
+        // What the recalculation keeps beside each line cannot follow lines
+        // that the dish totals added or moved.
+        const bool moved = !std::equal(
+            names.begin(), names.end(), lines_.all().begin(), lines_.all().end(),
+            [](const std::string& name, const line_record& l) { return name == l.VARIABLE; });
+        if (moved) recalculation_.lines_replaced();
     }
     recalculation_.run(function_);
     for (auto& [i, before] : recalculation_.take_rewritten())
@@ -131,6 +146,75 @@ void e_calculator_items::recalculate(bool dish_totals) {
         const std::size_t last = lines_.size() - 1;
         lines_.notify([last](sheet_observer& o) { o.lines_changed(0, last); });
     }
+}
+
+void e_calculator_items::announce(const sheet_recalculation::changed_lines& changed) {
+    if (!changed.any()) return;
+    lines_.notify([&](sheet_observer& o) { o.lines_changed(changed.first, changed.last); });
+}
+
+// --- live results ---------------------------------------------------------------------
+
+bool e_calculator_items::previews(std::size_t row, sheet_column column) const {
+    if (row >= lines_.size()) return false;
+    if (column >= sheet_column::value1) return true;
+    if (column != sheet_column::expression) return false;
+    const line_kind kind = kind_of(lines_[row]);
+    return kind == line_kind::variable || kind == line_kind::if_line;
+}
+
+void e_calculator_items::preview_cell(std::size_t row, sheet_column column, std::string_view text) {
+    if (!previews(row, column)) return;
+    line_record& l = lines_.records()[row];
+    sheet_recalculation::changed_lines changed;
+    if (column == sheet_column::expression) {
+        // As leaving the cell would store it.
+        std::string typed =
+            to_upper_ascii(first_characters(trim_blanks(text), line_record::expression_width));
+        std::swap(l.EXPRESSION, typed);
+        changed = recalculation_.run(function_, sheet_recalculation::pass_kind::preview);
+        std::swap(l.EXPRESSION, typed);
+        previewed_expression_ = std::move(typed);
+    } else {
+        const auto typed = parse_value_input(text);
+        const auto fitted = typed ? numeric_20_7(*typed) : std::nullopt;
+        if (!fitted) return;
+        double& field = l.VALUE[static_cast<std::size_t>(column) - 4];
+        const double stored = field;
+        field = *fitted;
+        changed = recalculation_.run(function_, sheet_recalculation::pass_kind::preview);
+        // The line's own chain may have assigned the value; else it stays
+        // the stored one until the cell is left.
+        if (field == *fitted) field = stored;
+        previewed_expression_.reset();
+    }
+    previewed_ = true;
+    previewed_row_ = row;
+    announce(changed);
+}
+
+void e_calculator_items::end_preview() {
+    if (!previewed_) return;
+    previewed_ = false;
+    previewed_expression_.reset();
+    announce(recalculation_.run(function_, sheet_recalculation::pass_kind::preview));
+}
+
+bool e_calculator_items::shows_result(std::size_t row) const {
+    const line_record& l = lines_[row];
+    const bool typed = previewed_ && previewed_expression_ && row == previewed_row_;
+    return result_shown(l, typed ? *previewed_expression_ : l.EXPRESSION,
+                        !line_messages(row).empty());
+}
+
+std::string e_calculator_items::current_line_message() const {
+    if (!has_current()) return {};
+    std::string out;
+    for (const std::string& m : line_messages(current())) {
+        if (!out.empty()) out += "  ";
+        out += m;
+    }
+    return out;
 }
 
 bool e_calculator_items::check_var_name() {
@@ -154,6 +238,14 @@ void e_calculator_items::enter_cell(std::size_t row, sheet_column column) {
 }
 
 void e_calculator_items::leave_cell(std::size_t row, sheet_column column, std::string_view text) {
+    apply_leave_rule(row, column, text);
+    // Results previewed from the typed text go when no recalculation
+    // replaced them.
+    end_preview();
+}
+
+void e_calculator_items::apply_leave_rule(std::size_t row, sheet_column column,
+                                          std::string_view text) {
     if (row >= lines_.size()) return;
     cell_leave left = leave_cell_rule(lines_[row], column, text, Last_value_, mouse_on_functions_);
     if (left.overflow) {

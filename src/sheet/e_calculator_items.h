@@ -96,6 +96,33 @@ public:
     bool check_line() { return calc_line(); }  // the same recalculation
     bool check_var_name();
 
+    // --- live results -----------------------------------------------------------
+    // Whether typing into the cell shows the sheet's results as they would
+    // be: the expression of a line that is computed, and the values.
+    bool previews(std::size_t row, sheet_column column) const;
+    // The text typed into the open cell stands in for its stored value: the
+    // results, values and marks of every line are written as a
+    // recalculation would write them, and the lines that changed are
+    // announced. Nothing is stored, no message is shown and the document
+    // is not modified. A text that a value cell would not store changes
+    // nothing.
+    void preview_cell(std::size_t row, sheet_column column, std::string_view text);
+    // After previews, puts back what the stored lines give, without a
+    // message: the cell was left without a recalculation, or the typing was
+    // abandoned. Leaving a cell does it by itself.
+    void end_preview();
+    bool previewing() const { return previewed_; }
+
+    // --- messages of failing lines -------------------------------------------------
+    // What a line said in its last recalculation; empty when it did not fail.
+    const std::vector<std::string>& line_messages(std::size_t row) const {
+        return recalculation_.messages_of(row);
+    }
+    // The messages of the current line on one line, for the status line.
+    std::string current_line_message() const;
+    // Whether the line's Result cell shows its result (result_shown).
+    bool shows_result(std::size_t row) const;
+
     // --- line editing --------------------------------------------------------------
     // The menu's and the button's name for new_line.
     void _cm_new_line() { new_line(); }
@@ -224,6 +251,8 @@ private:
     bool moved_in_history(std::optional<sheet_cursor> cursor);
     bool remove_lines(std::size_t first, std::size_t last);
     void request_focus(std::size_t row, sheet_column column);
+    void announce(const sheet_recalculation::changed_lines& changed);
+    void apply_leave_rule(std::size_t row, sheet_column column, std::string_view text);
 
     prompter& prompter_;
     std::filesystem::path program_folder_;
@@ -235,6 +264,11 @@ private:
     bool function_ = false;
     value Last_value_;
     bool mouse_on_functions_ = false;
+    // Results in the working copy come from a typed text, not the stored
+    // one; the expression typed, when that was the cell.
+    bool previewed_ = false;
+    std::size_t previewed_row_ = 0;
+    std::optional<std::string> previewed_expression_;
     sheet_lines lines_;
     sheet_recalculation recalculation_;
     std::vector<function_row> allfunctions_;

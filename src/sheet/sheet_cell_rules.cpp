@@ -225,4 +225,10 @@ cell_style display_rule(const line_record& l, sheet_column column) {
     return s;
 }
 
+bool result_shown(const line_record& l, std::string_view expression, bool reported) {
+    if (kind_of(l) != line_kind::variable || l.IF_OUT) return false;
+    if (trim_blanks(expression).empty()) return false;
+    return !((l.ERROR || reported) && l.RESULT == 0);
+}
+
 }  // namespace numora

@@ -102,4 +102,12 @@ std::optional<line_join> join_rule(const std::vector<line_record>& lines, std::s
 // How a cell of a line is drawn.
 cell_style display_rule(const line_record& line, sheet_column column);
 
+// Whether the Result cell shows the line's result, a 0 included: on a
+// variable line with an expression that was computed. Text and control
+// lines, skipped lines, lines without an expression and failed lines that
+// gave nothing (0) show an empty cell. The expression is the line's, or the
+// text typed in its place while it is previewed; a line that reported a
+// message (an overflow, which does not set ERROR) counts as failed.
+bool result_shown(const line_record& line, std::string_view expression, bool reported);
+
 }  // namespace numora

@@ -2,6 +2,8 @@
 #include "sheet/sheet_recalculation.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <utility>
 
@@ -41,6 +43,116 @@ bool is_assignment_part(std::string_view part) {
     return head[6] == '=' || (n == 8 && head[7] == '=');
 }
 
+// A digest of what a failing line is keyed on: 64-bit FNV-1a over the
+// pieces mixed into it.
+class digest {
+public:
+    void add(std::string_view bytes) {
+        for (char c : bytes) byte(static_cast<unsigned char>(c));
+        byte(0);  // "AB"+"C" and "A"+"BC" differ
+    }
+    void add(uint64_t bits) {
+        for (int k = 0; k < 8; ++k) byte(static_cast<unsigned char>(bits >> (8 * k)));
+    }
+    void add(const value& v) {
+        byte(static_cast<unsigned char>(v.kind));
+        switch (v.kind) {
+            case value_kind::number:
+                add(std::bit_cast<uint64_t>(v.number));
+                break;
+            case value_kind::logical:
+                byte(v.logical ? 1 : 0);
+                break;
+            case value_kind::date:
+                add(static_cast<uint64_t>(static_cast<uint32_t>(v.date)));
+                break;
+            case value_kind::text:
+                add(v.text);
+                break;
+            case value_kind::empty:
+                break;
+        }
+    }
+    // Never 0, which stands for "nothing shown".
+    uint64_t value_of() const { return h_ ? h_ : 1; }
+    void reset() { h_ = basis; }
+
+private:
+    static constexpr uint64_t basis = 14695981039346656037ull;
+    void byte(unsigned char c) {
+        h_ ^= c;
+        h_ *= 1099511628211ull;
+    }
+    uint64_t h_ = basis;
+};
+
+// The variables of a pass, with every value an expression reads from them
+// added to the digest of the line being computed.
+class reading_scope final : public variable_scope {
+public:
+    reading_scope(variable_scope& scope, digest& reads) : scope_(scope), reads_(reads) {}
+    bool lookup(const name_ref& n, value& out) const override {
+        if (!scope_.lookup(n, out)) return false;
+        reads_.add(n.name);
+        reads_.add(out);
+        return true;
+    }
+    bool assign(const name_ref& n, const value& v) override { return scope_.assign(n, v); }
+
+private:
+    variable_scope& scope_;
+    digest& reads_;
+};
+
+// The aggregates of a pass, with every result they give added to the digest.
+class reading_aggregates final : public aggregate_host {
+public:
+    reading_aggregates(aggregate_host& host, digest& reads) : host_(host), reads_(reads) {}
+    double range_aggregate(const range_query& q) override { return read(host_.range_aggregate(q)); }
+    double section_sum(int field, std::string_view pattern) override {
+        return read(host_.section_sum(field, pattern));
+    }
+
+private:
+    double read(double v) {
+        reads_.add(std::bit_cast<uint64_t>(v));
+        return v;
+    }
+    aggregate_host& host_;
+    digest& reads_;
+};
+
+// The messages of the line being computed, as the pass reports them; the
+// pass decides afterwards whether they are shown.
+class collected_messages final : public prompter {
+public:
+    void warning(std::string_view text, std::string_view) override { texts.emplace_back(text); }
+    void information(std::string_view text, std::string_view) override { texts.emplace_back(text); }
+    bool ask_yes_no(std::string_view, std::string_view) override { return false; }
+    answer ask_yes_no_cancel(std::string_view, std::string_view) override { return answer::no; }
+    void show_passing(std::string_view) override {}
+    void hide_passing() override {}
+    void progress_open(std::string_view, long) override {}
+    bool progress_step(long, std::string_view) override { return true; }
+    void progress_close() override {}
+
+    std::vector<std::string> texts;
+};
+
+// What a line shows of itself in the grid: results, values and marks.
+struct shown_state {
+    double result = 0;
+    std::array<double, 5> values{};
+    bool if_out = false;
+    bool error = false;
+
+    explicit shown_state(const line_record& l)
+        : result(l.RESULT), values(l.VALUE), if_out(l.IF_OUT), error(l.ERROR) {}
+    bool same_as(const line_record& l) const {
+        return result == l.RESULT && values == l.VALUE && if_out == l.IF_OUT && error == l.ERROR;
+    }
+};
+
 }  // namespace
 
 // One pass over the sheet from the top. Holds the variables, the aggregate
@@ -48,11 +160,15 @@ bool is_assignment_part(std::string_view part) {
 // the pass ends.
 class recalculation final : public line_fields {
 public:
-    recalculation(sheet_recalculation& owner, bool function_sheet)
+    recalculation(sheet_recalculation& owner, bool function_sheet,
+                  sheet_recalculation::pass_kind kind)
         : owner_(owner),
           lines_(owner.lines_),
           scope_(*owner.scope_),
-          aggregates_(*owner.aggregates_) {
+          aggregates_(*owner.aggregates_),
+          reading_scope_(scope_, reads_),
+          reading_aggregates_(aggregates_, reads_),
+          preview_(kind == sheet_recalculation::pass_kind::preview) {
         owner.memo_.resize(lines_.size());
         scope_.clear();
         aggregates_.clear();
@@ -63,57 +179,51 @@ public:
             for (int k = 1; k <= max_call_arguments; ++k)
                 scope_.define("ARGUMENT" + std::to_string(k), value::of_number(1));
         }
-        ctx_.scope = &scope_;
+        ctx_.scope = &reading_scope_;
         ctx_.line = this;
-        ctx_.sheet = &aggregates_;
+        ctx_.sheet = &reading_aggregates_;
         ctx_.library = owner.library_;
         ctx_.clk = &owner.clock_;
     }
 
-    void run() {
+    sheet_recalculation::changed_lines run() {
         std::size_t depth = 0;
         std::vector<bool> conditions;
         const std::size_t n = lines_.size();
         for (std::size_t i = 0; i < n;) {
             line_record& l = lines_[i];
+            const shown_state before(l);
+            start_line();
             l.ERROR = false;
             l.IF_OUT = false;
             const std::size_t number = i + 1;
+            bool skip = false;
             switch (kind_of(l)) {
                 case line_kind::text:
                     break;
                 case line_kind::if_line: {
-                    if (trim_blanks(l.EXPRESSION).empty()) {
-                        keep_before_rewrite(i, l);
-                        l.EXPRESSION = "YES";
-                    }
+                    if (trim_blanks(l.EXPRESSION).empty()) write(i, l, l.EXPRESSION, "YES");
                     const bool condition = evaluate_condition(i, l);
                     ++depth;
                     conditions.push_back(condition);
-                    rename(i, l, indented("IF", 3 * (depth - 1)));
-                    if (!condition) {
-                        i = skip_from(i);
-                        continue;
-                    }
+                    rewrite_name(i, l, indented("IF", 3 * (depth - 1)));
+                    skip = !condition;
                     break;
                 }
                 case line_kind::else_line:
                     if (conditions.empty()) {
-                        unpaired(l, "ELSE", number);
+                        unpaired(i, l, "ELSE", number);
                         break;
                     }
-                    rename(i, l, indented("ELSE", 3 * (depth - 1)));
-                    if (conditions.back()) {
-                        i = skip_from(i);
-                        continue;
-                    }
+                    rewrite_name(i, l, indented("ELSE", 3 * (depth - 1)));
+                    skip = conditions.back();
                     break;
                 case line_kind::endif_line:
                     if (conditions.empty()) {
-                        unpaired(l, "ENDIF", number);
+                        unpaired(i, l, "ENDIF", number);
                         break;
                     }
-                    rename(i, l, indented("ENDIF", 3 * (depth - 1)));
+                    rewrite_name(i, l, indented("ENDIF", 3 * (depth - 1)));
                     conditions.pop_back();
                     --depth;
                     break;
@@ -121,11 +231,24 @@ public:
                     compute_variable_line(i, l, depth);
                     break;
             }
+            finish_line(i, l, before);
+            if (skip) {
+                i = skip_from(i);
+                continue;
+            }
             ++i;
         }
+        return changed_;
     }
 
     value field(line_field f) const override {
+        value v = field_value(f);
+        reads_.add(v);
+        return v;
+    }
+
+private:
+    value field_value(line_field f) const {
         const line_record& l = *current_;
         switch (f) {
             case line_field::value1:
@@ -148,17 +271,11 @@ public:
         return {};
     }
 
-private:
     // The pass rewrites names (indentation) and empty conditions: what the
     // line held before goes to the owner, so that an undo can bring it back.
     void keep_before_rewrite(std::size_t i, const line_record& l) {
         auto& kept = owner_.rewritten_;
         if (kept.empty() || kept.back().first != i) kept.emplace_back(i, l);
-    }
-    void rename(std::size_t i, line_record& l, std::string wanted) {
-        if (l.VARIABLE == wanted) return;
-        keep_before_rewrite(i, l);
-        l.VARIABLE = std::move(wanted);
     }
 
     // Marks the lines after a control line as skipped, up to the ELSE or
@@ -170,22 +287,72 @@ private:
             line_record& l = lines_[j];
             const line_kind k = kind_of(l);
             if ((k == line_kind::else_line || k == line_kind::endif_line) && nesting == 0) break;
+            const shown_state before(l);
+            start_line();
             l.RESULT = 0;
             l.IF_OUT = true;
             l.ERROR = false;
+            finish_line(j, l, before);
             if (k == line_kind::if_line) ++nesting;
             if (k == line_kind::endif_line) --nesting;
         }
         return j;
     }
 
-    void unpaired(line_record& l, std::string_view word, std::size_t number) {
+    void unpaired(std::size_t i, line_record& l, std::string_view word, std::size_t number) {
         // An ELSE or ENDIF without an IF above it is marked and otherwise
         // ignored: the lines after it are computed.
         l.ERROR = true;
-        rename(number - 1, l, std::string(word));
-        owner_.prompter_.warning(
-            "Line " + std::to_string(number) + " - " + std::string(word) + " without IF !", "!");
+        rewrite_name(i, l, std::string(word));
+        report("unpaired",
+               "Line " + std::to_string(number) + " - " + std::string(word) + " without IF !");
+    }
+
+    // --- what a line shows and says ----------------------------------------------
+
+    void start_line() {
+        collected_.texts.clear();
+        reasons_.reset();
+        reads_.reset();
+    }
+
+    // A message of the line being computed. The reason is what the message
+    // says without the line's position, so that a line that only moved is
+    // not taken for one that fails anew.
+    void report(std::string_view reason, std::string_view text) {
+        reasons_.add(reason);
+        collected_.warning(text, "!");
+    }
+
+    void finish_line(std::size_t i, const line_record& l, const shown_state& before) {
+        memo& m = owner_.memo_[i];
+        if (!before.same_as(l) || m.messages != collected_.texts) changed_.add(i);
+        if (!preview_) {
+            if (collected_.texts.empty()) {
+                m.shown = 0;
+            } else {
+                digest key = reasons_;
+                key.add(l.EXPRESSION);
+                key.add(reads_.value_of());
+                if (key.value_of() != m.shown) {
+                    m.shown = key.value_of();
+                    for (const std::string& text : collected_.texts)
+                        owner_.prompter_.warning(text, "!");
+                }
+            }
+        }
+        m.messages.swap(collected_.texts);
+    }
+
+    // The pass writes names and conditions only when it is not a preview.
+    void write(std::size_t i, line_record& l, std::string& field, std::string wanted) {
+        if (preview_ || field == wanted) return;
+        keep_before_rewrite(i, l);
+        field = std::move(wanted);
+        changed_.add(i);
+    }
+    void rewrite_name(std::size_t i, line_record& l, std::string wanted) {
+        write(i, l, l.VARIABLE, std::move(wanted));
     }
 
     using memo = sheet_recalculation::line_memo;
@@ -235,14 +402,18 @@ private:
         return numora::evaluate(e, ctx_, out, err);
     }
 
+    // The syntax-error message of a part: the text given, the evaluator's
+    // message and its number.
     void show_error(std::string_view before, const eval_error& err) {
-        owner_.prompter_.warning(
-            std::string(before) + " " + err.message + " (" + std::to_string(err.number()) + ")",
-            "!");
+        reasons_.add(err.message);
+        reasons_.add(static_cast<uint64_t>(err.number()));
+        report("syntax",
+               std::string(before) + " " + err.message + " (" + std::to_string(err.number()) + ")");
     }
 
     bool evaluate_condition(std::size_t i, line_record& l) {
-        const std::string_view condition = trim_blanks(l.EXPRESSION);
+        std::string_view condition = trim_blanks(l.EXPRESSION);
+        if (condition.empty()) condition = "YES";
         const memo& m = parts_of(i, condition, true);
         value v;
         eval_error err;
@@ -255,24 +426,27 @@ private:
         }
         if (!v.is_logical()) {
             l.ERROR = true;
-            owner_.prompter_.warning("Expression return not a logical result ! Line " +
-                                         std::to_string(i + 1) + " (" + std::string(condition) +
-                                         ") !",
-                                     "!");
+            report("not logical", "Expression return not a logical result ! Line " +
+                                      std::to_string(i + 1) + " (" + std::string(condition) +
+                                      ") !");
             return false;
         }
         return v.logical;
     }
 
     // Stores a number into a numeric(20,7) field; a value that does not fit
-    // goes to the error handler and the field keeps what it held.
-    void store(double& field, double v, std::size_t line_no) {
+    // goes to the error handler and the field keeps what it held. Its
+    // message names the line, which nothing else in it would.
+    void store(double& field, double v, std::size_t i, const line_record& l) {
         if (const auto fitted = numeric_20_7(v)) {
             field = *fitted;
             return;
         }
-        ES_OnError(owner_.prompter_, numeric_overflow_error, errors::numeric_overflow().message,
-                   "calc_line", static_cast<int>(line_no));
+        reasons_.add("overflow");
+        ES_OnError(collected_, numeric_overflow_error,
+                   "Line " + std::to_string(i + 1) + " (" + without_blanks(l.VARIABLE) + ") - " +
+                       errors::numeric_overflow().message,
+                   "calc_line", static_cast<int>(i + 1));
     }
 
     void compute_chain(std::size_t i, line_record& l) {
@@ -293,13 +467,12 @@ private:
                 l.ERROR = true;
                 const std::string_view shown =
                     trim_blanks(std::string_view(m.text).substr(p.offset, p.length));
-                owner_.prompter_.warning("Expression return not a numeric result ! Line " +
-                                             std::to_string(i + 1) + " (" + std::string(shown) +
-                                             ") !",
-                                         "!");
+                report("not numeric", "Expression return not a numeric result ! Line " +
+                                          std::to_string(i + 1) + " (" + std::string(shown) +
+                                          ") !");
                 continue;
             }
-            store(p.assignment ? l.value_n(p.form->assigned_column()) : l.RESULT, v.number, i + 1);
+            store(p.assignment ? l.value_n(p.form->assigned_column()) : l.RESULT, v.number, i, l);
         }
     }
 
@@ -320,11 +493,11 @@ private:
                                      ? line_record::variable_width - name.size()
                                      : 0;
         const std::size_t indent = std::min(3 * depth, room);
-        if (lead != indent || !joined.empty()) {
-            std::string wanted = std::string(indent, ' ') + std::string(name);
-            rename(i, l, std::move(wanted));
+        std::string_view final_name = name;
+        if ((lead != indent || !joined.empty()) && !preview_) {
+            rewrite_name(i, l, std::string(indent, ' ') + std::string(name));
+            final_name = std::string_view(l.VARIABLE).substr(indent);
         }
-        const std::string_view final_name = std::string_view(l.VARIABLE).substr(indent);
         bool upper = true;
         for (char c : final_name)
             if (c >= 'a' && c <= 'z') upper = false;
@@ -345,6 +518,13 @@ private:
     eval_context ctx_;
     const line_record* current_ = nullptr;
     std::string key_;
+    mutable digest reads_;  // what the line being computed read
+    digest reasons_;
+    reading_scope reading_scope_;
+    reading_aggregates reading_aggregates_;
+    collected_messages collected_;
+    const bool preview_;
+    sheet_recalculation::changed_lines changed_;
 };
 
 sheet_recalculation::sheet_recalculation(std::vector<line_record>& lines,
@@ -359,13 +539,20 @@ sheet_recalculation::sheet_recalculation(std::vector<line_record>& lines,
 
 sheet_recalculation::~sheet_recalculation() = default;
 
-void sheet_recalculation::run(bool function_sheet) {
+sheet_recalculation::changed_lines sheet_recalculation::run(bool function_sheet, pass_kind kind) {
     rewritten_.clear();
+    changed_lines changed;
     {
-        recalculation pass(*this, function_sheet);
-        pass.run();
+        recalculation pass(*this, function_sheet, kind);
+        changed = pass.run();
     }
     cache_.end_pass();
+    return changed;
+}
+
+const std::vector<std::string>& sheet_recalculation::messages_of(std::size_t line) const {
+    static const std::vector<std::string> none;
+    return line < memo_.size() ? memo_[line].messages : none;
 }
 
 void sheet_recalculation::lines_inserted(std::size_t at, std::size_t count) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,10 +23,35 @@ class sheet_scope;
 
 // The recalculation of a sheet: one pass over its lines from the top,
 // computing every variable line and skipping the branches of IF blocks that
-// are not taken. What it keeps between passes only saves work: the parsed
-// form of each distinct expression text and the parts of each line's chain.
+// are not taken. What it keeps between passes: the parsed form of each
+// distinct expression text and the parts of each line's chain, which only
+// save work, and for each line the messages of its last failure, so that a
+// line that fails again in the same way is not shown in a box again.
 class sheet_recalculation {
 public:
+    enum class pass_kind {
+        // The sheet's own recalculation: a failing line's messages are shown
+        // the first time it fails. While its expression, its messages and
+        // the values it read stay the same, later passes only keep them with
+        // the line.
+        committed,
+        // A look ahead while a cell is typed into: the results, values and
+        // marks of the lines are written, nothing else (no names indented,
+        // no empty condition filled in), and no message is shown.
+        preview,
+    };
+
+    // The lines whose results, values, marks or messages a pass changed.
+    struct changed_lines {
+        std::size_t first = SIZE_MAX;
+        std::size_t last = 0;
+        bool any() const { return first <= last; }
+        void add(std::size_t line) {
+            first = std::min(first, line);
+            last = std::max(last, line);
+        }
+    };
+
     // The lines are the sheet's; the pass changes them in place.
     sheet_recalculation(std::vector<line_record>& lines, program_registry& registry,
                         prompter& messages, const clock& clk);
@@ -37,12 +63,15 @@ public:
 
     // Recalculates every line. In a function's sheet ARGUMENT1, ARGUMENT2 ...
     // are defined as 1, so that its lines can be tried out.
-    void run(bool function_sheet);
+    changed_lines run(bool function_sheet, pass_kind kind = pass_kind::committed);
     // The lines whose name or condition the last pass rewrote, as they were
     // before it, in the order of the lines; taken once.
     std::vector<std::pair<std::size_t, line_record>> take_rewritten() {
         return std::exchange(rewritten_, {});
     }
+
+    // The messages of a line in the last pass; empty when it did not fail.
+    const std::vector<std::string>& messages_of(std::size_t line) const;
 
     // The lines were inserted, removed, swapped or replaced: the parts kept
     // beside each line follow them.
@@ -66,6 +95,10 @@ private:
         std::string text;
         bool condition = false;  // parsed as an IF condition
         std::vector<part> parts;
+        // The line's messages in the last pass, and what its last failure
+        // shown in a box was keyed on (0: none shown since it last passed).
+        std::vector<std::string> messages;
+        uint64_t shown = 0;
     };
 
     std::vector<line_record>& lines_;

@@ -60,6 +60,12 @@ struct sheet_window {
         window.activateWindow();
         if (!QTest::qWaitForWindowActive(&window)) qWarning("the sheet's window is not active");
         modified = std::make_unique<QSignalSpy>(view, &ui::e_calculator_items_view::modified);
+        // A recalculation announces every line; the cell left, only its own.
+        QObject::connect(&view->model(), &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex& first, const QModelIndex& last) {
+                             if (first.row() == 0 && last.row() + 1 == view->model().rowCount())
+                                 ++recalculations;
+                         });
     }
 
     QTableView& grid() { return view->grid(); }
@@ -107,6 +113,7 @@ struct sheet_window {
     ui::e_calculator_items_view* view = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
     std::unique_ptr<QSignalSpy> modified;
+    int recalculations = 0;
 };
 
 using names_t = std::vector<std::string>;
@@ -142,8 +149,7 @@ private slots:
     void initTestCase() { testing::install_qt_fault_reporter(); }
 
     void names_and_expressions_go_into_capitals_and_recalculate() {
-        // The failing last line shows one message at every recalculation.
-        sheet_window w("A = 2\nB = 1\nZ = NOPE\n");
+        sheet_window w("A = 2\nB = 1\nZ = 0\n");
         w.click_cell(1, expression_col);
         QTRY_VERIFY(w.editing(1, expression_col));
         QCOMPARE(w.editor()->text(), QStringLiteral("1"));
@@ -153,7 +159,7 @@ private slots:
         w.key(Qt::Key_Tab);
         QCOMPARE(w.sheet.line(1).EXPRESSION, std::string("A*3"));
         QCOMPARE(w.sheet.line(1).RESULT, 6.0);
-        QCOMPARE(w.scripted.messages().size(), std::size_t{1});
+        QCOMPARE(w.recalculations, 1);
         QCOMPARE(w.modified->count(), 1);
         QCOMPARE(w.current(), w.index(1, result_col));
 
@@ -170,7 +176,7 @@ private slots:
         // Leaving without a change does nothing.
         w.key(Qt::Key_Tab);
         QCOMPARE(w.modified->count(), 2);
-        QCOMPARE(w.scripted.messages().size(), std::size_t{2});
+        QCOMPARE(w.recalculations, 2);
 
         // The name cell accepts only a letter first, then letters or digits.
         w.click_cell(0, name_col);
@@ -184,14 +190,14 @@ private slots:
     }
 
     void text_lines_keep_what_was_typed() {
-        sheet_window w("Heading\nA = 1\nZ = NOPE\n");
+        sheet_window w("Heading\nA = 1\nZ = 0\n");
         w.click_cell(0, expression_col);
         QTRY_VERIFY(w.editing(0, expression_col));
         w.type(QStringLiteral(" of May"));
         w.key(Qt::Key_Down);  // Up and Down move between the lines
         QTRY_VERIFY(w.editing(1, expression_col));
         QCOMPARE(w.sheet.line(0).EXPRESSION, std::string("Heading of May"));
-        QVERIFY(w.scripted.messages().empty());  // not recalculated
+        QCOMPARE(w.recalculations, 0);
         QCOMPARE(w.modified->count(), 1);
 
         // Comments mark the document modified and recalculate nothing.
@@ -200,7 +206,7 @@ private slots:
         w.type(QStringLiteral("net"));
         w.key(Qt::Key_Return);
         QCOMPARE(w.sheet.line(1).COMMENTS, std::string("net"));
-        QVERIFY(w.scripted.messages().empty());
+        QCOMPARE(w.recalculations, 0);
         QCOMPARE(w.modified->count(), 2);
     }
 

@@ -2,6 +2,7 @@
 #include <QAbstractItemModelTester>
 #include <QBrush>
 #include <QFont>
+#include <QIcon>
 
 #include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/clock.h"
@@ -64,6 +65,35 @@ private slots:
                  QStringLiteral("Result of expression"));
         QVERIFY(!(model.flags(model.index(0, 2)) & Qt::ItemIsEditable));
         QCOMPARE(p.messages().size(), std::size_t{1});
+    }
+
+    // A computed 0 shows, unlike the empty Result of a failed line, which
+    // carries a warning and its message.
+    void shows_a_computed_zero_and_marks_failing_lines() {
+        testing::scripted_prompter p;
+        program_registry registry;
+        fixed_clock clk(civil_date{2026, 12, 22});
+        e_calculator_items sheet(p, registry, clk);
+        ui::e_calculator_items_model model(sheet);
+        sheet.assign_lines(parse_sheet_text("A = 0\nB = NOPE\nC = 1/A\nD = A+2\n").lines);
+        sheet.calc_line();
+        const auto shown = [&](int row, int role) { return model.data(model.index(row, 2), role); };
+        QCOMPARE(shown(0, Qt::DisplayRole).toString(), QStringLiteral("0"));
+        QCOMPARE(shown(3, Qt::DisplayRole).toString(), QStringLiteral("2"));
+        QVERIFY(!shown(0, Qt::DecorationRole).isValid());
+        QVERIFY(!shown(0, Qt::ToolTipRole).isValid());
+
+        QCOMPARE(shown(1, Qt::DisplayRole).toString(), QString());
+        QVERIFY(!shown(1, Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(
+            shown(1, Qt::ToolTipRole).toString(),
+            QStringLiteral("Line 2 - syntax error (NOPE) ! Variable 'NOPE' is not found. (12)"));
+        // An overflow marks its line as well.
+        QCOMPARE(shown(2, Qt::DisplayRole).toString(), QString());
+        QVERIFY(!shown(2, Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(shown(2, Qt::ToolTipRole).toString().startsWith(QStringLiteral("Line 3 (C) - ")));
+        // Only the Result cell carries the mark.
+        QVERIFY(!model.data(model.index(1, 1), Qt::ToolTipRole).isValid());
     }
 };
 

@@ -254,7 +254,6 @@ inline line_record make_line(std::string_view name, std::string_view expression)
 // as failed without a message about it.
 inline std::string check_sheet(const e_calculator_items& sheet, const silent_prompter& p) {
     if (!p.problem.empty()) return p.problem;
-    bool any_error = false;
     for (std::size_t i = 0; i < sheet.size(); ++i) {
         const line_record& l = sheet.line(i);
         auto held = [](double v) {
@@ -264,10 +263,22 @@ inline std::string check_sheet(const e_calculator_items& sheet, const silent_pro
         if (!held(l.RESULT) || !std::all_of(l.VALUE.begin(), l.VALUE.end(), held))
             return "line " + std::to_string(i + 1) + " holds a number that its field cannot";
         if (l.IF_OUT && l.RESULT != 0) return "skipped line " + std::to_string(i + 1) + " is not 0";
-        any_error = any_error || l.ERROR;
+        if (l.ERROR && sheet.line_messages(i).empty())
+            return "line " + std::to_string(i + 1) + " failed without a message";
     }
-    if (any_error && p.count == 0) return "a line failed without a message";
     return {};
+}
+
+// Whether every message of `shown` is in `all`, in the same order.
+inline bool shown_among(const std::vector<std::string>& shown,
+                        const std::vector<std::string>& all) {
+    auto at = all.begin();
+    for (const std::string& m : shown) {
+        at = std::find(at, all.end(), m);
+        if (at == all.end()) return false;
+        ++at;
+    }
+    return true;
 }
 
 inline bool same_lines(const std::vector<line_record>& a, const std::vector<line_record>& b) {
@@ -286,7 +297,8 @@ inline bool same_lines(const std::vector<line_record>& a, const std::vector<line
 // Recalculates the lines, edits the sheet as a person would (a line moved
 // to the end, two expressions swapped) and recalculates again. A
 // recalculation starts from the lines alone, so the second one must give what
-// a new sheet with the same lines gives.
+// a new sheet with the same lines gives: the same lines, each saying the same;
+// of its messages only those of lines that fail anew are shown again.
 inline std::string run_sheet(std::vector<line_record> lines, bool function_sheet,
                              const compiled_expression* self) {
     static const fixed_clock today(civil_date{2026, 12, 22});
@@ -333,8 +345,14 @@ inline std::string run_sheet(std::vector<line_record> lines, bool function_sheet
     fresh.assign_lines(before);
     fresh.set_current(current);
     fresh.calc_line();
-    if (!same_lines(sheet.lines(), fresh.lines()) || p.log != fresh_p.log)
+    if (!same_lines(sheet.lines(), fresh.lines()))
         return "a recalculation after edits differs from one of a new sheet with the same lines";
+    for (std::size_t i = 0; i < sheet.size(); ++i)
+        if (sheet.line_messages(i) != fresh.line_messages(i))
+            return "line " + std::to_string(i + 1) +
+                   " says after edits what it does not say in a new sheet with the same lines";
+    if (!shown_among(p.log, fresh_p.log))
+        return "a recalculation after edits shows a message that a new sheet does not";
     return {};
 }
 

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QStatusBar>
 #include <QStyleOptionMenuItem>
 #include <QTableView>
 
@@ -86,6 +88,12 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     document_->set_windows(this);
     status_ = document_->subscribe(*this);
 
+    line_message_ = new QLabel(statusBar());
+    line_message_->setObjectName(QStringLiteral("line_message"));
+    line_message_->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(line_message_, 1);
+    line_messages_ = document_->Calculation.subscribe(static_cast<sheet_observer&>(*this));
+
     const app_context* ctx = &this->context();
     document_->add_command("HELP", [ctx] { numora::Help(*ctx); });
     document_->add_command("NUMORA_HOME", [ctx] { open_web_page(*ctx, web_page::numora_home); });
@@ -96,6 +104,7 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
 }
 
 e_calculator_form::~e_calculator_form() {
+    line_messages_.reset();
     // The widgets show the document's parts: they go first.
     delete properties_view_;
     properties_view_ = nullptr;
@@ -177,6 +186,11 @@ void e_calculator_form::focus_grid() {
     const QModelIndex target = grid.model()->index(row, column);
     if (grid.currentIndex() == target) grid.setCurrentIndex({});
     grid.setCurrentIndex(target);
+}
+
+void e_calculator_form::show_line_message() {
+    const QString text = to_qstring(document_->Calculation.current_line_message());
+    if (line_message_->text() != text) line_message_->setText(text);
 }
 
 void e_calculator_form::show_properties(e_calc_properties&) {

@@ -13,6 +13,7 @@
 
 class QMenu;
 class QAction;
+class QLabel;
 
 namespace numora::ui {
 
@@ -26,7 +27,8 @@ class e_calculator_object_view;
 class e_calculator_form : public es_doc_form,
                           private calc_document_window,
                           private document_windows,
-                          private document_observer {
+                          private document_observer,
+                          private sheet_observer {
     Q_OBJECT
 public:
     explicit e_calculator_form(const app_context& context, QWidget* parent = nullptr);
@@ -92,6 +94,17 @@ private:
     // entries follow the document, so that no entry is stale.
     void status_changed() override { update_menu(nullptr); }
 
+    // sheet_observer: the status line follows the current line and every
+    // recalculation, live results included.
+    void lines_changed(std::size_t, std::size_t) override { show_line_message(); }
+    void sheet_reset() override { show_line_message(); }
+    void lines_inserted(std::size_t, std::size_t) override { show_line_message(); }
+    void lines_removed(std::size_t, std::size_t) override { show_line_message(); }
+    void refresh_buttons() override { show_line_message(); }
+    // The status line at the bottom: what the current line said in its last
+    // recalculation, or nothing.
+    void show_line_message();
+
     // The sheet's grid in the layout of the style.
     void apply_sheet_layout(int style);
     void focus_grid();
@@ -99,6 +112,8 @@ private:
 
     std::unique_ptr<e_calculator_object> document_;
     subscription status_;
+    QLabel* line_message_ = nullptr;
+    subscription line_messages_;
     e_calculator_items_view* sheet_view_ = nullptr;
     e_calculator_object_view* view_ = nullptr;
     e_calc_properties_view* properties_view_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModel>
 #include <QBrush>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QValidator>
@@ -93,7 +94,10 @@ void sheet_cell_editor::focusInEvent(QFocusEvent* event) {
 
 e_calculator_items_delegate::e_calculator_items_delegate(e_calculator_items& sheet,
                                                          e_calculator_items_view& view)
-    : QStyledItemDelegate(&view), sheet_(sheet), view_(view) {}
+    : QStyledItemDelegate(&view), sheet_(sheet), view_(view) {
+    live_pause_.setSingleShot(true);
+    connect(&live_pause_, &QTimer::timeout, this, [this] { show_live_results(); });
+}
 
 QWidget* e_calculator_items_delegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                                    const QModelIndex& index) const {
@@ -120,7 +124,27 @@ QWidget* e_calculator_items_delegate::createEditor(QWidget* parent, const QStyle
             [this](const QString& text) { view_.paste_lines(to_std_string(text)); });
     session_.editor = editor;
     session_.cell = index;
+    connect(editor, &QLineEdit::textEdited, this, [this, editor] { text_edited(editor); });
     return editor;
+}
+
+void e_calculator_items_delegate::text_edited(sheet_cell_editor* editor) const {
+    if (session_.editor != editor ||
+        !sheet_.previews(static_cast<std::size_t>(editor->index().row()), editor->column()))
+        return;
+    constexpr qint64 quick_nsecs = 4'000'000;
+    constexpr int pause_ms = 40;
+    live_pause_.start(last_live_nsecs_ <= quick_nsecs ? 0 : pause_ms);
+}
+
+void e_calculator_items_delegate::show_live_results() const {
+    const sheet_cell_editor* editor = session_.editor.data();
+    if (!editor) return;
+    QElapsedTimer took;
+    took.start();
+    sheet_.preview_cell(static_cast<std::size_t>(editor->index().row()), editor->column(),
+                        to_std_string(editor->text()));
+    last_live_nsecs_ = took.nsecsElapsed();
 }
 
 void e_calculator_items_delegate::setEditorData(QWidget* widget, const QModelIndex& index) const {
@@ -169,6 +193,7 @@ std::optional<left_cell> e_calculator_items_delegate::hand_over(sheet_cell_edito
                          editor->cursorPosition()};
     session_.editor.clear();
     session_.cell = QPersistentModelIndex();
+    live_pause_.stop();
     if (left.column == sheet_column::expression) left_expression_ = left;
     sheet_.leave_cell(static_cast<std::size_t>(left.row), left.column, to_std_string(left.text));
     return left;
@@ -176,8 +201,12 @@ std::optional<left_cell> e_calculator_items_delegate::hand_over(sheet_cell_edito
 
 void e_calculator_items_delegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
     if (session_.editor.data() == editor) {
+        // The cell closes without being left (Esc): what was typed goes, and
+        // so do the results it gave.
         session_.editor.clear();
         session_.cell = QPersistentModelIndex();
+        live_pause_.stop();
+        sheet_.end_preview();
     }
     QStyledItemDelegate::destroyEditor(editor, index);
 }

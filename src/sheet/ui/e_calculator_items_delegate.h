@@ -5,6 +5,7 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <optional>
 
 #include "sheet/e_calculator_items.h"
@@ -115,12 +116,20 @@ private:
     // Ends the session of the editor and hands its text to the sheet.
     std::optional<left_cell> hand_over(sheet_cell_editor* editor) const;
     bool key_pressed(sheet_cell_editor* editor, QKeyEvent* event);
+    // Live results: a keystroke (re)starts the pause; when it ends, the text
+    // of the open cell stands in for the stored one. The pause is none while
+    // the results come quickly, so that a small sheet follows every key; a
+    // sheet that takes longer waits until the typing pauses.
+    void text_edited(sheet_cell_editor* editor) const;
+    void show_live_results() const;
 
     e_calculator_items& sheet_;
     e_calculator_items_view& view_;
     // Qt's editor calls are const; the session is what they change.
     mutable edit_session session_;
     mutable std::optional<left_cell> left_expression_;
+    mutable QTimer live_pause_;
+    mutable qint64 last_live_nsecs_ = 0;  // what the last live results took
 };
 
 // Carets of the editors count UTF-16 units; the sheet's count bytes of UTF-8.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/ui/e_calculator_items_model.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QStyle>
 
 #include "_hollin/HollinProc/hollin_proc.h"
 #include "platform/desktop/ui/qt_text.h"
@@ -14,14 +16,20 @@ namespace numora::ui {
 namespace {
 
 QString number_text(double v) {
-    if (v == 0) return {};
     return to_qstring(E_TruncZero(format_numeric_20_7(v)));
+}
+
+QString value_text(double v) {
+    return v == 0 ? QString() : number_text(v);
 }
 
 }  // namespace
 
 e_calculator_items_model::e_calculator_items_model(e_calculator_items& sheet, QObject* parent)
-    : QAbstractTableModel(parent), sheet_(sheet), subscription_(sheet.subscribe(*this)) {}
+    : QAbstractTableModel(parent),
+      sheet_(sheet),
+      warning_icon_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)),
+      subscription_(sheet.subscribe(*this)) {}
 
 int e_calculator_items_model::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(sheet_.size());
@@ -31,18 +39,19 @@ int e_calculator_items_model::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : sheet_column_count;
 }
 
-QString e_calculator_items_model::cell_text(const line_record& l, sheet_column column) {
+QString e_calculator_items_model::cell_text(std::size_t row, sheet_column column) const {
+    const line_record& l = sheet_.line(row);
     switch (column) {
         case sheet_column::variable:
             return to_qstring(l.VARIABLE);
         case sheet_column::expression:
             return to_qstring(l.EXPRESSION);
         case sheet_column::result:
-            return number_text(l.RESULT);
+            return sheet_.shows_result(row) ? number_text(l.RESULT) : QString();
         case sheet_column::comments:
             return to_qstring(l.COMMENTS);
         default:
-            return number_text(l.VALUE[static_cast<std::size_t>(column) - 4]);
+            return value_text(l.VALUE[static_cast<std::size_t>(column) - 4]);
     }
 }
 
@@ -50,11 +59,20 @@ QVariant e_calculator_items_model::data(const QModelIndex& index, int role) cons
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const auto row = static_cast<std::size_t>(index.row());
     const auto column = static_cast<sheet_column>(index.column());
-    const line_record& l = sheet_.line(row);
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return cell_text(l, column);
+            return cell_text(row, column);
+        case Qt::DecorationRole:
+            if (column == sheet_column::result && !sheet_.line_messages(row).empty())
+                return warning_icon_;
+            return {};
+        case Qt::ToolTipRole: {
+            if (column != sheet_column::result) return {};
+            QStringList lines;
+            for (const std::string& m : sheet_.line_messages(row)) lines << to_qstring(m);
+            return lines.isEmpty() ? QVariant() : QVariant(lines.join(QLatin1Char('\n')));
+        }
         case Qt::ForegroundRole: {
             const cell_style s = sheet_.display_rule(row, column);
             return QBrush(QColor::fromRgb(s.color));

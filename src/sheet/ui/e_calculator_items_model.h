@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QIcon>
 
 #include "sheet/e_calculator_items.h"
 #include "sheet/sheet_layout.h"
@@ -28,11 +29,11 @@ public:
     void set_layout(const sheet_layout& layout);
     const sheet_layout& layout() const { return layout_; }
 
-    // The text a cell shows: numbers with their trailing zeros cut, a zero
-    // value as an empty cell.
-    static QString cell_text(const line_record& line, sheet_column column);
-
 private:
+    // The text a cell shows: numbers with their trailing zeros cut, a zero
+    // value as an empty cell, the Result as far as the line shows it.
+    QString cell_text(std::size_t row, sheet_column column) const;
+
     void sheet_about_to_reset() override;
     void sheet_reset() override;
     void lines_changed(std::size_t first, std::size_t last) override;
@@ -43,6 +44,8 @@ private:
 
     e_calculator_items& sheet_;
     sheet_layout layout_ = default_sheet_layout();
+    // Marks the Result cell of a line that failed in its last recalculation.
+    QIcon warning_icon_;
     subscription subscription_;
 };
 

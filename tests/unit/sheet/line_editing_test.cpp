@@ -493,28 +493,45 @@ TEST_F(LineEditing, AVariableLinesExpressionMayJoinATextLine) {
 
 // --- leaving cells ------------------------------------------------------------------------
 
+// Counts the recalculations of a sheet: each one announces every line.
+struct pass_counter : sheet_observer {
+    explicit pass_counter(const e_calculator_items& s) : sheet(s) {}
+    void lines_changed(std::size_t first, std::size_t last) override {
+        if (first == 0 && last + 1 == sheet.size()) ++passes;
+    }
+    const e_calculator_items& sheet;
+    std::size_t passes = 0;
+};
+
 class Leaving : public LineEditing {
 protected:
-    // A sheet whose last line fails, so that every recalculation shows one
-    // message and can be counted.
+    Leaving() : counting_(sheet_.subscribe(counter_)) {}
+    // A sheet of at least two lines, so that a recalculation, which
+    // announces every line, differs from the change of the line left.
     void start_counted(std::string_view text, std::size_t current_line) {
-        start(std::string(text) + "Z = NOPE\n", current_line);
+        start(std::string(text) + "Z = 0\n", current_line);
+        counter_.passes = 0;
     }
     void type(std::size_t line_no, sheet_column column, std::string_view text) {
         sheet_.enter_cell(line_no - 1, column);
         sheet_.leave_cell(line_no - 1, column, text);
     }
-    std::size_t recalculations() const { return prompter_.messages().size(); }
+    std::size_t recalculations() const { return counter_.passes; }
+
+    pass_counter counter_{sheet_};
+    subscription counting_;
 };
 
 TEST_F(Leaving, ANewNameIsPutInCapitalsAndRecalculated) {
     start_counted("A = 2\nB = A*3\n", 1);
     type(1, sheet_column::variable, "  price ");
     EXPECT_EQ(line(1).VARIABLE, "PRICE");
-    EXPECT_EQ(recalculations(), 2u);  // B fails now, and Z
+    EXPECT_EQ(recalculations(), 1u);
+    EXPECT_THAT(messages(),
+                ElementsAre("!\tLine 2 - syntax error (A*3) ! Variable 'A' is not found. (12)"));
     EXPECT_EQ(seen_.modified, 1);
 
-    prompter_.clear();
+    counter_.passes = 0;
     type(1, sheet_column::variable, " PRICE ");  // unchanged
     type(1, sheet_column::variable, "price");    // the same once in capitals
     EXPECT_EQ(recalculations(), 0u);
@@ -541,7 +558,7 @@ TEST_F(Leaving, AnExpressionIsPutInCapitalsAndRecalculated) {
     EXPECT_EQ(recalculations(), 1u);
     EXPECT_EQ(seen_.modified, 1);
 
-    prompter_.clear();
+    counter_.passes = 0;
     type(2, sheet_column::expression, "A*3  ");
     type(2, sheet_column::expression, "a*3");
     EXPECT_EQ(recalculations(), 0u);
@@ -598,7 +615,7 @@ TEST_F(Leaving, ValuesRecalculateAndMarkModified) {
     EXPECT_EQ(recalculations(), 1u);
     EXPECT_EQ(seen_.modified, 1);
 
-    prompter_.clear();
+    counter_.passes = 0;
     type(1, sheet_column::value1, "5.000");
     EXPECT_EQ(recalculations(), 0u);
     type(1, sheet_column::value2, "");  // empty is 0, as it was

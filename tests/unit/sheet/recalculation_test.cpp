@@ -132,9 +132,11 @@ TEST_F(Recalculation, OverflowIsReportedOnceAndTheFieldKeepsItsValue) {
     EXPECT_EQ(line(2).VALUE[1], 7);
     EXPECT_EQ(result(2), 1);
     EXPECT_EQ(result(3), 6);
-    const std::string overflow =
-        "!\tNumeric overflow. Data was lost.  May be a dividing onto zero ! !";
-    EXPECT_THAT(messages(), ElementsAre(overflow, overflow));
+    EXPECT_THAT(
+        messages(),
+        ElementsAre(
+            "!\tLine 1 (A) - Numeric overflow. Data was lost.  May be a dividing onto zero ! !",
+            "!\tLine 2 (B) - Numeric overflow. Data was lost.  May be a dividing onto zero ! !"));
 }
 
 struct field_case {

@@ -246,9 +246,10 @@ TEST(NumoraCalc, ComputesAndPrintsMessagesOnStandardError) {
     const run_result r = run_calc("--format tsv", "A = 2\nB = A*3\nC = NOPE\nD = 1/0\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_THAT(r.out, ::testing::HasSubstr("2\tB\tA*3\t6.0000000\t"));
-    EXPECT_EQ(r.err,
-              "!\tLine 3 - syntax error (NOPE) ! Variable 'NOPE' is not found. (12)\n"
-              "!\tNumeric overflow. Data was lost.  May be a dividing onto zero ! !\n");
+    EXPECT_EQ(
+        r.err,
+        "!\tLine 3 - syntax error (NOPE) ! Variable 'NOPE' is not found. (12)\n"
+        "!\tLine 4 (D) - Numeric overflow. Data was lost.  May be a dividing onto zero ! !\n");
 }
 
 TEST(NumoraCalc, FunctionSheetsSeeTheirArguments) {

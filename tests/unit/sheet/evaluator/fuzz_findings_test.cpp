@@ -79,7 +79,7 @@ TEST_F(TinyConstantsInASheet, AreStoredAsZero) {
     EXPECT_EQ(result(3), 0);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0],
-              "!\tNumeric overflow. Data was lost.  May be a dividing onto zero ! !");
+              "!\tLine 3 (C) - Numeric overflow. Data was lost.  May be a dividing onto zero ! !");
 }
 
 // --- nesting -------------------------------------------------------------------------
