@@ -75,12 +75,16 @@ private slots:
             std::filesystem::path(folders.root().toStdString()) / "Numora2";
 
         {
+            // The first start sets up and opens the window at once.
             run first;
-            QCOMPARE(
-                first.start([](e_calculator_form&) { QFAIL("no window opens after the setup"); }),
-                startup_outcome::setup_ran);
+            bool shown = false;
+            QCOMPARE(first.start([&](e_calculator_form& w) {
+                shown = QTest::qWaitForWindowExposed(&w);
+                QVERIFY(std::filesystem::exists(working / "Setup.Ok"));
+            }),
+                     startup_outcome::ran);
+            QVERIFY(shown);
             QVERIFY(first.registry.logical_or("setupok", false));
-            QVERIFY(std::filesystem::exists(working / "Setup.Ok"));
         }
 
         run second;

@@ -33,9 +33,10 @@ private slots:
     void initTestCase() { testing::install_qt_fault_reporter(); }
 
     void opens_at_the_page_of_a_topic() {
+        testing::scripted_prompter p;
         QTemporaryDir dir;
         logging_launcher desktop(ui::to_std_string(dir.filePath("desktop.log")));
-        ui::qt_help_viewer viewer(program_folder, desktop);
+        ui::qt_help_viewer viewer(program_folder, p, desktop);
         QVERIFY(!viewer.window());  // made only when help is asked for
 
         viewer.show_help(help_topics::explorer);
@@ -62,9 +63,10 @@ private slots:
     }
 
     void opens_at_the_start_page_without_a_known_topic() {
+        testing::scripted_prompter p;
         QTemporaryDir dir;
         logging_launcher desktop(ui::to_std_string(dir.filePath("desktop.log")));
-        ui::qt_help_viewer viewer(program_folder, desktop);
+        ui::qt_help_viewer viewer(program_folder, p, desktop);
         for (const char* topic : {"", "Some window without help", "exploring calculations"}) {
             viewer.show_help(topic);
             auto* browser = viewer.window()->findChild<QTextBrowser*>("Help_Browser");
@@ -79,10 +81,11 @@ private slots:
     }
 
     void moves_between_pages_with_the_list_links_and_history() {
+        testing::scripted_prompter p;
         QTemporaryDir dir;
         const QString log = dir.filePath("desktop.log");
         logging_launcher desktop(ui::to_std_string(log));
-        ui::qt_help_viewer viewer(program_folder, desktop);
+        ui::qt_help_viewer viewer(program_folder, p, desktop);
         viewer.show_help({});
         ui::help_window* w = viewer.window();
         auto* browser = w->findChild<QTextBrowser*>("Help_Browser");
@@ -134,7 +137,7 @@ private slots:
         system_clock clk;
         QTemporaryDir dir;
         logging_launcher desktop(ui::to_std_string(dir.filePath("desktop.log")));
-        ui::qt_help_viewer viewer(program_folder, desktop);
+        ui::qt_help_viewer viewer(program_folder, p, desktop);
         app_context context{p, registry, clk, desktop, program_folder, &viewer};
 
         ui::pub_set dialog(context);

@@ -14,6 +14,10 @@
 class QMenu;
 class QAction;
 
+namespace numora {
+class calc_recovery;
+}
+
 namespace numora::ui {
 
 class e_calc_properties_view;
@@ -49,6 +53,9 @@ public:
     void close_by_program();
     // Rebuilds the menu bar from the commands the document has now.
     void build_menu();
+    // At the start: offers the calculation that a former run kept because
+    // it could not be stored.
+    void restore_unsaved_work();
     // Hands what is being edited (the name box, the sheet's cell) to the
     // document before a command runs; the command's identifier, when it has
     // one, tells the sheet how to leave its cell.
@@ -68,6 +75,10 @@ private:
         menu_entry entry;
     };
     void update_menu(QMenu* menu);
+    static void set_shortcuts(QAction* action, const menu_entry& entry);
+    // Registers the calculation with the program's end, so that no way out
+    // loses its changes.
+    void keep_unsaved_work();
 
     // calc_document_window
     void show_properties(e_calc_properties& dialog) override;
@@ -98,6 +109,8 @@ private:
     void add_sheet_commands();
 
     std::unique_ptr<e_calculator_object> document_;
+    std::unique_ptr<calc_recovery> recovery_;
+    subscription unsaved_work_;
     subscription status_;
     e_calculator_items_view* sheet_view_ = nullptr;
     e_calculator_object_view* view_ = nullptr;
