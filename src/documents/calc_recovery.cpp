@@ -151,6 +151,7 @@ std::string recovery_question(const calc_recovery_data& data) {
 }
 
 bool calc_recovery::has_unsaved_changes() const {
+    if (before_asking_) before_asking_();
     return document_.Modified;
 }
 

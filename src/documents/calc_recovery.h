@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ class calc_recovery final : public unsaved_work {
 public:
     explicit calc_recovery(e_calculator_object& document) : document_(document) {}
 
+    // Runs before the changes are looked at: the window hands over what is
+    // being typed (the name box, a cell), as it does before every command.
+    void set_before_asking(std::function<void()> f) { before_asking_ = std::move(f); }
+
     bool has_unsaved_changes() const override;
     save_changes_answer ask_to_save() override;
     std::string recovery_file_name() const override;
@@ -47,6 +52,7 @@ public:
 
 private:
     e_calculator_object& document_;
+    std::function<void()> before_asking_;
 };
 
 // The newest recovery file of a calculation in the folders, if any.

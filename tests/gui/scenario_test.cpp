@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // From start to end, as a person uses the program the first time: a fresh
-// working folder; the first start runs the setup and ends; the next start
-// opens the main window, where a calculation is typed, saved with its
+// working folder; the first start runs the setup and opens the main window;
+// at the next start a calculation is typed, saved with its
 // properties, a new one is started, the first is opened again with its lines
 // and properties, and deleted.
 #include <QLineEdit>

@@ -101,6 +101,7 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
 
 void e_calculator_form::keep_unsaved_work() {
     recovery_ = std::make_unique<calc_recovery>(*document_);
+    recovery_->set_before_asking([this] { commit_edits(); });
     if (context().ending) unsaved_work_ = context().ending->add(*recovery_);
 }
 

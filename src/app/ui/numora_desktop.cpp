@@ -36,9 +36,7 @@ bool numora_desktop::open_main_window(std::optional<double> style) {
 }
 
 bool numora_desktop::session_ends(bool may_ask) {
-    if (!context_.ending) return true;
-    if (window_) window_->commit_edits();
-    return context_.ending->session_ends(may_ask);
+    return !context_.ending || context_.ending->session_ends(may_ask);
 }
 
 void numora_desktop::watch_the_session() {

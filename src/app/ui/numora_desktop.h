@@ -36,9 +36,9 @@ public:
     e_calculator_form* window() const { return window_.get(); }
 
     // The desktop session ends (commitDataRequest), or the event loop
-    // ends without the window having closed (aboutToQuit): what is being
-    // typed is taken, then the unsaved changes are asked about when may_ask,
-    // else kept for the next start. False when the end should be cancelled.
+    // ends without the window having closed (aboutToQuit): the unsaved
+    // changes are asked about when may_ask, else kept for the next start.
+    // False when the end should be cancelled.
     bool session_ends(bool may_ask);
 
 private:
