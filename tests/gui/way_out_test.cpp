@@ -12,6 +12,7 @@
 #include "_hollin/HollinProc/run_time_error.h"
 #include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/help.h"
 #include "_hollin/es_app/program_end.h"
 #include "_hollin/es_app/program_registry.h"
 #include "app/ui/e_calculator_form.h"
@@ -37,6 +38,12 @@ public:
     bool compose_mail(const mail_message&) override { return false; }
 };
 
+class recording_help final : public help_viewer {
+public:
+    void show_help(std::string_view topic) override { topics.emplace_back(topic); }
+    std::vector<std::string> topics;
+};
+
 std::vector<std::filesystem::path> kept_in(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     for (const auto& e : std::filesystem::directory_iterator(folder))
@@ -55,6 +62,7 @@ class way_out_test : public QObject {
     std::unique_ptr<e_calculator_form> window;
     std::vector<int> ends;  // the statuses the error handler ended with
     std::unique_ptr<ui::error_handler> handler;
+    recording_help help;
 
     e_calculator_object& doc() { return window->document(); }
     QAction* action(const char* id) { return window->findChild<QAction*>(QString::fromLatin1(id)); }
@@ -64,7 +72,7 @@ class way_out_test : public QObject {
         ending = std::make_unique<program_end>(fx->prompter(), fx->registry());
         context = std::make_unique<app_context>(app_context{
             fx->prompter(), fx->registry(), fx->time(), desktop ? *desktop : fx->launcher(),
-            fx->context().program_folder, nullptr, ending.get()});
+            fx->context().program_folder, &help, ending.get()});
         handler = std::make_unique<ui::error_handler>(
             fx->prompter(), [this](int status) { ends.push_back(status); });
         handler->set_program_end(ending.get());
@@ -114,6 +122,32 @@ private slots:
         ending.reset();
         fx.reset();
         ends.clear();
+        help.topics.clear();
+    }
+
+    // The keys stand beside the entries; F1 in the window still opens the
+    // help of the window's own topic, and F1 in the open Help menu the
+    // start page, as the entry does.
+    void the_menus_show_their_keys_and_f1_keeps_its_topic() {
+        start();
+        QVERIFY(!window->findChild<QMenu*>(QStringLiteral("pad_Edit")));  // no Edit command yet
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);  // the cell open for typing
+        QCOMPARE(help.topics, std::vector<std::string>{
+                                  "Multiline extended calculator and NotePad in a same case"});
+        const std::pair<const char*, const char*> keys[] = {{"NEW", "Ctrl+N"},  {"SAVE", "Ctrl+S"},
+                                                            {"OPEN", "Ctrl+O"}, {"FIND", "Ctrl+F"},
+                                                            {"EXIT", "Ctrl+Q"}, {"HELP", "F1"}};
+        for (const auto& [id, key] : keys) {
+            QVERIFY2(action(id), id);
+            QCOMPARE(action(id)->shortcut().toString(QKeySequence::PortableText),
+                     QString::fromLatin1(key));
+        }
+        auto* pad = window->findChild<QMenu*>(QStringLiteral("pad_Help"));
+        QTest::keyClick(window.get(), Qt::Key_H, Qt::AltModifier);
+        QTRY_VERIFY(pad->isVisible());
+        QTest::keyClick(pad, Qt::Key_F1);
+        QTRY_COMPARE(help.topics.size(), std::size_t(2));
+        QCOMPARE(help.topics[1], std::string());
     }
 
     void exit_asks_as_the_close_box_does_data() {
