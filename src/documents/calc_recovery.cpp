@@ -214,6 +214,9 @@ bool offer_recovery(e_calculator_object& document, prompter& p,
             document.Set_Style(style);
         }
         document.Calculation.assign_lines(data->lines);
+        // The user goes on where the calculation ends.
+        if (document.Calculation.size() > 0)
+            document.Calculation.set_current(document.Calculation.size() - 1);
         document.Calculation.calc_line();
         document.Name_.Value = data->name;
         document.Set_Modified();

@@ -47,9 +47,7 @@ int main(int argc, char** argv) {
     });
 
     numora::ui::numora_desktop desktop_program(context);
-    desktop_program.run(
-        numora::read_startup_arguments(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv),
-        program.string());
+    desktop_program.run(numora::read_startup_arguments(argc, argv), program.string());
     // From here on errors get the default handling.
     app.set_error_handler(nullptr);
     return 0;

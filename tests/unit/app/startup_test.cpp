@@ -3,7 +3,9 @@
 // the main window and the index rebuild at shutdown.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "_hollin/es_app/es_setup.h"
@@ -98,6 +100,20 @@ TEST_F(Startup, AFirstStartRunsTheSetupAndThenOpensTheWindow) {
     EXPECT_EQ(start({"SETUP"}), startup_outcome::setup_ran);
     EXPECT_TRUE(registry_.logical_or("setupok", false));
     EXPECT_TRUE(events_.empty());
+}
+
+// The desktop program itself: "numora SETUP" sets up and ends, without a
+// window that would keep it running.
+TEST_F(Startup, TheProgramTakesSetupAsItsFirstArgument) {
+    const fs::path program = fs::path(NUMORA_BIN_DIR) / "numora";
+    if (!fs::exists(program)) GTEST_SKIP() << "built without the desktop program";
+    const std::string command = "QT_QPA_PLATFORM=offscreen NUMORA_APPDATA='" + appdata().string() +
+                                "' timeout 30 '" + program.string() + "' SETUP >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // 124 when it waited with a window open
+    EXPECT_TRUE(fs::exists(working() / "Setup.Ok"));
+    EXPECT_FALSE(fs::exists(working() / "Numora_Settings.est"));  // ended before the settings
 }
 
 TEST_F(Startup, AFailedSetupBuildsNothingAndEndsWithoutAMessageOfItsOwn) {

@@ -159,6 +159,7 @@ TEST_F(CalcRecovery, TheNextStartOffersTheKeptCalculation) {
     EXPECT_EQ(next.Name_.Value, "Rent");
     EXPECT_EQ(next.Calculation.size(), 3u);
     EXPECT_EQ(next.Calculation.line(2).RESULT, 360);  // recalculated
+    EXPECT_EQ(next.Calculation.current(), 2u);        // typing goes on at the end
     EXPECT_TRUE(next.Modified);
     EXPECT_TRUE(next.ThisIs_Blank);
     EXPECT_THAT(kept(), IsEmpty());
