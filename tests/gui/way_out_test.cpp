@@ -2,8 +2,9 @@
 // Every way out of the main window with unsaved changes asks "Save changes ?"
 // first: Calculation > Exit and Ctrl+Q, the error handler's Yes, the end of
 // the desktop session; what could not be stored comes back at the next
-// start. A page the desktop cannot open is a warning that loses nothing,
-// and Ctrl+S saves what is being typed into a cell.
+// start. A page the desktop cannot open is a warning that loses nothing.
+// The menus' keys: Ctrl+S saves what is being typed into a cell, F1 keeps
+// its topic, and a cell keeps its own editing keys.
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -148,6 +149,34 @@ private slots:
         QTest::keyClick(pad, Qt::Key_F1);
         QTRY_COMPARE(help.topics.size(), std::size_t(2));
         QCOMPARE(help.topics[1], std::string());
+    }
+
+    // The Edit entries show once their commands exist; while a cell is
+    // typed into, its own editing keys stay the cell's.
+    void edit_keys_stay_with_the_cell_being_typed_into() {
+        start();
+        std::vector<std::string> ran;
+        for (const char* id : {"UNDO", "REDO", "CUT", "COPY", "PASTE", "SELECT_ALL"})
+            doc().add_command(id, [&ran, id] { ran.emplace_back(id); });
+        window->build_menu();
+        QVERIFY(window->findChild<QMenu*>(QStringLiteral("pad_Edit")));
+        QCOMPARE(action("REDO")->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Shift+Z")),
+                                      QKeySequence(QStringLiteral("Ctrl+Y"))}));
+        auto* editor = qobject_cast<QLineEdit*>(open_cell());
+        QVERIFY(editor);
+        editor->clear();
+        QTest::keyClicks(editor, QStringLiteral("12"));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(editor->text(), QStringLiteral("1212"));
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->text(), QStringLiteral("12"));
+        QVERIFY(ran.empty());
+        action("UNDO")->trigger();  // the entry itself reaches the command
+        QCOMPARE(ran, std::vector<std::string>{"UNDO"});
     }
 
     void exit_asks_as_the_close_box_does_data() {
