@@ -131,7 +131,6 @@ private slots:
     // start page, as the entry does.
     void the_menus_show_their_keys_and_f1_keeps_its_topic() {
         start();
-        QVERIFY(!window->findChild<QMenu*>(QStringLiteral("pad_Edit")));  // no Edit command yet
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);  // the cell open for typing
         QCOMPARE(help.topics, std::vector<std::string>{
                                   "Multiline extended calculator and NotePad in a same case"});
