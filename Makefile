@@ -54,12 +54,9 @@ test: check-format build
 test-sanitize: deps
 	$(run_sanitized_tests)
 
-# The first start of the desktop program only runs the first-run setup and
-# ends; then it is started again and opens its window.
-WORKING_FOLDER = $${NUMORA_APPDATA:-$${XDG_DATA_HOME:-$$HOME/.local/share}}/Numora2
-
+# The first start of the desktop program runs the first-run setup and then
+# opens its window.
 run: build
-	@[ -e "$(WORKING_FOLDER)/Setup.Ok" ] || $(BUILD)/bin/numora
 	$(BUILD)/bin/numora
 
 example: build

@@ -26,7 +26,7 @@ struct startup_arguments {
 
 // Looks at the first three arguments only; those left out are nothing.
 startup_arguments read_startup_arguments(std::span<const std::optional<std::string>> arguments);
-// The same for the arguments of main() after the program name.
+// The same for the arguments of main(): argv[0], the program, is skipped.
 startup_arguments read_startup_arguments(int argc, const char* const* argv);
 
 }  // namespace numora

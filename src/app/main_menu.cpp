@@ -14,6 +14,11 @@ menu_entry entry(std::string_view prompt, std::string_view picture, std::string_
                  menu_enabling enabling = menu_enabling::always) {
     return {prompt, picture, enabling, identifier};
 }
+menu_entry keyed(menu_entry e, std::string_view shortcut, std::string_view other = {}) {
+    e.shortcut = shortcut;
+    e.other_shortcut = other;
+    return e;
+}
 menu_entry link(std::string_view prompt, std::string_view identifier) {
     menu_entry e{prompt, {}, menu_enabling::always, identifier};
     e.link = true;
@@ -48,13 +53,24 @@ const std::vector<menu_pad>& main_menu_table() {
     static const std::vector<menu_pad> pads = {
         {"Calculation",
          'C',
-         {entry("New", "new", "NEW"), entry("Save", "save", "SAVE", while_modified),
-          entry("Open...", "open", "OPEN"), entry("Find...", "find16", "FIND"),
+         {keyed(entry("New", "new", "NEW"), "Ctrl+N"),
+          keyed(entry("Save", "save", "SAVE", while_modified), "Ctrl+S"),
+          keyed(entry("Open...", "open", "OPEN"), "Ctrl+O"),
+          keyed(entry("Find...", "find16", "FIND"), "Ctrl+F"),
           entry("Properties...", "property", "PROPERTIES"), separator(),
           entry("Delete...", "deldoc", "DELETE", unless_new), separator(),
-          entry("Print...", "print", "PRINT"), entry("Export into MS Word...", "word", "WORD"),
+          keyed(entry("Print...", "print", "PRINT"), "Ctrl+P"),
+          entry("Export into MS Word...", "word", "WORD"),
           entry("Export into MS Excel...", "excel18", "EXCEL"),
-          entry("Send e-mail...", "outlook16", "EMAIL")}},
+          entry("Send e-mail...", "outlook16", "EMAIL"), separator(),
+          keyed(entry("Exit", {}, "EXIT"), "Ctrl+Q")}},
+        {"Edit",
+         'E',
+         {keyed(entry("Undo", {}, "UNDO"), "Ctrl+Z"),
+          keyed(entry("Redo", {}, "REDO"), "Ctrl+Shift+Z", "Ctrl+Y"), separator(),
+          keyed(entry("Cut", {}, "CUT"), "Ctrl+X"), keyed(entry("Copy", {}, "COPY"), "Ctrl+C"),
+          keyed(entry("Paste", {}, "PASTE"), "Ctrl+V"), separator(),
+          keyed(entry("Select all lines", {}, "SELECT_ALL"), "Ctrl+A")}},
         {"Items",
          'I',
          {entry("Append variable line", "newrec16", "APPEND_VAR"),
@@ -84,7 +100,7 @@ const std::vector<menu_pad>& main_menu_table() {
           entry("Change data directory...", {}, "CHANGE_FATA_DIRECTORY")}},
         {"Help",
          'H',
-         {entry("Help...", {}, "HELP"), entry("Tutorial...", {}, "TUTORIAL"),
+         {keyed(entry("Help...", {}, "HELP"), "F1"), entry("Tutorial...", {}, "TUTORIAL"),
           entry("About Numora", {}, "ABOUT"), link("Numora home page", "NUMORA_HOME"),
           link("Quellstone home page", "OSTRAND_HOME")}},
     };

@@ -27,6 +27,10 @@ struct menu_entry {
     std::string_view identifier;  // what Menu_Selected receives
     bool link = false;            // shown as a link: underlined, blue
     int access_index = -1;        // position of the letter underlined in the prompt; -1 for none
+    // The keys of the entry as portable text ("Ctrl+S", "Ctrl+Shift+Z",
+    // "F1"); empty for none. The second is another way to the same entry.
+    std::string_view shortcut = {};
+    std::string_view other_shortcut = {};
 
     bool separator() const { return prompt.empty(); }
 };

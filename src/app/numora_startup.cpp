@@ -51,7 +51,12 @@ startup_outcome numora_startup(program_registry& registry, prompter& p,
     const std::string& working = checked.folder;
 
     registry.set_logical("setupok", false);
-    if (run_setup_if_due(registry, p, working, folders.program, arguments.setup_requested))
+    // "numora SETUP" only sets up. A first start goes on to the main window
+    // once its setup succeeded, so that the user sees the program start;
+    // after a failed one there are no tables to open a window over.
+    if (const auto set_up =
+            run_setup_if_due(registry, p, working, folders.program, arguments.setup_requested);
+        set_up && (arguments.setup_requested || !*set_up))
         return startup_outcome::setup_ran;
 
     restore_settings(registry, p, working);

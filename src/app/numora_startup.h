@@ -29,7 +29,7 @@ struct startup_hooks {
 
 enum class startup_outcome {
     ran,                // the main window ran and closed
-    setup_ran,          // the first-run setup ran; the program ends without a window
+    setup_ran,          // the setup ran on request or failed; the program ends without a window
     window_not_opened,  // the main window did not open
     no_working_folder,  // the working folder could not be made; nothing ran
 };
@@ -39,9 +39,10 @@ struct startup_folders {
     std::string program;  // the folder of the program file
 };
 
-// Start-up: the working folder, the first-run setup when it is due (and
-// then the end), the settings file, the style number, the main window and
-// the event loop; then the shutdown. Returns how the run ended.
+// Start-up: the working folder, the first-run setup when it is due (the end
+// when it was asked for or failed), the settings file, the style number,
+// the main window and the event loop; then the shutdown. Returns how the
+// run ended.
 startup_outcome numora_startup(program_registry& registry, prompter& p,
                                const startup_arguments& arguments, const startup_folders& folders,
                                const startup_hooks& hooks);

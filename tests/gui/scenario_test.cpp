@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // From start to end, as a person uses the program the first time: a fresh
-// working folder; the first start runs the setup and ends; the next start
-// opens the main window, where a calculation is typed, saved with its
+// working folder; the first start runs the setup and opens the main window;
+// at the next start a calculation is typed, saved with its
 // properties, a new one is started, the first is opened again with its lines
 // and properties, and deleted.
 #include <QLineEdit>
@@ -75,12 +75,16 @@ private slots:
             std::filesystem::path(folders.root().toStdString()) / "Numora2";
 
         {
+            // The first start sets up and opens the window at once.
             run first;
-            QCOMPARE(
-                first.start([](e_calculator_form&) { QFAIL("no window opens after the setup"); }),
-                startup_outcome::setup_ran);
+            bool shown = false;
+            QCOMPARE(first.start([&](e_calculator_form& w) {
+                shown = QTest::qWaitForWindowExposed(&w);
+                QVERIFY(std::filesystem::exists(working / "Setup.Ok"));
+            }),
+                     startup_outcome::ran);
+            QVERIFY(shown);
             QVERIFY(first.registry.logical_or("setupok", false));
-            QVERIFY(std::filesystem::exists(working / "Setup.Ok"));
         }
 
         run second;

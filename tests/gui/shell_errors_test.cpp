@@ -10,10 +10,6 @@
 #include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/HollinProc/ui/escape_guard.h"
 #include "_hollin/HollinProc/ui/qt_prompter.h"
-#include "_hollin/es_app/program_registry.h"
-#include "_hollin/es_ole/web_pages.h"
-#include "platform/desktop/desktop_launcher.h"
-#include "platform/desktop/ui/qt_text.h"
 #include "support/gui_test.h"
 
 using namespace numora;
@@ -40,13 +36,6 @@ struct recorded_end {
     ui::error_handler::end_action action() {
         return [this](int status) { statuses.push_back(status); };
     }
-};
-
-class failing_launcher final : public desktop_launcher {
-public:
-    bool open_url(std::string_view) override { return false; }
-    bool open_file(const std::filesystem::path&) override { return false; }
-    bool compose_mail(const mail_message&) override { return false; }
 };
 
 // Answers the next message box with its button, once it is shown, and
@@ -126,19 +115,17 @@ private slots:
         QVERIFY(end.statuses.empty());
     }
 
-    // A failing menu command: the browser that cannot be started.
+    // A failing menu command.
     void an_error_in_a_slot_stops_only_that_slot() {
         testing::scripted_prompter p;
         recorded_end end;
         ui::error_handler handler(p, end.action());
         ui::numora_application::instance()->set_error_handler(&handler);
-        program_registry registry;
-        failing_launcher desktop;
-        QPushButton button(QStringLiteral("Numora home page"));
+        QPushButton button(QStringLiteral("Recompile user-defined functions"));
         bool after = false;
         QObject::connect(&button, &QPushButton::clicked, [&] {
-            ui::run_guarded("NUMORA_HOME", [&] {
-                open_web_page(registry, desktop, web_page::numora_home);
+            ui::run_guarded("RECOMPILE_FUNCTIONS", [&] {
+                throw run_time_error(1705, "File access is denied", "E_Numora_Compile_UDF", {});
                 after = true;
             });
         });
@@ -146,10 +133,39 @@ private slots:
         p.answer_no();
         QTest::mouseClick(&button, Qt::LeftButton);
         QVERIFY(!after);
-        QCOMPARE(p.messages().size(), std::size_t{1});
-        QVERIFY(ui::to_qstring(p.messages()[0].text)
-                    .startsWith(QStringLiteral("The web browser could not open https://")));
+        QCOMPARE(p.lines(),
+                 std::vector<std::string>{"Error !\tFile access is denied (1705), program "
+                                          "E_Numora_Compile_UDF, line 0\nCancel a program ?"});
         QVERIFY(end.statuses.empty());
+    }
+
+    // Enter in the question goes on: a key pressed while typing never ends
+    // the program.
+    void enter_in_the_question_box_goes_on() {
+        ui::qt_prompter prompter;
+        recorded_end end;
+        ui::error_handler handler(prompter, end.action());
+        ui::numora_application::instance()->set_error_handler(&handler);
+        failing_widget w;
+        w.show();
+        bool no_is_default = false;
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [&no_is_default, timer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            no_is_default = box->defaultButton() == box->button(QMessageBox::No);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer->start();
+        w.fail_with = 12;
+        QTest::keyClick(&w, Qt::Key_A);
+        QVERIFY(no_is_default);
+        QVERIFY(end.statuses.empty());
+        QTest::keyClick(&w, Qt::Key_B);  // the program goes on
+        QCOMPARE(w.keys, 2);
     }
 
     // The question as the user sees it: its text, title, icon and the

@@ -2,8 +2,11 @@
 // The help window: opened at a topic or at the start page, its topic list,
 // links between pages and to the web, and F1 of a dialog.
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_app/program_registry.h"
@@ -33,9 +36,10 @@ private slots:
     void initTestCase() { testing::install_qt_fault_reporter(); }
 
     void opens_at_the_page_of_a_topic() {
+        testing::scripted_prompter p;
         QTemporaryDir dir;
         logging_launcher desktop(ui::to_std_string(dir.filePath("desktop.log")));
-        ui::qt_help_viewer viewer(program_folder, desktop);
+        ui::qt_help_viewer viewer(program_folder, p, desktop);
         QVERIFY(!viewer.window());  // made only when help is asked for
 
         viewer.show_help(help_topics::explorer);
@@ -62,9 +66,10 @@ private slots:
     }
 
     void opens_at_the_start_page_without_a_known_topic() {
+        testing::scripted_prompter p;
         QTemporaryDir dir;
         logging_launcher desktop(ui::to_std_string(dir.filePath("desktop.log")));
-        ui::qt_help_viewer viewer(program_folder, desktop);
+        ui::qt_help_viewer viewer(program_folder, p, desktop);
         for (const char* topic : {"", "Some window without help", "exploring calculations"}) {
             viewer.show_help(topic);
             auto* browser = viewer.window()->findChild<QTextBrowser*>("Help_Browser");
@@ -79,10 +84,11 @@ private slots:
     }
 
     void moves_between_pages_with_the_list_links_and_history() {
+        testing::scripted_prompter p;
         QTemporaryDir dir;
         const QString log = dir.filePath("desktop.log");
         logging_launcher desktop(ui::to_std_string(log));
-        ui::qt_help_viewer viewer(program_folder, desktop);
+        ui::qt_help_viewer viewer(program_folder, p, desktop);
         viewer.show_help({});
         ui::help_window* w = viewer.window();
         auto* browser = w->findChild<QTextBrowser*>("Help_Browser");
@@ -134,7 +140,7 @@ private slots:
         system_clock clk;
         QTemporaryDir dir;
         logging_launcher desktop(ui::to_std_string(dir.filePath("desktop.log")));
-        ui::qt_help_viewer viewer(program_folder, desktop);
+        ui::qt_help_viewer viewer(program_folder, p, desktop);
         app_context context{p, registry, clk, desktop, program_folder, &viewer};
 
         ui::pub_set dialog(context);
@@ -149,6 +155,52 @@ private slots:
 
         QTest::keyClick(viewer.window(), Qt::Key_Escape);
         QTRY_VERIFY(!viewer.window()->isVisible());
+    }
+
+    // F1 in a modal dialog: the help comes in front of it and takes the
+    // mouse while the dialog stays open and modal. A help window made
+    // before, behind the main window, comes along too.
+    void the_help_of_a_modal_dialog_can_be_used_while_it_is_open() {
+        testing::temp_folders folders;
+        testing::scripted_prompter p;
+        program_registry registry;
+        system_clock clk;
+        QTemporaryDir dir;
+        logging_launcher desktop(ui::to_std_string(dir.filePath("desktop.log")));
+        ui::qt_help_viewer viewer(program_folder, p, desktop);
+        app_context context{p, registry, clk, desktop, program_folder, &viewer};
+        QWidget main_window;
+        main_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main_window));
+        viewer.show_help({});  // opened from the main window, then left open
+
+        for (int round = 0; round < 2; ++round) {  // a second dialog: the help follows it
+            ui::pub_set dialog(context, &main_window);
+            bool used = false;
+            QTimer::singleShot(0, &dialog, [&] {
+                const auto close_dialog = qScopeGuard([&] { dialog.reject(); });
+                QTRY_VERIFY(dialog.isVisible());
+                QCOMPARE(QApplication::activeModalWidget(), &dialog);
+                QTest::keyClick(&dialog, Qt::Key_F1);
+                ui::help_window* w = viewer.window();
+                QTRY_VERIFY(w->isVisible());
+                QTRY_VERIFY(w->isActiveWindow());
+                QCOMPARE(QApplication::activeModalWidget(), &dialog);
+                QVERIFY(dialog.isVisible());
+
+                // A click goes through the window system, which drops it
+                // on a window that a modal dialog blocks.
+                auto* topics = w->findChild<QListWidget*>("Help_Topics");
+                QListWidgetItem* item = topics->item(2 + round);
+                const QPoint at =
+                    topics->viewport()->mapTo(w, topics->visualItemRect(item).center());
+                QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, at);
+                QTRY_COMPARE(w->current_topic(), item->text());
+                used = true;
+            });
+            dialog.exec();
+            QVERIFY(used);
+        }
     }
 };
 

@@ -56,6 +56,11 @@ bool scripted_prompter::ask_yes_no(std::string_view text, std::string_view title
     return next(text) == answer::yes;
 }
 
+bool scripted_prompter::ask_yes_no_default_no(std::string_view text, std::string_view title) {
+    messages_.push_back({"yes_no_default_no", std::string(title), std::string(text)});
+    return next(text) == answer::yes;
+}
+
 answer scripted_prompter::ask_yes_no_cancel(std::string_view text, std::string_view title) {
     messages_.push_back({"yes_no_cancel", std::string(title), std::string(text)});
     return next(text);

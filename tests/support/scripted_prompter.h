@@ -15,7 +15,9 @@ namespace numora::testing {
 class scripted_prompter final : public prompter {
 public:
     struct message {
-        std::string kind;  // warning, information, yes_no, yes_no_cancel, passing
+        // warning, information, yes_no, yes_no_default_no, yes_no_cancel,
+        // passing
+        std::string kind;
         std::string title;
         std::string text;
     };
@@ -41,6 +43,7 @@ public:
     void warning(std::string_view text, std::string_view title) override;
     void information(std::string_view text, std::string_view title) override;
     bool ask_yes_no(std::string_view text, std::string_view title) override;
+    bool ask_yes_no_default_no(std::string_view text, std::string_view title) override;
     answer ask_yes_no_cancel(std::string_view text, std::string_view title) override;
     void show_passing(std::string_view text) override;
     void hide_passing() override {}

@@ -14,7 +14,10 @@ error_action ES_OnError(prompter& p, int number, std::string_view message,
     const std::string text = std::string(message) + " (" + std::to_string(number) + "), program " +
                              std::string(procedure) + ", line " + std::to_string(line) +
                              "\nCancel a program ?";
-    return p.ask_yes_no(text, "Error !") ? error_action::end_program : error_action::go_on;
+    // Enter goes on: ending the program is never the answer of a key
+    // pressed while typing.
+    return p.ask_yes_no_default_no(text, "Error !") ? error_action::end_program
+                                                    : error_action::go_on;
 }
 
 bool E_OnEscape(prompter& p) {

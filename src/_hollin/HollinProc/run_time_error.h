@@ -44,9 +44,8 @@ private:
 #endif
 
 // Error numbers of the program's own run-time errors.
-inline constexpr int unexpected_error = 1;       // an error of no kind the program knows
-inline constexpr int out_of_memory_error = 43;   // memory ran out
-inline constexpr int desktop_open_error = 2001;  // the desktop could not open a page or file
+inline constexpr int unexpected_error = 1;      // an error of no kind the program knows
+inline constexpr int out_of_memory_error = 43;  // memory ran out
 
 class run_time_error : public std::runtime_error {
 public:

@@ -9,6 +9,7 @@ class clock;
 class desktop_launcher;
 class help_viewer;
 class program_registry;
+class program_end;
 class prompter;
 
 // What the program hands to every window and document it makes: the
@@ -22,6 +23,7 @@ struct app_context {
     desktop_launcher& desktop;
     std::filesystem::path program_folder;  // the data files of the program lie in its data/
     help_viewer* help = nullptr;           // F1 and the Help command; none in headless runs
+    program_end* ending = nullptr;         // where open documents keep unsaved work
 };
 
 }  // namespace numora

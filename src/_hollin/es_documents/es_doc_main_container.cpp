@@ -4,7 +4,7 @@
 #include "_hollin/HollinProc/identifier.h"
 #include "_hollin/es_dialog/es_current_record.h"
 #include "_hollin/es_objects/es_data_session.h"
-#include "platform/desktop/desktop_launcher.h"
+#include "_hollin/es_ole/web_pages.h"
 #include "platform/desktop/prompter.h"
 #include "platform/tablestore/database.h"
 #include "platform/text.h"
@@ -63,19 +63,20 @@ void es_doc_main_container::mark_stored() {
     Show_Status();
 }
 
+save_changes_answer es_doc_main_container::Ask_Save_Changes() {
+    save_changes_answer a;
+    a.choice = messages_.ask_yes_no_cancel("Save changes ?", "Document was modified !");
+    if (a.choice == answer::yes && Save()) {
+        mark_stored();
+        a.stored = true;
+    }
+    return a;
+}
+
 bool es_doc_main_container::QueryUnload() {
     if (!Modified) return true;
-    switch (messages_.ask_yes_no_cancel("Save changes ?", "Document was modified !")) {
-        case answer::yes:
-            if (!Save()) return false;
-            mark_stored();
-            return true;
-        case answer::no:
-            return true;
-        case answer::cancel:
-            break;
-    }
-    return false;
+    const save_changes_answer a = Ask_Save_Changes();
+    return a.choice == answer::no || (a.choice == answer::yes && a.stored);
 }
 
 void es_doc_main_container::_CM_New() {
@@ -123,7 +124,7 @@ bool es_doc_main_container::Open(bool not_associated) {
         if (!windows_ || !windows_->has_explorer()) return show_fallback_list();
         if (!windows_->tree_view_available()) {
             if (++MScomctl_asked == 5 && messages_.ask_yes_no(common_controls_question, "?"))
-                desktop_.open_url(Common_Controls_Page);
+                (void)open_web_address(messages_, desktop_, Common_Controls_Page);
             return show_fallback_list();
         }
         std::unique_ptr<explorer_form> explorer = windows_->make_explorer();

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "_hollin/es_app/program_end.h"
 #include "_hollin/es_dialog/es_pform.h"
 #include "platform/observer.h"
 
@@ -172,6 +173,9 @@ public:
     virtual void Show_Status();
     // The unsaved-changes question; true when the caller may go on.
     virtual bool QueryUnload();
+    // The question itself, asked whether or not the document is modified:
+    // Yes saves (stored tells whether Save stored it).
+    save_changes_answer Ask_Save_Changes();
 
     // --- commands ------------------------------------------------------------------
     void _CM_New();

@@ -5,7 +5,7 @@
 #include "_hollin/es_objects/es_control_rules.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_grid.h"
-#include "platform/desktop/desktop_launcher.h"
+#include "_hollin/es_ole/desktop_files.h"
 #include "platform/desktop/prompter.h"
 #include "platform/evaluator/civil_date.h"
 #include "platform/text.h"
@@ -183,11 +183,9 @@ bool load_in_excel(es_grid& grid, desktop_launcher& desktop, const es_export_opt
         messages.warning(failed, "Error !");
         return false;
     }
-    if (!desktop.open_file(file)) {
-        messages.warning("Excel not installed or working with errors !", "Could not call Excel !");
-        return false;
-    }
-    return true;
+    return open_written_file(messages, desktop, file,
+                             "Excel not installed or working with errors !",
+                             "Could not call Excel !");
 }
 
 }  // namespace numora

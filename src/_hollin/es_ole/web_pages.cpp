@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_ole/web_pages.h"
 
-#include "_hollin/HollinProc/run_time_error.h"
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/desktop_launcher.h"
+#include "platform/desktop/prompter.h"
 #include "platform/text.h"
 
 namespace numora {
@@ -68,19 +68,25 @@ bool is_web_address(std::string_view address) {
     return true;
 }
 
-void open_web_page(const program_registry& registry, desktop_launcher& desktop, web_page page) {
-    open_web_address(desktop, web_page_address(registry, page));
+bool open_web_page(prompter& p, const program_registry& registry, desktop_launcher& desktop,
+                   web_page page) {
+    return open_web_address(p, desktop, web_page_address(registry, page));
 }
 
-void open_web_address(desktop_launcher& desktop, const std::string& address) {
-    if (!is_web_address(address))
-        throw run_time_error(desktop_open_error, "Not a web address: \"" + address + "\"");
-    if (!desktop.open_url(address))
-        throw run_time_error(desktop_open_error, "The web browser could not open " + address);
+bool open_web_address(prompter& p, desktop_launcher& desktop, const std::string& address) {
+    if (!is_web_address(address)) {
+        p.warning("Not a web address: \"" + address + "\"", browser_failure_title);
+        return false;
+    }
+    if (!desktop.open_url(address)) {
+        p.warning("The web browser could not open " + address, browser_failure_title);
+        return false;
+    }
+    return true;
 }
 
-void open_web_page(const app_context& context, web_page page) {
-    open_web_page(context.registry, context.desktop, page);
+bool open_web_page(const app_context& context, web_page page) {
+    return open_web_page(context.messages, context.registry, context.desktop, page);
 }
 
 }  // namespace numora

@@ -12,6 +12,7 @@ namespace numora {
 struct app_context;
 class desktop_launcher;
 class program_registry;
+class prompter;
 
 enum class web_page {
     numora_home,         // the product's home page (Help > "Numora home page")
@@ -33,13 +34,16 @@ std::string web_page_address(const program_registry& registry, web_page page);
 // a scheme some handler runs) is never opened.
 bool is_web_address(std::string_view address);
 
-// Opens the page in the desktop's web browser, a new window each time. An
-// address that is no web address, or a browser that cannot be started, is
-// a run-time error: it raises run_time_error (desktop_open_error) for the
-// program's error handler.
-void open_web_page(const program_registry& registry, desktop_launcher& desktop, web_page page);
+inline constexpr std::string_view browser_failure_title = "Could not call the web browser !";
+
+// Opens the page in the desktop's web browser, a new window each time.
+// True when the browser took it. An address that is no web address, or a
+// browser that cannot be started, is told as a warning: nothing else
+// happens, and the program goes on as before.
+bool open_web_page(prompter& p, const program_registry& registry, desktop_launcher& desktop,
+                   web_page page);
 // The same for any address, such as a link of a help page.
-void open_web_address(desktop_launcher& desktop, const std::string& address);
-void open_web_page(const app_context& context, web_page page);
+bool open_web_address(prompter& p, desktop_launcher& desktop, const std::string& address);
+bool open_web_page(const app_context& context, web_page page);
 
 }  // namespace numora

@@ -18,6 +18,7 @@
 #include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_app/help.h"
+#include "_hollin/es_app/program_end.h"
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
 #include "_hollin/es_dialog/ui/e_query_form_view.h"
 #include "_hollin/es_documents/es_doc_main_container.h"
@@ -26,6 +27,7 @@
 #include "_hollin/es_ole/web_pages.h"
 #include "app/calculator_window.h"
 #include "app/ui/pub_set.h"
+#include "documents/calc_recovery.h"
 #include "documents/e_calculator_object.h"
 #include "documents/ui/e_calc_explorer_view.h"
 #include "documents/ui/e_calc_properties_view.h"
@@ -100,7 +102,27 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     document_->add_command("OSTRAND_HOME", [ctx] { open_web_page(*ctx, web_page::maker_home); });
     document_->add_command("CHANGE_FATA_DIRECTORY",
                            [this] { Change_Data_Directory(this->context(), this); });
+    // Exit closes as the close box does, the unsaved-changes question first.
+    document_->add_command("EXIT", [this] { (void)document_->CM_Close_Click(); });
     add_sheet_commands();
+}
+
+void e_calculator_form::keep_unsaved_work() {
+    recovery_ = std::make_unique<calc_recovery>(*document_);
+    recovery_->set_before_asking([this] { commit_edits(); });
+    if (context().ending) unsaved_work_ = context().ending->add(*recovery_);
+}
+
+void e_calculator_form::restore_unsaved_work() {
+    if (!context().ending) return;
+    bool restored = false;
+    run_guarded("restore_unsaved_work", [&] {
+        restored =
+            offer_recovery(*document_, context().messages, context().ending->recovery_folders());
+    });
+    if (!restored) return;
+    if (view_) view_->refresh();
+    focus_grid();
 }
 
 e_calculator_form::~e_calculator_form() {
@@ -145,6 +167,7 @@ bool e_calculator_form::Start(std::optional<double> style) {
                                                   *document_->Properties_Object(), this);
     if (!Init()) return false;
     build_menu();
+    keep_unsaved_work();
     return true;
 }
 
@@ -282,6 +305,7 @@ void e_calculator_form::build_menu() {
                 menu->addAction(to_qstring(prompt_with_access_key(e.prompt, e.access_index)));
             a->setObjectName(to_qstring(e.identifier));
             if (!e.picture.empty()) a->setIcon(command_icon(e.picture));
+            set_shortcuts(a, e);
             if (e.link) {
                 QFont f = a->font();
                 f.setUnderline(true);
@@ -299,6 +323,17 @@ void e_calculator_form::build_menu() {
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { update_menu(menu); });
         update_menu(menu);
     }
+}
+
+void e_calculator_form::set_shortcuts(QAction* action, const menu_entry& e) {
+    QList<QKeySequence> keys;
+    for (const std::string_view k : {e.shortcut, e.other_shortcut})
+        if (!k.empty())
+            keys.push_back(QKeySequence::fromString(to_qstring(k), QKeySequence::PortableText));
+    action->setShortcuts(keys);
+    // Every window answers F1 with the help of its own topic; in the menu
+    // the key is the Help entry's only while the menu is open.
+    if (keys.contains(QKeySequence(Qt::Key_F1))) action->setShortcutContext(Qt::WidgetShortcut);
 }
 
 void e_calculator_form::update_menu(QMenu* menu) {
@@ -327,6 +362,8 @@ void e_calculator_form::closeEvent(QCloseEvent* event) {
     }
     es_doc_form::closeEvent(event);
     if (event->isAccepted() && !ended_) {
+        // The user has answered for the changes; nothing is kept of them.
+        unsaved_work_.reset();
         ended_ = true;
         emit ended();
     }

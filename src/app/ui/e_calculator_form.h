@@ -15,6 +15,10 @@ class QMenu;
 class QAction;
 class QLabel;
 
+namespace numora {
+class calc_recovery;
+}
+
 namespace numora::ui {
 
 class e_calc_properties_view;
@@ -51,6 +55,9 @@ public:
     void close_by_program();
     // Rebuilds the menu bar from the commands the document has now.
     void build_menu();
+    // At the start: offers the calculation that a former run kept because
+    // it could not be stored.
+    void restore_unsaved_work();
     // Hands what is being edited (the name box, the sheet's cell) to the
     // document before a command runs; the command's identifier, when it has
     // one, tells the sheet how to leave its cell.
@@ -70,6 +77,10 @@ private:
         menu_entry entry;
     };
     void update_menu(QMenu* menu);
+    static void set_shortcuts(QAction* action, const menu_entry& entry);
+    // Registers the calculation with the program's end, so that no way out
+    // loses its changes.
+    void keep_unsaved_work();
 
     // calc_document_window
     void show_properties(e_calc_properties& dialog) override;
@@ -111,6 +122,8 @@ private:
     void add_sheet_commands();
 
     std::unique_ptr<e_calculator_object> document_;
+    std::unique_ptr<calc_recovery> recovery_;
+    subscription unsaved_work_;
     subscription status_;
     QLabel* line_message_ = nullptr;
     subscription line_messages_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/help_window.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -10,6 +11,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/es_ole/web_pages.h"
@@ -55,8 +57,12 @@ QToolButton* tool_button(QWidget* parent, const char* name, const char* icon, co
 
 }  // namespace
 
-help_window::help_window(help_index index, desktop_launcher& desktop, QWidget* parent)
-    : QWidget(parent, Qt::Window), index_(std::move(index)), desktop_(desktop) {
+help_window::help_window(help_index index, prompter& messages, desktop_launcher& desktop,
+                         QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      index_(std::move(index)),
+      messages_(messages),
+      desktop_(desktop) {
     setObjectName(QStringLiteral("Numora_Help"));
     setWindowTitle(QStringLiteral("Numora help"));
     setMinimumSize(560, 360);
@@ -165,8 +171,25 @@ bool help_window::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void help_window::belong_to_modal_dialog() {
+    // A modal dialog blocks every window but itself and the windows that
+    // belong to it: the help asked for from the dialog belongs to it, so that
+    // it comes up in front and can be read, scrolled and clicked while the
+    // dialog stays open. Without a dialog the help belongs to no window.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == this) modal = nullptr;
+    if (modal && !modal->windowHandle()) modal->winId();
+    QWindow* owner = modal ? modal->windowHandle() : nullptr;
+    if (!windowHandle()) winId();
+    if (windowHandle()->transientParent() == owner) return;
+    // Qt decides whether a window is blocked when it is shown.
+    if (isVisible()) hide();
+    windowHandle()->setTransientParent(owner);
+}
+
 void help_window::show_topic(std::string_view topic) {
     browser_->setSource(page_url(index_.page_for(topic)));
+    belong_to_modal_dialog();
     if (isMinimized())
         showNormal();
     else
@@ -183,7 +206,8 @@ QString help_window::current_topic() const {
 void help_window::open_link(const QUrl& link) {
     const QString scheme = link.scheme().toLower();
     if (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) {
-        open_web_address(desktop_, to_std_string(link.toString(QUrl::FullyEncoded)));
+        (void)open_web_address(messages_, desktop_,
+                               to_std_string(link.toString(QUrl::FullyEncoded)));
         return;
     }
     const QUrl target = browser_->source().resolved(link);
@@ -206,15 +230,17 @@ void help_window::page_changed(const QUrl& url) {
     topics_->setCurrentRow(row);
 }
 
-qt_help_viewer::qt_help_viewer(std::filesystem::path program_folder, desktop_launcher& desktop)
-    : program_folder_(std::move(program_folder)), desktop_(desktop) {}
+qt_help_viewer::qt_help_viewer(std::filesystem::path program_folder, prompter& messages,
+                               desktop_launcher& desktop)
+    : program_folder_(std::move(program_folder)), messages_(messages), desktop_(desktop) {}
 
 qt_help_viewer::~qt_help_viewer() {
     delete window_;
 }
 
 void qt_help_viewer::show_help(std::string_view topic) {
-    if (!window_) window_ = new help_window(help_index::of_program(program_folder_), desktop_);
+    if (!window_)
+        window_ = new help_window(help_index::of_program(program_folder_), messages_, desktop_);
     window_->show_topic(topic);
 }
 

@@ -17,7 +17,8 @@ class QUrl;
 
 namespace numora {
 class desktop_launcher;
-}
+class prompter;
+}  // namespace numora
 
 namespace numora::ui {
 
@@ -27,10 +28,14 @@ namespace numora::ui {
 class help_window : public QWidget {
     Q_OBJECT
 public:
-    help_window(help_index index, desktop_launcher& desktop, QWidget* parent = nullptr);
+    // A web address that the desktop cannot open is told through the
+    // prompter.
+    help_window(help_index index, prompter& messages, desktop_launcher& desktop,
+                QWidget* parent = nullptr);
 
     // Opens the page of the topic (the start page for an empty or unknown
-    // one) and brings the window to the front.
+    // one) and brings the window to the front, in front of a modal dialog
+    // that is open and not blocked by it.
     void show_topic(std::string_view topic);
 
     // The topic title of the page shown; empty for the start page.
@@ -43,6 +48,7 @@ protected:
 
 private:
     void show_contents();
+    void belong_to_modal_dialog();
     // Esc closes; Alt+Left, Alt+Right and Alt+Home go back, forward and to
     // the contents. True when the key was one of them.
     bool navigation_key(QKeyEvent* event);
@@ -50,6 +56,7 @@ private:
     void page_changed(const QUrl& page);
 
     help_index index_;
+    prompter& messages_;
     desktop_launcher& desktop_;
     QTextBrowser* browser_;
     QListWidget* topics_;
@@ -61,7 +68,8 @@ private:
 // help is asked for.
 class qt_help_viewer final : public help_viewer {
 public:
-    qt_help_viewer(std::filesystem::path program_folder, desktop_launcher& desktop);
+    qt_help_viewer(std::filesystem::path program_folder, prompter& messages,
+                   desktop_launcher& desktop);
     ~qt_help_viewer() override;
 
     void show_help(std::string_view topic) override;
@@ -70,6 +78,7 @@ public:
 
 private:
     std::filesystem::path program_folder_;
+    prompter& messages_;
     desktop_launcher& desktop_;
     QPointer<help_window> window_;
 };

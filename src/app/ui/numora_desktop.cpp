@@ -3,16 +3,24 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QSessionManager>
 
+#include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/program_end.h"
 #include "app/ui/e_calculator_form.h"
 
 namespace numora::ui {
 
 numora_desktop::numora_desktop(const app_context& context)
-    : event_loop([] { QApplication::exec(); }), context_(context) {}
+    : event_loop([] { QApplication::exec(); }), context_(context) {
+    watch_the_session();
+}
 
-numora_desktop::~numora_desktop() = default;
+numora_desktop::~numora_desktop() {
+    QObject::disconnect(session_connection_);
+    QObject::disconnect(quit_connection_);
+}
 
 bool numora_desktop::open_main_window(std::optional<double> style) {
     window_ = std::make_unique<e_calculator_form>(context_);
@@ -23,7 +31,31 @@ bool numora_desktop::open_main_window(std::optional<double> style) {
         return false;
     }
     window_->Show();
+    window_->restore_unsaved_work();
     return true;
+}
+
+bool numora_desktop::session_ends(bool may_ask) {
+    return !context_.ending || context_.ending->session_ends(may_ask);
+}
+
+void numora_desktop::watch_the_session() {
+    if (!context_.ending) return;
+    // A session that ends asks as closing the window would; one that
+    // allows no question, or a loop that ends without the window closing,
+    // keeps the changes for the next start.
+    session_connection_ = QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                                           [this](QSessionManager& manager) {
+                                               run_guarded("commitDataRequest", [&] {
+                                                   const bool may_ask = manager.allowsInteraction();
+                                                   const bool ends = session_ends(may_ask);
+                                                   if (may_ask) manager.release();
+                                                   if (!ends) manager.cancel();
+                                               });
+                                           });
+    quit_connection_ = QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [this] {
+        run_guarded("aboutToQuit", [&] { (void)session_ends(false); });
+    });
 }
 
 startup_outcome numora_desktop::run(const startup_arguments& arguments,

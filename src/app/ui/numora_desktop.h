@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMetaObject>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,11 +35,20 @@ public:
     // The main window while it exists.
     e_calculator_form* window() const { return window_.get(); }
 
+    // The desktop session ends (commitDataRequest), or the event loop
+    // ends without the window having closed (aboutToQuit): the unsaved
+    // changes are asked about when may_ask, else kept for the next start.
+    // False when the end should be cancelled.
+    bool session_ends(bool may_ask);
+
 private:
     bool open_main_window(std::optional<double> style);
+    void watch_the_session();
 
     const app_context& context_;
     std::unique_ptr<e_calculator_form> window_;
+    QMetaObject::Connection session_connection_;
+    QMetaObject::Connection quit_connection_;
 };
 
 }  // namespace numora::ui

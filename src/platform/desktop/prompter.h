@@ -20,6 +20,12 @@ public:
     virtual void information(std::string_view text, std::string_view title) = 0;
     // A question with the buttons Yes and No; true for Yes.
     virtual bool ask_yes_no(std::string_view text, std::string_view title) = 0;
+    // The same question with No as the answer Enter gives: for a Yes that
+    // cannot be taken back. A prompter without default buttons asks it as
+    // ask_yes_no.
+    virtual bool ask_yes_no_default_no(std::string_view text, std::string_view title) {
+        return ask_yes_no(text, title);
+    }
     // A question with the buttons Yes, No and Cancel.
     virtual answer ask_yes_no_cancel(std::string_view text, std::string_view title) = 0;
 

@@ -10,6 +10,7 @@
 #include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/HollinProc/ui/qt_prompter.h"
 #include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/program_end.h"
 #include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "app/command_line.h"
@@ -34,18 +35,21 @@ int main(int argc, char** argv) {
     numora::system_clock clock;
     std::unique_ptr<numora::desktop_launcher> desktop = numora::ui::make_desktop_launcher();
     const std::filesystem::path program = numora::program_folder();
-    numora::ui::qt_help_viewer help(program, *desktop);
-    const numora::app_context context{prompter, registry, clock, *desktop, program, &help};
+    numora::ui::qt_help_viewer help(program, prompter, *desktop);
+    numora::program_end ending(prompter, registry);
+    const numora::app_context context{prompter, registry, clock, *desktop, program, &help, &ending};
 
     numora::ui::error_handler errors(prompter);
+    errors.set_program_end(&ending);
     app.set_error_handler(&errors);
-    // A table error whose question the user answers with Yes ends the program.
-    numora::es_data_session::set_program_end([] { numora::ui::end_program_now(EXIT_FAILURE); });
+    // A table error whose question the user answers with Yes ends the
+    // program, once the unsaved changes have been asked about.
+    numora::es_data_session::set_program_end([&ending] {
+        if (ending.may_end()) numora::ui::end_program_now(EXIT_FAILURE);
+    });
 
     numora::ui::numora_desktop desktop_program(context);
-    desktop_program.run(
-        numora::read_startup_arguments(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv),
-        program.string());
+    desktop_program.run(numora::read_startup_arguments(argc, argv), program.string());
     // From here on errors get the default handling.
     app.set_error_handler(nullptr);
     return 0;

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "_hollin/es_documents/es_doc_main_container.h"
@@ -36,10 +37,44 @@ TEST(MainMenu, TheFullTableHasEveryPadWithItsAccessKeyAndEveryIdentifier) {
         EXPECT_EQ(p.prompt.front(), p.access_key);
         for (const menu_entry& e : p.entries) entries += e.separator() ? 0 : 1;
     }
-    EXPECT_EQ(keys, "CIPTH");
-    EXPECT_EQ(entries, 35u);
-    EXPECT_EQ(layout(available_menu([](std::string_view) { return true; }))[0],
-              "Calculation: NEW SAVE OPEN FIND PROPERTIES - DELETE - PRINT WORD EXCEL EMAIL");
+    EXPECT_EQ(keys, "CEIPTH");
+    EXPECT_EQ(entries, 42u);
+    const auto all = layout(available_menu([](std::string_view) { return true; }));
+    EXPECT_EQ(
+        all[0],
+        "Calculation: NEW SAVE OPEN FIND PROPERTIES - DELETE - PRINT WORD EXCEL EMAIL - EXIT");
+    EXPECT_EQ(all[1], "Edit: UNDO REDO - CUT COPY PASTE - SELECT_ALL");
+}
+
+TEST(MainMenu, TheStandardKeysAreOnTheirEntriesAndNoKeyIsTwice) {
+    std::map<std::string, std::string> keys;  // identifier -> its keys
+    std::set<std::string_view> taken;
+    for (const menu_pad& pad : main_menu_table())
+        for (const menu_entry& e : pad.entries)
+            for (const std::string_view k : {e.shortcut, e.other_shortcut}) {
+                if (k.empty()) continue;
+                EXPECT_TRUE(taken.insert(k).second) << k;
+                std::string& text = keys[std::string(e.identifier)];
+                text += (text.empty() ? "" : " ") + std::string(k);
+            }
+    EXPECT_EQ(keys, (std::map<std::string, std::string>{
+                        {"NEW", "Ctrl+N"},
+                        {"OPEN", "Ctrl+O"},
+                        {"SAVE", "Ctrl+S"},
+                        {"FIND", "Ctrl+F"},
+                        {"PRINT", "Ctrl+P"},
+                        {"EXIT", "Ctrl+Q"},
+                        {"HELP", "F1"},
+                        {"UNDO", "Ctrl+Z"},
+                        {"REDO", "Ctrl+Shift+Z Ctrl+Y"},
+                        {"CUT", "Ctrl+X"},
+                        {"COPY", "Ctrl+C"},
+                        {"PASTE", "Ctrl+V"},
+                        {"SELECT_ALL", "Ctrl+A"},
+                    }));
+    // The keys stay with their entries in the menu a build shows.
+    for (const menu_pad& pad : available_menu([](std::string_view id) { return id == "SAVE"; }))
+        for (const menu_entry& e : pad.entries) EXPECT_EQ(e.shortcut, "Ctrl+S");
 }
 
 TEST(MainMenu, EntriesWithoutACommandAreLeftOutWithTheirSeparatorsAndEmptyPads) {

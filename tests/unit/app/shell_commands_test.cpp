@@ -114,8 +114,10 @@ TEST(WebPages, TheProgramWideValueReplacesTheDefault) {
     recording_launcher desktop;
     registry.set_text(web_page_setting(web_page::numora_home), "https://numora.example/home");
     registry.set_number(web_page_setting(web_page::maker_home), 7);  // not a text: the default
-    open_web_page(registry, desktop, web_page::numora_home);
-    open_web_page(registry, desktop, web_page::maker_home);
+    testing::scripted_prompter p;
+    EXPECT_TRUE(open_web_page(p, registry, desktop, web_page::numora_home));
+    EXPECT_TRUE(open_web_page(p, registry, desktop, web_page::maker_home));
+    EXPECT_THAT(p.messages(), IsEmpty());
     EXPECT_THAT(desktop.urls, ElementsAre("https://numora.example/home",
                                           std::string(web_page_default(web_page::maker_home))));
 }
@@ -140,35 +142,35 @@ TEST(WebPages, OnlyWebAddressesReachTheBrowser) {
         EXPECT_EQ(is_web_address(c.address), c.web);
         program_registry registry;
         recording_launcher desktop;
+        testing::scripted_prompter p;
         registry.set_text(web_page_setting(web_page::numora_home), c.address);
+        EXPECT_EQ(open_web_page(p, registry, desktop, web_page::numora_home), c.web);
         if (c.web) {
-            open_web_page(registry, desktop, web_page::numora_home);
             EXPECT_THAT(desktop.urls, ElementsAre(c.address));
+            EXPECT_THAT(p.messages(), IsEmpty());
         } else {
-            EXPECT_THROW(open_web_page(registry, desktop, web_page::numora_home), run_time_error);
             EXPECT_THAT(desktop.urls, IsEmpty());
+            EXPECT_THAT(p.lines(),
+                        ElementsAre("Could not call the web browser !\tNot a web address: \"" +
+                                    std::string(c.address) + "\""));
         }
     }
 }
 
-TEST(WebPages, ABrowserThatCannotBeStartedGoesToTheErrorHandler) {
+// A desktop without a browser is no run-time error: a warning says what
+// could not be opened, and the program goes on without asking anything.
+TEST(WebPages, ABrowserThatCannotBeStartedIsAWarning) {
     program_registry registry;
     recording_launcher desktop;
     desktop.works = false;
     testing::scripted_prompter p;
-    try {
-        open_web_page(registry, desktop, web_page::maker_home);
-        FAIL() << "no run-time error";
-    } catch (...) {
-        p.answer_no();  // go on
-        EXPECT_EQ(ES_OnError(p, std::current_exception(), "Menu_Selected"), error_action::go_on);
-    }
+    bool opened = true;
+    EXPECT_NO_THROW(opened = open_web_page(p, registry, desktop, web_page::maker_home));
+    EXPECT_FALSE(opened);
     ASSERT_EQ(p.messages().size(), 1u);
-    EXPECT_EQ(p.messages()[0].title, "Error !");
-    EXPECT_THAT(
-        p.messages()[0].text,
-        ::testing::MatchesRegex("The web browser could not open https://.* \\(2001\\), program "
-                                "numora::open_web_address, line [0-9]+\nCancel a program \\?"));
+    EXPECT_EQ(p.messages()[0].kind, "warning");
+    EXPECT_EQ(p.lines()[0], "Could not call the web browser !\tThe web browser could not open " +
+                                std::string(web_page_default(web_page::maker_home)));
 }
 
 // --- Esc in long loops ---------------------------------------------------------------

@@ -3,7 +3,9 @@
 // the main window and the index rebuild at shutdown.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "_hollin/es_app/es_setup.h"
@@ -84,20 +86,34 @@ protected:
     std::vector<std::string> events_;
 };
 
-TEST_F(Startup, AFirstStartRunsTheSetupAndEndsWithoutAWindow) {
+TEST_F(Startup, AFirstStartRunsTheSetupAndThenOpensTheWindow) {
     put_succeeding_setup_program();
     record_window_and_loop();
-    EXPECT_EQ(start(), startup_outcome::setup_ran);
+    EXPECT_EQ(start(), startup_outcome::ran);
     EXPECT_TRUE(registry_.logical_or("setupok", false));
     EXPECT_TRUE(fs::exists(working() / "Setup.Ok"));
-    EXPECT_TRUE(events_.empty());
-    EXPECT_FALSE(fs::exists(working() / "Numora_Settings.est"));  // ended before the settings
-    EXPECT_TRUE(prompter_.messages().empty());
-
-    events_.clear();  // the user starts the program again
-    EXPECT_EQ(start(), startup_outcome::ran);
     EXPECT_THAT(events_, ElementsAre("window", "loop"));
     EXPECT_TRUE(fs::exists(working() / "Numora_Settings.est"));
+    EXPECT_TRUE(prompter_.messages().empty());
+
+    events_.clear();  // "numora SETUP" sets up again and only that
+    EXPECT_EQ(start({"SETUP"}), startup_outcome::setup_ran);
+    EXPECT_TRUE(registry_.logical_or("setupok", false));
+    EXPECT_TRUE(events_.empty());
+}
+
+// The desktop program itself: "numora SETUP" sets up and ends, without a
+// window that would keep it running.
+TEST_F(Startup, TheProgramTakesSetupAsItsFirstArgument) {
+    const fs::path program = fs::path(NUMORA_BIN_DIR) / "numora";
+    if (!fs::exists(program)) GTEST_SKIP() << "built without the desktop program";
+    const std::string command = "QT_QPA_PLATFORM=offscreen NUMORA_APPDATA='" + appdata().string() +
+                                "' timeout 30 '" + program.string() + "' SETUP >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // 124 when it waited with a window open
+    EXPECT_TRUE(fs::exists(working() / "Setup.Ok"));
+    EXPECT_FALSE(fs::exists(working() / "Numora_Settings.est"));  // ended before the settings
 }
 
 TEST_F(Startup, AFailedSetupBuildsNothingAndEndsWithoutAMessageOfItsOwn) {
@@ -112,9 +128,9 @@ TEST_F(Startup, AFailedSetupBuildsNothingAndEndsWithoutAMessageOfItsOwn) {
 TEST_F(Startup, FunctionTablesThatDoNotOpenLeaveTheLibraryUnbuilt) {
     put_marker_only_setup_program();
     record_window_and_loop();
-    EXPECT_EQ(start(), startup_outcome::setup_ran);
+    EXPECT_EQ(start(), startup_outcome::ran);
     EXPECT_TRUE(registry_.logical_or("setupok", false));
-    EXPECT_TRUE(events_.empty());
+    EXPECT_THAT(events_, ElementsAre("window", "loop"));
 }
 
 TEST_F(Startup, WhatTheSetupProgramSaysIsShownThroughThePrompter) {
@@ -175,7 +191,7 @@ TEST_F(Startup, TheRebuildRunsAfterTheLoopWithEveryTableClosed) {
 
 TEST_F(Startup, TheDefaultRebuildRecreatesTheIndexesOfTheDataFolder) {
     put_succeeding_setup_program();
-    ASSERT_EQ(start(), startup_outcome::setup_ran);
+    ASSERT_EQ(start({"SETUP"}), startup_outcome::setup_ran);
     record_window_and_loop();
     hooks_.recreate_indexes = nullptr;
     hooks_.run_event_loop = [this] { registry_.set_logical("__Recreate_Indexes", true); };

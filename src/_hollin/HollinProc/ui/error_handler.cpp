@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "_hollin/HollinProc/run_time_error.h"
+#include "_hollin/es_app/program_end.h"
 #include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
@@ -18,6 +19,7 @@ error_handler::error_handler(prompter& p, end_action end) : prompter_(p), end_(s
 
 void error_handler::handle(std::exception_ptr error, std::string_view where) {
     if (ES_OnError(prompter_, error, where) == error_action::end_program) {
+        if (ending_ && !ending_->may_end()) return;
         if (end_)
             end_(EXIT_FAILURE);
         else

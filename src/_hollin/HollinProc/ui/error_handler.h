@@ -10,14 +10,16 @@
 #include <string_view>
 
 namespace numora {
+class program_end;
 class prompter;
-}
+}  // namespace numora
 
 namespace numora::ui {
 
 // Ends the program at once: nothing more of it runs, no window asks about
-// its changes. What was committed to the tables stays; a write under way is
-// rolled back by the table store at the next start.
+// its changes (program_end has asked before). What was committed to the
+// tables stays; a write under way is rolled back by the table store at the
+// next start.
 [[noreturn]] void end_program_now(int status);
 
 class error_handler {
@@ -27,8 +29,13 @@ public:
     // The end action is for tests; the program ends with end_program_now.
     explicit error_handler(prompter& p, end_action end = end_program_now);
 
+    // What is asked before the program ends: the open documents' unsaved
+    // changes (nullptr: nothing is asked).
+    void set_program_end(program_end* ending) { ending_ = ending; }
+
     // Shows the error through ES_OnError; when the user chooses to end the
-    // program, ends it with the status 1.
+    // program and no unsaved work keeps it running, ends it with the
+    // status 1.
     void handle(std::exception_ptr error, std::string_view where);
 
     // Runs f. A run-time error that leaves it goes to handle(); then the
@@ -48,6 +55,7 @@ public:
 private:
     prompter& prompter_;
     end_action end_;
+    program_end* ending_ = nullptr;
 };
 
 // The application object of the desktop program. While an error handler is

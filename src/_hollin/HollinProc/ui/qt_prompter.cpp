@@ -51,6 +51,11 @@ bool qt_prompter::ask_yes_no(std::string_view text, std::string_view title) {
                QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool qt_prompter::ask_yes_no_default_no(std::string_view text, std::string_view title) {
+    return box(box_owner(), QMessageBox::Question, text, title, QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::No) == QMessageBox::Yes;
+}
+
 answer qt_prompter::ask_yes_no_cancel(std::string_view text, std::string_view title) {
     switch (box(box_owner(), QMessageBox::Question, text, title,
                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {

@@ -31,6 +31,7 @@ public:
     void warning(std::string_view text, std::string_view title) override;
     void information(std::string_view text, std::string_view title) override;
     bool ask_yes_no(std::string_view text, std::string_view title) override;
+    bool ask_yes_no_default_no(std::string_view text, std::string_view title) override;
     answer ask_yes_no_cancel(std::string_view text, std::string_view title) override;
     void show_passing(std::string_view text) override;
     void hide_passing() override;

@@ -203,13 +203,19 @@ TEST_F(GridExport, TheWorkbookIsWrittenAndHandedToTheDesktop) {
         EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
-TEST_F(GridExport, ADesktopWithoutASpreadsheetProgramIsReported) {
+// The workbook is kept, and the warning says where it is.
+TEST_F(GridExport, ADesktopWithoutASpreadsheetProgramIsReportedWithTheFile) {
     failing_launcher desktop;
     EXPECT_FALSE(load_in_excel(grid_, desktop, quiet()));
+    const std::filesystem::path file = t_.working_folder() / excel_export_file_name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
     EXPECT_EQ(prompter().lines(),
               (std::vector<std::string>{
                   "\tData loading",
-                  "Could not call Excel !\tExcel not installed or working with errors !"}));
+                  "Could not call Excel !\tExcel not installed or working with errors !\n"
+                  "The file was written to " +
+                      std::filesystem::absolute(file).lexically_normal().string()}));
+    EXPECT_EQ(prompter().messages().back().kind, "warning");
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(OnError, OtherErrorsAskWhetherToEndTheProgram) {
     EXPECT_EQ(ES_OnError(p, 1705, "File access is denied.", "save", 40), error_action::go_on);
     EXPECT_EQ(ES_OnError(p, 1705, "File access is denied.", "save", 40), error_action::end_program);
     ASSERT_EQ(p.messages().size(), 2u);
-    EXPECT_EQ(p.messages()[0].kind, "yes_no");
+    EXPECT_EQ(p.messages()[0].kind, "yes_no_default_no");  // Enter goes on
     EXPECT_EQ(p.messages()[0].title, "Error !");
     EXPECT_EQ(p.messages()[0].text,
               "File access is denied. (1705), program save, line 40\nCancel a program ?");
