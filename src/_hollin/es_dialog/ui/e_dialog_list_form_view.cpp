@@ -231,14 +231,14 @@ bool e_dialog_list_form_view::eventFilter(QObject* watched, QEvent* e) {
         const QString text = k->text();
         if (text.size() != 1 || text[0].unicode() > 127) return false;
         const char typed = static_cast<char>(text[0].unicode());
-        const bool modifiers =
-            k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        // Shift only makes a capital: "S" searches like "s".
+        const bool ctrl_or_alt = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
         const bool letter_or_digit = std::isalnum(static_cast<unsigned char>(typed)) != 0;
-        if (List().editing() || modifiers || !letter_or_digit) return false;
+        if (List().editing() || ctrl_or_alt || !letter_or_digit) return false;
         if (auto request = core_->type_to_search(
                 grid_->active_column() >= 0 ? std::optional<std::size_t>(grid_->active_column())
                                             : std::nullopt,
-                modifiers, typed)) {
+                ctrl_or_alt, typed)) {
             es_child_window_guard child(context().registry);
             if (grid_search)
                 grid_search(*this, *request);
