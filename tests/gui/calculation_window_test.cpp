@@ -98,6 +98,38 @@ private slots:
                  QStringLiteral("Numora"));
     }
 
+    // Names (indented within IF blocks) and comments show whole, and at 1280
+    // pixels the five Value columns stand beside the widened expression.
+    void the_sheet_shows_whole_names_comments_and_every_value_column() {
+        start();
+        doc().Calculation.assign_lines(
+            parse_sheet_text("IF 1 > 0\n"
+                             "DISCOUNT_RATE\t5\tThe discount the supplier gives on a year\n"
+                             "ENDIF\n")
+                .lines);
+        doc().Calculation.calc_line();
+        window->resize(1280, 700);
+        QTRY_COMPARE(window->width(), 1280);
+        auto* grid = window->findChild<QTableView*>(QStringLiteral("Grid"));
+        QVERIFY(grid);
+        const QFontMetrics metrics(grid->font());
+        QAbstractItemModel& m = *grid->model();
+        for (int c :
+             {static_cast<int>(sheet_column::variable), static_cast<int>(sheet_column::comments)})
+            for (int r = 0; r < m.rowCount(); ++r) {
+                const QString text = m.index(r, c).data().toString();
+                QVERIFY2(metrics.horizontalAdvance(text) < grid->columnWidth(c), qPrintable(text));
+            }
+        QVERIFY(m.index(1, 0).data().toString().startsWith(QStringLiteral(" ")));  // indented
+        for (int c = static_cast<int>(sheet_column::value1);
+             c <= static_cast<int>(sheet_column::value5); ++c)
+            QVERIFY2(
+                grid->columnViewportPosition(c) + grid->columnWidth(c) <= grid->viewport()->width(),
+                qPrintable(QString::number(c)));
+        QVERIFY(grid->columnWidth(static_cast<int>(sheet_column::expression)) >= 159);
+        window->grab().save(QStringLiteral("/tmp/numora-sheet-1280.png"));
+    }
+
     void menu_entries_are_enabled_by_the_documents_state() {
         start();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));

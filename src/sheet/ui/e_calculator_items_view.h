@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -77,6 +78,9 @@ private:
     void refresh_buttons() override;
     void sheet_modified() override { emit modified(); }
 
+    // The widest text of the Variable and Comments columns in the rows, kept
+    // so that an edit measures only the rows it changed.
+    void measure_texts(int first_row, int last_row);
     void current_cell_changed(const QModelIndex& current);
     void restore_current();
     void open_current_editor();
@@ -93,6 +97,7 @@ private:
     sheet_grid* grid_ = nullptr;
     e_calculator_items_delegate* delegate_ = nullptr;
     QPointer<e_calculator_items_buttons> buttons_;
+    std::array<int, sheet_column_count> text_widths_{};
     subscription subscription_;
 };
 
