@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
@@ -128,6 +129,24 @@ private slots:
                 qPrintable(QString::number(c)));
         QVERIFY(grid->columnWidth(static_cast<int>(sheet_column::expression)) >= 159);
         window->grab().save(QStringLiteral("/tmp/numora-sheet-1280.png"));
+    }
+
+    // Made larger than the screen (as at a scale factor of 1.5, or left so
+    // on a larger screen), the window opens within the room of its screen.
+    void the_window_opens_within_its_screen() {
+        fx = std::make_unique<testing::document_fixture>();
+        window = std::make_unique<e_calculator_form>(fx->context());
+        QVERIFY(window->Start(std::nullopt));
+        const QRect room = window->screen()->availableGeometry();
+        window->resize(room.width() + 400, room.height() + 300);
+        window->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY2(room.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                                                        .arg(window->width())
+                                                                        .arg(window->height())
+                                                                        .arg(room.width())
+                                                                        .arg(room.height())));
+        QVERIFY(window->width() >= window->minimumWidth());
     }
 
     void menu_entries_are_enabled_by_the_documents_state() {
