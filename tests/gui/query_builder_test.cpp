@@ -189,14 +189,18 @@ private slots:
         recording_document doc(f.t.prompter, f.launcher);
         doc.Main_Table = "numora_headers";
         doc.set_session(f.t.session.get());
-        auto find = ui::make_document_find_form(f.ctx, f.t.session, nullptr, doc, "Numora");
+        auto find = ui::make_document_find_form(f.ctx, f.t.session, nullptr, doc);
         QVERIFY(find);
         // The query window is modal: it is driven while it is shown.
         bool driven = false;
         QTimer::singleShot(0, [&] {
             auto* q = qobject_cast<ui::e_query_form_view*>(QApplication::activeModalWidget());
             QVERIFY(q);
-            QCOMPARE(q->windowTitle(), QStringLiteral("Numora"));
+            // Its own caption, not the main window's.
+            QCOMPARE(q->windowTitle(), QStringLiteral("Query"));
+            // The fields' captions on the check boxes.
+            QCOMPARE(condition(*q, "PLAN")->Code_Label()->text(), QStringLiteral("Plan or report"));
+            QCOMPARE(condition(*q, "NAME")->Code_Label()->text(), QStringLiteral("Name"));
             tick(*q, "CODE");
             auto* code = static_cast<ui::e_filter_char_view*>(condition(*q, "CODE"));
             type_into(code->From_Value(), QStringLiteral("7"));
@@ -382,7 +386,7 @@ private slots:
             recording_document doc(f.t.prompter, f.launcher);
             doc.Main_Table = "numora_headers";
             doc.set_session(f.t.session.get());
-            auto find = ui::make_document_find_form(f.ctx, f.t.session, nullptr, doc, {});
+            auto find = ui::make_document_find_form(f.ctx, f.t.session, nullptr, doc);
             QVERIFY(find);
             bool driven = false;
             QTimer::singleShot(0, [&] {
