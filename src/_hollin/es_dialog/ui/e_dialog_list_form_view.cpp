@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <cctype>
@@ -272,6 +273,14 @@ void e_dialog_list_form_view::deactivated() {
 }
 
 void e_dialog_list_form_view::showEvent(QShowEvent* e) {
+    apply_columns();
+    // Wide enough for every column; the base makes it fit the screen.
+    int columns = 0;
+    for (int c = 0; c < grid_->model()->columnCount(); ++c)
+        if (!grid_->isColumnHidden(c)) columns += grid_->columnWidth(c);
+    const int wanted = columns + 2 * margin + 2 * grid_->frameWidth() +
+                       grid_->verticalScrollBar()->sizeHint().width();
+    if (wanted > width()) resize(wanted, height());
     e_dialog_form::showEvent(e);
     apply_columns();
     show_current();
