@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "sheet/line_record.h"
+#include "sheet/sheet_layout.h"
 
 namespace numora {
 
@@ -117,20 +118,17 @@ sheet_sizes compute_sheet_sizes(const sheet_size_input& in) {
     out.grid_width = in.width;
     out.drawer_top = in.height - (in.drawer_slid_up ? in.drawer_height : 3);
     out.grid_height = std::max(0, out.drawer_top);
-    const auto& w = in.column_widths;
-    int column = 0;
-    int left = 0;
-    if (in.style == 2) {
-        column = 3;  // Comments
-        left = in.width - w[6] - w[5] - w[4] - w[2] - 27;
-    } else {
-        column = 1;  // Expression
-        left = in.width - w[0] - w[2] - w[3] - 27;
-    }
-    if (left > 100) {
-        out.stretched_column = column;
-        out.stretched_width = left;
-    }
+    // Every other shown column keeps its width, the Value columns too, so
+    // that a wide window shows them all; below the style's width the
+    // column stops shrinking and the grid scrolls sideways instead.
+    const sheet_column stretched =
+        in.style == 2 ? sheet_column::comments : sheet_column::expression;
+    const auto column = static_cast<std::size_t>(stretched);
+    int left = in.width - 27;
+    for (std::size_t c = 0; c < in.column_widths.size(); ++c)
+        if (c != column) left -= in.column_widths[c];
+    out.stretched_column = static_cast<int>(column);
+    out.stretched_width = std::max(left, sheet_layout_for_style(in.style).columns[column].width);
     return out;
 }
 

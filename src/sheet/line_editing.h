@@ -80,9 +80,9 @@ struct sheet_sizes {
 
 // The sheet's layout after a resize: the grid takes the sheet's width and
 // reaches down to the drawer's top; in the calorie layout (style 2) the
-// Comments column takes what Value3, Value2, Value1 and Result leave, in every
-// other style the Expression column what Variable, Result and Comments leave;
-// less 27 either way, and only when that is more than 100.
+// Comments column, in every other style the Expression column, takes what
+// every other shown column leaves, less 27, but never less than the style's
+// width for it.
 sheet_sizes compute_sheet_sizes(const sheet_size_input& in);
 
 struct screen_rect {

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
@@ -96,6 +97,56 @@ private slots:
         QCOMPARE(doc().Cb_Style, 1);
         QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("Cb_Style"))->currentText(),
                  QStringLiteral("Numora"));
+    }
+
+    // Names (indented within IF blocks) and comments show whole, and at 1280
+    // pixels the five Value columns stand beside the widened expression.
+    void the_sheet_shows_whole_names_comments_and_every_value_column() {
+        start();
+        doc().Calculation.assign_lines(
+            parse_sheet_text("IF 1 > 0\n"
+                             "DISCOUNT_RATE\t5\tThe discount the supplier gives on a year\n"
+                             "ENDIF\n")
+                .lines);
+        doc().Calculation.calc_line();
+        window->resize(1280, 700);
+        QTRY_COMPARE(window->width(), 1280);
+        auto* grid = window->findChild<QTableView*>(QStringLiteral("Grid"));
+        QVERIFY(grid);
+        const QFontMetrics metrics(grid->font());
+        QAbstractItemModel& m = *grid->model();
+        for (int c :
+             {static_cast<int>(sheet_column::variable), static_cast<int>(sheet_column::comments)})
+            for (int r = 0; r < m.rowCount(); ++r) {
+                const QString text = m.index(r, c).data().toString();
+                QVERIFY2(metrics.horizontalAdvance(text) < grid->columnWidth(c), qPrintable(text));
+            }
+        QVERIFY(m.index(1, 0).data().toString().startsWith(QStringLiteral(" ")));  // indented
+        for (int c = static_cast<int>(sheet_column::value1);
+             c <= static_cast<int>(sheet_column::value5); ++c)
+            QVERIFY2(
+                grid->columnViewportPosition(c) + grid->columnWidth(c) <= grid->viewport()->width(),
+                qPrintable(QString::number(c)));
+        QVERIFY(grid->columnWidth(static_cast<int>(sheet_column::expression)) >= 159);
+        window->grab().save(QStringLiteral("/tmp/numora-sheet-1280.png"));
+    }
+
+    // Made larger than the screen (as at a scale factor of 1.5, or left so
+    // on a larger screen), the window opens within the room of its screen.
+    void the_window_opens_within_its_screen() {
+        fx = std::make_unique<testing::document_fixture>();
+        window = std::make_unique<e_calculator_form>(fx->context());
+        QVERIFY(window->Start(std::nullopt));
+        const QRect room = window->screen()->availableGeometry();
+        window->resize(room.width() + 400, room.height() + 300);
+        window->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY2(room.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                                                        .arg(window->width())
+                                                                        .arg(window->height())
+                                                                        .arg(room.width())
+                                                                        .arg(room.height())));
+        QVERIFY(window->width() >= window->minimumWidth());
     }
 
     void menu_entries_are_enabled_by_the_documents_state() {

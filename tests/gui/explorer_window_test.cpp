@@ -183,6 +183,39 @@ private slots:
         e->grab().save(QStringLiteral("/tmp/numora-explorer-large.png"));
     }
 
+    // The calculations' list shows the texts of Plan and Income, and every
+    // column is wide enough for its caption and its values: no "Plar",
+    // "Inco" or dates cut short.
+    void the_folder_list_shows_texts_in_columns_that_fit_them() {
+        start();
+        auto& p = *doc().Properties_Object();
+        p.choose_plan(2);
+        p.choose_income(2);
+        store("Rent", "A = 120\n");
+        e_calc_explorer_view* e = open_explorer();
+        QVERIFY(e);
+        auto* grid = e->findChild<ui::es_grid_view*>(QStringLiteral("Folder"));
+        QVERIFY(grid);
+        QAbstractItemModel& m = *grid->model();
+        QCOMPARE(m.rowCount(), 1);
+        const auto text = [&](const char* field) {
+            const auto c = grid->grid()->column_of(field);
+            return c ? m.index(0, static_cast<int>(*c)).data().toString() : QString();
+        };
+        QCOMPARE(text("PLAN"), QStringLiteral("Report"));
+        QCOMPARE(text("INCOME"), QStringLiteral("Expenses"));
+        const QFontMetrics metrics(grid->font());
+        for (int c = 0; c < m.columnCount(); ++c) {
+            const QString caption = m.headerData(c, Qt::Horizontal).toString();
+            const QString value = m.index(0, c).data().toString();
+            QVERIFY2(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c),
+                     qPrintable(caption));
+            QVERIFY2(grid->columnWidth(c) > metrics.horizontalAdvance(value),
+                     qPrintable(caption + QStringLiteral(": ") + value));
+        }
+        e->grab().save(QStringLiteral("/tmp/numora-explorer-columns.png"));
+    }
+
     void the_right_button_on_the_selected_node_shows_its_level() {
         start();
         store("Rent", "A = 120\n");

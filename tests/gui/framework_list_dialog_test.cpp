@@ -210,7 +210,14 @@ private slots:
         QCOMPARE(f.t.text_of("groups", f.plums, "NAME"), std::string("<none>"));
     }
 
+    void a_typed_letter_jumps_in_a_column_with_a_tag_and_the_header_sorts_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("small letter") << Qt::KeyboardModifiers();
+        // Regression: a capital was dropped with the Shift it was typed with.
+        QTest::newRow("capital letter") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
     void a_typed_letter_jumps_in_a_column_with_a_tag_and_the_header_sorts() {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         fixture f;
         f.t.add_lookup("groups", "         4", "Oranges");
         auto list = ui::ES_Dialog_List_RO(f.ctx, f.t.session, nullptr, "Groups", "groups");
@@ -226,14 +233,14 @@ private slots:
         // once, and closes with Enter.
         QString title;
         QString current_name;
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, list.get(), [&] {
             QWidget* search = QApplication::activeModalWidget();
             if (!search || search == list.get()) return;
             title = search->windowTitle();
             current_name = grid->model()->index(grid->currentIndex().row(), name).data().toString();
             QTest::keyClick(search->findChild<QLineEdit*>("Text"), Qt::Key_Return);
         });
-        QTest::keyClick(grid, Qt::Key_O);
+        QTest::keyClick(grid, Qt::Key_O, modifiers);
         QCOMPARE(title, QStringLiteral("Seach by first simbols"));
         QCOMPARE(current_name, QStringLiteral("Oranges"));
         QCOMPARE(list->List().order(), std::string("NAME"));

@@ -47,12 +47,6 @@ struct fixture {
     ui::es_grid_view view{&ctx};
 };
 
-// libxlsxwriter keeps widths as the spreadsheet stores them: a little wider
-// than asked, for the cell's padding.
-bool about(double written, double asked) {
-    return written >= asked && written < asked + 1;
-}
-
 }  // namespace
 
 class grid_export_test : public QObject {
@@ -64,8 +58,6 @@ private slots:
         fixture f;
         f.view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.view));
-        // The width a person gave the column in the grid is the one exported.
-        f.view.setColumnWidth(static_cast<int>(*f.grid.column_of("NAME")), 300);
         f.t.prompter.answer_yes();
         QVERIFY(f.view.load_in_excel("Calculations", "Household", "Numora"));
         QCOMPARE(f.t.prompter.lines(),
@@ -91,7 +83,9 @@ private slots:
             QVERIFY2(cell, qPrintable(ref));
             QCOMPARE(cell->value, header[c]);
             QVERIFY(cell->bold);
-            QCOMPARE(cell->font_size, 7.0);
+            // As large as the records below it.
+            QCOMPARE(cell->font_size, sheet->at("B8")->font_size);
+            QVERIFY(cell->font_size >= 10);
         }
 
         // The first record.
@@ -116,14 +110,17 @@ private slots:
         // The second record has no date: its three cells stay empty.
         QVERIFY(!sheet->at("F9") && !sheet->at("G9") && !sheet->at("H9"));
 
-        // A tenth of the grid's widths; the year and the month 7 wide.
-        const QMap<int, double> widths = {{1, 8}, {2, 30},  {3, 20}, {4, 9.6},
-                                          {5, 3}, {6, 6.4}, {7, 7},  {8, 7}};
-        for (auto it = widths.begin(); it != widths.end(); ++it)
-            QVERIFY2(about(sheet->widths.value(it.key()), it.value()),
+        // Every column is wide enough for its caption and its values, the
+        // dates for yyyy/mm/dd (a narrower one shows "####"), whatever width
+        // the grid gave it; a short one stays narrow.
+        const QMap<int, double> at_least = {{1, 4},  {2, 10}, {3, 7},  {4, 6},  {5, 4},
+                                            {6, 10}, {7, 9},  {8, 10}, {9, 19}, {12, 10}};
+        for (auto it = at_least.begin(); it != at_least.end(); ++it)
+            QVERIFY2(sheet->widths.value(it.key()) >= it.value(),
                      qPrintable(QStringLiteral("column %1: %2")
                                     .arg(it.key())
                                     .arg(sheet->widths.value(it.key()))));
+        QVERIFY(sheet->widths.value(5) < 10);
     }
 
     // A text that is no UTF-8 (from a data file another program wrote)

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "_hollin/es_app/app_context.h"
+#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_dialog/es_current_record.h"
 #include "_hollin/es_dialog/es_pform.h"
 #include "_hollin/es_dialog/ui/e_filter_condition_view.h"
@@ -188,14 +189,18 @@ private slots:
         recording_document doc(f.t.prompter, f.launcher);
         doc.Main_Table = "numora_headers";
         doc.set_session(f.t.session.get());
-        auto find = ui::make_document_find_form(f.ctx, f.t.session, nullptr, doc, "Numora");
+        auto find = ui::make_document_find_form(f.ctx, f.t.session, nullptr, doc);
         QVERIFY(find);
         // The query window is modal: it is driven while it is shown.
         bool driven = false;
         QTimer::singleShot(0, [&] {
             auto* q = qobject_cast<ui::e_query_form_view*>(QApplication::activeModalWidget());
             QVERIFY(q);
-            QCOMPARE(q->windowTitle(), QStringLiteral("Numora"));
+            // Its own caption, not the main window's.
+            QCOMPARE(q->windowTitle(), QStringLiteral("Query"));
+            // The fields' captions on the check boxes.
+            QCOMPARE(condition(*q, "PLAN")->Code_Label()->text(), QStringLiteral("Plan or report"));
+            QCOMPARE(condition(*q, "NAME")->Code_Label()->text(), QStringLiteral("Name"));
             tick(*q, "CODE");
             auto* code = static_cast<ui::e_filter_char_view*>(condition(*q, "CODE"));
             type_into(code->From_Value(), QStringLiteral("7"));
@@ -371,6 +376,68 @@ private slots:
         QVERIFY(!code->Code_Label()->isChecked());
         QCOMPARE(code->CMP_Operation()->currentText(), QStringLiteral("<>"));
         QVERIFY(!code->CMP_Operation()->isVisible());  // off in the collapsed area
+    }
+
+    // The conditions are kept in local.db: the next run of the program, with
+    // a registry and a session of its own over the same folders, shows them.
+    void the_conditions_come_back_at_the_next_start() {
+        fixture f;
+        {
+            recording_document doc(f.t.prompter, f.launcher);
+            doc.Main_Table = "numora_headers";
+            doc.set_session(f.t.session.get());
+            auto find = ui::make_document_find_form(f.ctx, f.t.session, nullptr, doc);
+            QVERIFY(find);
+            bool driven = false;
+            QTimer::singleShot(0, [&] {
+                auto* q = qobject_cast<ui::e_query_form_view*>(QApplication::activeModalWidget());
+                QVERIFY(q);
+                tick(*q, "NAME");
+                type_into(static_cast<ui::e_filter_substr_view*>(condition(*q, "NAME"))
+                              ->Control()
+                              ->text_box(),
+                          QStringLiteral("garage"));
+                tick(*q, "PLAN");
+                type_into(
+                    static_cast<ui::e_filter_numeric_view*>(condition(*q, "PLAN"))->From_Value(),
+                    QStringLiteral("2"));
+                tick(*q, "THEME");
+                auto* theme = static_cast<ui::e_filter_link_view*>(condition(*q, "THEME"));
+                type_into(theme->Control()->code_box(), QStringLiteral("7"));
+                QCOMPARE(theme->Control()->name_box()->text(), QStringLiteral("Household"));
+                tick(*q, "DATE");
+                auto* date = static_cast<ui::e_filter_date_view*>(condition(*q, "DATE"));
+                type_into(date->From_Value(), QStringLiteral("03/01/2026"));
+                QTest::mouseClick(q->view()->button("CM_Close"), Qt::LeftButton);
+                driven = true;
+            });
+            find->present();
+            QVERIFY(driven);
+            QVERIFY(find->alive());  // hidden until the program ends
+        }
+        f.t.session.reset();
+
+        program_registry registry;
+        registry.set("HOLLINSET_Path", *f.t.registry.find("HOLLINSET_Path"));
+        auto session = std::make_shared<es_data_session>(registry, f.t.prompter);
+        const app_context ctx{f.t.prompter, registry, f.clk, f.launcher, {}, nullptr};
+        auto q = ui::ES_Query(ctx, session, nullptr, "numora_headers");
+        QVERIFY(q);
+        show_and_activate(q.get());
+        auto* name = static_cast<ui::e_filter_substr_view*>(condition(*q, "NAME"));
+        QVERIFY(name->Code_Label()->isChecked());
+        QCOMPARE(name->Control()->text(), QStringLiteral("garage"));
+        auto* plan = static_cast<ui::e_filter_numeric_view*>(condition(*q, "PLAN"));
+        QVERIFY(plan->Code_Label()->isChecked());
+        QCOMPARE(plan->From_Value()->text(), QStringLiteral("2"));
+        QCOMPARE(plan->To_Value()->text(), QStringLiteral("2"));
+        auto* theme = static_cast<ui::e_filter_link_view*>(condition(*q, "THEME"));
+        QVERIFY(theme->Code_Label()->isChecked());
+        QCOMPARE(theme->Control()->name_box()->text(), QStringLiteral("Household"));
+        auto* date = static_cast<ui::e_filter_date_view*>(condition(*q, "DATE"));
+        QVERIFY(date->Code_Label()->isChecked());
+        QCOMPARE(date->From_Value()->text(), QStringLiteral("03/01/2026"));
+        QVERIFY(!condition(*q, "CODE")->Code_Label()->isChecked());
     }
 
     void looks_right_at_its_smallest_and_larger() {

@@ -86,7 +86,7 @@ private slots:
         fx->prompter().answer_next(answer::no);
         auto seen =
             testing::when_shown<ui::e_query_form_view>(window.get(), [](ui::e_query_form_view& q) {
-                QCOMPARE(q.windowTitle(), QStringLiteral("Numora. Calculation"));
+                QCOMPARE(q.windowTitle(), QStringLiteral("Query"));
                 search_name(q, QStringLiteral("rent"));
                 QCOMPARE(q.view()->grid_view()->model()->rowCount(), 1);
                 q.grab().save(QStringLiteral("/tmp/query_find.png"));

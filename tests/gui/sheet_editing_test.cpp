@@ -410,7 +410,7 @@ private slots:
         struct seen_picker {
             QString title;
             QString help;
-            int name_width = 0;
+            QString cut_name;                 // a call the name column is too narrow for
             std::vector<QColor> backgrounds;  // catalogue name, catalogue text, heading
             QString last_text;
             QString user_function;
@@ -426,7 +426,13 @@ private slots:
             seen.help = QString::fromStdString(picker->Help_Item);
             seen.expression_meanwhile = w.sheet.line(1).EXPRESSION;
             QAbstractItemModel& m = *picker->grid()->model();
-            seen.name_width = picker->grid()->columnWidth(0);
+            // Every call shows whole: its column is as wide as the widest.
+            const QFontMetrics metrics(picker->grid()->font());
+            for (int r = 0; r < m.rowCount(); ++r) {
+                const QString call = m.data(m.index(r, 0)).toString();
+                if (metrics.horizontalAdvance(call) > picker->grid()->columnWidth(0))
+                    seen.cut_name = call;
+            }
             const int max_row = row_showing(m, 0, QStringLiteral("Max(pattern, from, to)"));
             const int heading = row_showing(m, 1, QStringLiteral("User-defined functions:"));
             if (max_row < 0 || heading < 0) {
@@ -449,7 +455,7 @@ private slots:
         QCOMPARE(seen.help, QStringLiteral("Functions. Mortgage calculation sample"));
         QCOMPARE(seen.expression_meanwhile,
                  std::string("1+"));  // kept as typed while the picker is open
-        QCOMPARE(seen.name_width, 150);
+        QCOMPARE(seen.cut_name, QString());
         QCOMPARE(seen.backgrounds,
                  (std::vector<QColor>{QColor(233, 255, 255), QColor(255, 255, 233),
                                       QColor(233, 255, 233)}));

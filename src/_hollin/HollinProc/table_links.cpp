@@ -2,6 +2,7 @@
 #include "_hollin/HollinProc/table_links.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "_hollin/HollinProc/folders.h"
@@ -170,6 +171,19 @@ std::optional<std::vector<field_caption_row>> load_fields_dictionary(const fs::p
     if (!rows) return std::nullopt;
     std::vector<field_caption_row> out;
     for (auto& r : *rows) out.push_back({r[0], r[1], r[2]});
+    return out;
+}
+
+std::optional<std::vector<field_choice_row>> load_field_choices(const fs::path& file) {
+    auto rows = read_tsv(file, {"TABLE", "COLUMN", "VALUE", "TEXT"});
+    if (!rows) return std::nullopt;
+    std::vector<field_choice_row> out;
+    for (auto& r : *rows) {
+        char* end = nullptr;
+        const double v = std::strtod(r[2].c_str(), &end);
+        if (r[2].empty() || *end != '\0') continue;
+        out.push_back({r[0], r[1], v, r[3]});
+    }
     return out;
 }
 

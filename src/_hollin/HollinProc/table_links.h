@@ -44,10 +44,20 @@ struct field_caption_row {
     std::string NAME;
 };
 
+// One text of a coded field: the column COLUMN of the table TABLE that
+// holds the number VALUE is shown, and exported, as TEXT.
+struct field_choice_row {
+    std::string TABLE;
+    std::string COLUMN;
+    double VALUE = 0;
+    std::string TEXT;
+};
+
 // File names of the program's own tables, tab-separated with a header row.
 inline constexpr const char* links_file_name = "links.tsv";
 inline constexpr const char* index_list_file_name = "CDXTags.tsv";
 inline constexpr const char* fields_file_name = "fields.tsv";
+inline constexpr const char* choices_file_name = "choices.tsv";
 
 // A program table is taken from the working folder when it is there,
 // otherwise from the data files beside the program. Nothing when neither
@@ -61,6 +71,8 @@ std::optional<std::vector<link_row>> load_links(const std::filesystem::path& fil
 std::optional<std::vector<index_tag_row>> load_index_list(const std::filesystem::path& file);
 std::optional<std::vector<field_caption_row>> load_fields_dictionary(
     const std::filesystem::path& file);
+// Rows whose VALUE is no number are passed over.
+std::optional<std::vector<field_choice_row>> load_field_choices(const std::filesystem::path& file);
 
 // The trimmed caption of TABLE.COLUMN in the dictionary of fields; nothing
 // when it has none (or only an empty one).

@@ -34,10 +34,10 @@ bool e_dialog_list_form::Init(std::string_view caption, std::string_view alias,
 }
 
 std::optional<e_dialog_list_form::search_request> e_dialog_list_form::type_to_search(
-    std::optional<std::size_t> active_column, bool modifiers, char typed) {
+    std::optional<std::size_t> active_column, bool ctrl_or_alt, char typed) {
     const bool letter_or_digit = (typed >= 'a' && typed <= 'z') || (typed >= 'A' && typed <= 'Z') ||
                                  (typed >= '0' && typed <= '9');
-    if (!active_column || modifiers || list_->editing() || !letter_or_digit) return std::nullopt;
+    if (!active_column || ctrl_or_alt || list_->editing() || !letter_or_digit) return std::nullopt;
     if (*active_column >= list_->columns().size()) return std::nullopt;
     const e_list_column& c = list_->columns()[*active_column];
     const bool text = c.type == field_type::character || c.type == field_type::memo;

@@ -55,12 +55,12 @@ public:
         char typed = 0;   // the first character of the search text
         std::string key;  // the list's key field
     };
-    // A letter or digit typed into the browsed list, without Shift, Ctrl or
-    // Alt, on a text column whose field has an index tag of the same name:
-    // orders the list by that tag and asks for the search. Nothing for any
-    // other key, which then goes on to the window.
+    // A letter (small or capital) or digit typed into the browsed list,
+    // without Ctrl or Alt, on a text column whose field has an index tag of
+    // the same name: orders the list by that tag and asks for the search.
+    // Nothing for any other key, which then goes on to the window.
     std::optional<search_request> type_to_search(std::optional<std::size_t> active_column,
-                                                 bool modifiers, char typed);
+                                                 bool ctrl_or_alt, char typed);
 
     // False while the child-window flag is raised.
     bool closes_on_deactivation() const;

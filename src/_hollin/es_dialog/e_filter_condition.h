@@ -54,7 +54,10 @@ public:
     char Type = 'C';    // C text, N number, L logical, D date, M memo
     int Lenght = 0;     // the field's width
     int Decimal = 0;
-    std::string Caption;    // the field's name, on the check box and in the words
+    std::string Caption;  // the field's name, in the words
+    // On the check box: the field's caption in the dictionary of fields, or
+    // its name when it has none there.
+    std::string Label;
     std::string InputMask;  // "XXX" for a text of 3, "9999.99" for numeric(7,2)
     bool On = false;        // the check box Code_Label is ticked
     operation CMP_Operation = operation::equal;

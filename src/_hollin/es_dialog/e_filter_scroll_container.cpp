@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_dialog/e_filter_scroll_container.h"
 
+#include "_hollin/HollinProc/table_links.h"
 #include "_hollin/es_dialog/e_filter_char.h"
 #include "_hollin/es_dialog/e_filter_code.h"
 #include "_hollin/es_dialog/e_filter_date.h"
@@ -114,9 +115,15 @@ bool e_filter_scroll_container::build_conditions(es_form_data& form, std::string
     auto specs = Get_Fields_From_Table_Structure(form, request);
     widths_.clear();
     if (!specs) return false;
+    std::vector<field_caption_row> captions;
+    if (auto file = find_program_table(fields_file_name, session.registry()))
+        if (auto rows = load_fields_dictionary(*file)) captions = std::move(*rows);
     conditions_.clear();
     for (const field_control_spec& s : *specs)
-        if (auto c = make_condition(s)) conditions_.push_back(std::move(c));
+        if (auto c = make_condition(s)) {
+            c->Label = find_field_caption(captions, request.table, c->Field).value_or(c->Caption);
+            conditions_.push_back(std::move(c));
+        }
     return true;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/es_control_rules.h"
 
+#include <algorithm>
+
 #include "platform/tablestore/field_types.h"
 #include "platform/text.h"
 
@@ -38,6 +40,14 @@ std::vector<int> bottom_row_lefts(int width, const std::vector<int>& button_widt
             lefts.push_back(i * share + (share - button_widths[static_cast<std::size_t>(i)]) / 2);
     }
     return lefts;
+}
+
+window_box fit_on_screen(window_box window, const window_box& room) {
+    window.width = std::min(window.width, room.width);
+    window.height = std::min(window.height, room.height);
+    window.left = std::clamp(window.left, room.left, room.left + room.width - window.width);
+    window.top = std::clamp(window.top, room.top, room.top + room.height - window.height);
+    return window;
 }
 
 }  // namespace numora

@@ -30,4 +30,18 @@ bool is_right_aligned(std::string_view code, int width);
 // than a share, packed from the left edge one "Ok" width apart.
 std::vector<int> bottom_row_lefts(int width, const std::vector<int>& button_widths);
 
+// A window's place and size on the desktop, its frame included.
+struct window_box {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const window_box&, const window_box&) = default;
+};
+
+// The window within the room of the screen it opens on (the screen less its
+// panels): no wider or higher than the room, and moved in so that no edge
+// lies outside it. A window that fits stays as it is.
+window_box fit_on_screen(window_box window, const window_box& room);
+
 }  // namespace numora

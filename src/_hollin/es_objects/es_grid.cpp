@@ -121,9 +121,13 @@ void es_grid::build_columns(const std::vector<std::string>& left_out, const std:
         if (!links.empty()) system_links = read_system_links(form_);
     }
     std::vector<field_caption_row> captions;
-    if (!table.empty())
+    std::vector<field_choice_row> choices;
+    if (!table.empty()) {
         if (auto file = find_program_table(fields_file_name, session().registry()))
             if (auto rows = load_fields_dictionary(*file)) captions = std::move(*rows);
+        if (auto file = find_program_table(choices_file_name, session().registry()))
+            if (auto rows = load_field_choices(*file)) choices = std::move(*rows);
+    }
 
     for (const field_def& f : info_->fields) {
         const std::string field = to_upper_ascii(f.name);
@@ -144,6 +148,10 @@ void es_grid::build_columns(const std::vector<std::string>& left_out, const std:
             c.caption = *caption;
             c.tooltip = *caption;
         }
+        if (!c.linked && (f.type == field_type::numeric || f.type == field_type::integer))
+            for (const field_choice_row& r : choices)
+                if (same_name(trimmed(r.TABLE), table) && same_name(trimmed(r.COLUMN), field))
+                    c.choices.emplace_back(r.VALUE, trimmed(r.TEXT));
         columns_.push_back(std::move(c));
     }
 }
@@ -259,6 +267,8 @@ std::string es_grid::cell_text(std::size_t row, std::size_t column) const {
             return t;
         }
         case value_kind::number: {
+            for (const auto& [number, text] : c.choices)
+                if (number == v.number) return text;
             char buf[64];
             std::snprintf(buf, sizeof buf, "%.*f", c.decimals, v.number);
             return E_TruncZero(buf, 0);

@@ -60,6 +60,9 @@ struct es_grid_column {
     bool linked = false;
     std::string lookup_alias;
     std::string lookup_key;
+    // A coded field (the program's table of choices has rows for it): each
+    // stored number is shown, found and exported as its text.
+    std::vector<std::pair<double, std::string>> choices;
     // A column of buttons: it shows no value and is never exported.
     bool command_button = false;
     // The display position, from 1; 0 keeps the column's place in the
@@ -152,8 +155,8 @@ public:
     const std::vector<tablestore::row>& rows() const { return rows_; }
     value cell_value(std::size_t row, std::size_t column) const;
     // What a cell shows: texts without trailing blanks, numbers without
-    // trailing zeros, dates as yyyy/mm/dd, logicals as .T. and .F., linked
-    // fields as code and name.
+    // trailing zeros (the text of a coded field's number), dates as
+    // yyyy/mm/dd, logicals as .T. and .F., linked fields as code and name.
     std::string cell_text(std::size_t row, std::size_t column) const;
 
     // The row of the alias's current record; none at the end of the table.

@@ -30,8 +30,9 @@ struct exported_column {
 };
 
 export_kind kind_of(const es_grid_column& c) {
-    // A column that shows no field of the record source exports its text.
-    if (!c.shows_field()) return export_kind::text;
+    // A column that shows no field of the record source, or the text of a
+    // coded field, exports the text it shows.
+    if (!c.shows_field() || !c.choices.empty()) return export_kind::text;
     switch (c.type) {
         case field_type::numeric:
         case field_type::integer:
@@ -68,7 +69,7 @@ void add_record(office::worksheet& sheet, std::size_t at, const es_grid& grid, s
         const value v = grid.cell_value(row, e.column);
         switch (e.kind) {
             case export_kind::text:
-                if (!c.shows_field()) {
+                if (!c.shows_field() || !c.choices.empty()) {
                     sheet.at(at, out) = text_cell(grid.cell_text(row, e.column));
                 } else if (c.right_aligned) {
                     cell code = text_cell(trimmed(v.is_text() ? v.text : std::string()));
@@ -119,20 +120,14 @@ std::optional<office::worksheet> es_grid_worksheet(es_grid& grid, prompter& mess
         if (!grid.columns()[i].command_button) columns.push_back({i, kind_of(grid.columns()[i])});
 
     office::worksheet sheet;
-    // The header row: the captions, and the widths of the grid's columns in
-    // the spreadsheet's units (a tenth of the grid's).
+    // The header row: the captions, bold in the size of the records.
     for (const exported_column& e : columns) {
         const es_grid_column& c = grid.columns()[e.column];
         const std::size_t at = sheet.rows.empty() ? 0 : sheet.rows[0].size();
-        sheet.at(0, at) = cell::of_text(c.caption, cell_font::small_bold);
-        sheet.column_widths.resize(at + 1);
-        sheet.column_widths[at] = c.width / 10.0;
+        sheet.at(0, at) = cell::of_text(c.caption, cell_font::bold);
         if (e.kind == export_kind::date || e.kind == export_kind::datetime) {
-            sheet.at(0, at + 1) = cell::of_text("Year. " + c.caption, cell_font::small_bold);
-            sheet.at(0, at + 2) = cell::of_text("Month. " + c.caption, cell_font::small_bold);
-            sheet.column_widths.resize(at + 3);
-            sheet.column_widths[at + 1] = 7;
-            sheet.column_widths[at + 2] = 7;
+            sheet.at(0, at + 1) = cell::of_text("Year. " + c.caption, cell_font::bold);
+            sheet.at(0, at + 2) = cell::of_text("Month. " + c.caption, cell_font::bold);
         }
     }
 
@@ -155,6 +150,8 @@ std::optional<office::worksheet> es_grid_worksheet(es_grid& grid, prompter& mess
         messages.progress_close();
     else
         messages.hide_passing();
+    // Every caption and value shows whole; dates never turn into "####".
+    sheet.column_widths = office::fitting_column_widths(sheet, 0);
 
     // Each caption goes above what is there, followed by an empty row.
     for (const std::string* caption : {&options.caption, &options.caption1, &options.caption2}) {

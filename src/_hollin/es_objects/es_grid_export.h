@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // load_in_excel: the grid's columns copied, record by record, into a
 // workbook that the desktop's spreadsheet program opens. Row 1 holds the
-// columns' captions (bold, size 7), the records follow; a date column
+// columns' captions (bold), the records follow, each column as wide as its
+// widest caption or value; a date column
 // becomes three sheet columns, the date, "Year. {caption}" and
 // "Month. {caption}". Up to three captions stand above, each followed by an
 // empty row, the last given at the top.
@@ -45,8 +46,8 @@ std::optional<office::worksheet> es_grid_worksheet(es_grid& grid, prompter& mess
 
 // The whole export: the worksheet written to excel_export.xlsx (through a
 // temporary name) and handed to the desktop's spreadsheet program. False
-// when nothing was exported; "Excel not installed or working with errors !"
-// ("Could not call Excel !") when the desktop could not open it.
+// when nothing was exported; a warning ("Could not call Excel !") that says
+// where the workbook lies when the desktop could not open it.
 bool load_in_excel(es_grid& grid, desktop_launcher& desktop, const es_export_options& options = {});
 
 }  // namespace numora

@@ -248,7 +248,7 @@ void e_calculator_form::show_fallback_list(es_doc_main_container& document,
 
 std::unique_ptr<find_form> e_calculator_form::make_find_form(es_doc_main_container& document) {
     // Kept hidden between uses.
-    return make_document_find_form(context(), form_data().session_ptr(), this, document, caption());
+    return make_document_find_form(context(), form_data().session_ptr(), this, document);
 }
 
 void e_calculator_form::style_applied(int style) {

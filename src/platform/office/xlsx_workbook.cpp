@@ -5,7 +5,10 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <system_error>
 #include <tuple>
@@ -59,10 +62,9 @@ public:
         auto it = made_.find(key);
         if (it != made_.end()) return it->second;
         lxw_format* f = workbook_add_format(wb_);
-        if (c.font != cell_font::normal) format_set_bold(f);
-        if (c.font == cell_font::small_bold) format_set_font_size(f, 7);
-        if (c.kind == cell_kind::date) format_set_num_format(f, "yyyy/mm/dd");
-        if (c.kind == cell_kind::datetime) format_set_num_format(f, "yyyy/mm/dd hh:mm:ss");
+        if (c.font == cell_font::bold) format_set_bold(f);
+        if (c.kind == cell_kind::date) format_set_num_format(f, date_format);
+        if (c.kind == cell_kind::datetime) format_set_num_format(f, datetime_format);
         if (c.right_aligned) format_set_align(f, LXW_ALIGN_RIGHT);
         made_.emplace(key, f);
         return f;
@@ -108,6 +110,13 @@ lxw_error write_cell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t col, const cell& 
     return LXW_NO_ERROR;
 }
 
+std::size_t code_points(const std::string& s) {
+    std::size_t n = 0;
+    for (unsigned char ch : s)
+        if ((ch & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 fs::path temporary_beside(const fs::path& file) {
     static std::atomic<unsigned> counter{0};
     return file.parent_path() / ("." + file.filename().string() + "." + std::to_string(::getpid()) +
@@ -115,6 +124,49 @@ fs::path temporary_beside(const fs::path& file) {
 }
 
 }  // namespace
+
+double shown_width(const cell& c) {
+    double characters = 0;
+    switch (c.kind) {
+        case cell_kind::blank:
+            break;
+        case cell_kind::text:
+            characters = static_cast<double>(code_points(fitting_text(c.text)));
+            break;
+        case cell_kind::number: {
+            // The general format shows up to eleven characters.
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.10g", c.number);
+            characters = std::min<double>(static_cast<double>(std::strlen(buf)), 11);
+            break;
+        }
+        case cell_kind::logical:
+            characters = c.logical ? 4 : 5;  // TRUE, FALSE
+            break;
+        case cell_kind::date:
+        case cell_kind::datetime:
+            characters = static_cast<double>(
+                std::strlen(c.kind == cell_kind::date ? date_format : datetime_format));
+            break;
+    }
+    // Bold letters are about a tenth wider.
+    return c.font == cell_font::bold ? characters * 1.1 : characters;
+}
+
+std::vector<double> fitting_column_widths(const worksheet& sheet, std::size_t from_row,
+                                          double widest) {
+    // Room for the cell's padding and the digits' width above the average.
+    constexpr double padding = 2;
+    std::vector<double> widths;
+    for (std::size_t r = from_row; r < sheet.rows.size(); ++r) {
+        const auto& row = sheet.rows[r];
+        if (widths.size() < row.size()) widths.resize(row.size(), 0);
+        for (std::size_t c = 0; c < row.size(); ++c)
+            if (row[c].kind != cell_kind::blank)
+                widths[c] = std::max(widths[c], std::min(shown_width(row[c]) + padding, widest));
+    }
+    return widths;
+}
 
 std::string write_xlsx(const worksheet& sheet, const fs::path& file) {
     if (sheet.rows.size() > LXW_ROW_MAX) return "The sheet has more rows than a workbook holds.";

@@ -15,8 +15,8 @@
 namespace numora::office {
 
 enum class cell_kind { blank, text, number, logical, date, datetime };
-// small_bold: bold in size 7, the header row of an exported grid.
-enum class cell_font { normal, bold, small_bold };
+// Bold keeps the size of the body text.
+enum class cell_font { normal, bold };
 
 struct cell {
     cell_kind kind = cell_kind::blank;
@@ -83,6 +83,20 @@ struct worksheet {
 // The most characters a cell of the spreadsheet holds; a longer text is cut
 // there.
 inline constexpr std::size_t max_cell_characters = 32767;
+
+// The formats the workbook shows dates and date-times in.
+inline constexpr const char* date_format = "yyyy/mm/dd";
+inline constexpr const char* datetime_format = "yyyy/mm/dd hh:mm:ss";
+
+// About how many characters of the body font the spreadsheet needs to show
+// the cell whole: dates in their format, numbers in the general format.
+double shown_width(const cell& c);
+
+// Widths to show every cell from the row on whole, each column at least
+// its header wide and at most `widest` (a long text wraps past it in the
+// spreadsheet's own way: it runs over into empty cells beside it).
+std::vector<double> fitting_column_widths(const worksheet& sheet, std::size_t from_row,
+                                          double widest = 60);
 
 // Writes the sheet as the only worksheet of an .xlsx workbook: first to a
 // temporary name beside the file, then renamed over it, so that a crash

@@ -29,14 +29,9 @@ std::unique_ptr<e_dialog_list_form_view> e_calc_functions::make(
     e_dialog_list_readonly& list = picker->List();
     const auto name = list.column_of("NAME");
     const auto comments = list.column_of("COMMENTS");
-    if (name) {
-        list.column(*name).width = 150;
-        list.column(*name).caption = "Function";
-    }
-    if (comments) {
-        list.column(*comments).width = 380;
-        list.column(*comments).caption = "Description";
-    }
+    // The grid sizes the columns to the calls and descriptions they show.
+    if (name) list.column(*name).caption = "Function";
+    if (comments) list.column(*comments).caption = "Description";
     list.background_rule = [name](const tablestore::row& r,
                                   std::size_t column) -> std::optional<rgb_colour> {
         if (std::string_view(trim_trailing(r.text("NAME"))).empty()) return heading_background;

@@ -150,6 +150,27 @@ e_calculator_items_view::e_calculator_items_view(e_calculator_items& sheet,
 
     connect(model_.get(), &QAbstractItemModel::modelReset, this,
             &e_calculator_items_view::restore_current);
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
+        text_widths_.fill(0);
+        measure_texts(0, model_->rowCount() - 1);
+        check_sizes();
+    });
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                measure_texts(first, last);
+                check_sizes();
+            });
+    connect(model_.get(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                // A recalculation changes the results only: nothing to measure.
+                const auto covers = [&](sheet_column c) {
+                    return from.column() <= static_cast<int>(c) &&
+                           static_cast<int>(c) <= to.column();
+                };
+                if (!covers(sheet_column::variable) && !covers(sheet_column::comments)) return;
+                measure_texts(from.row(), to.row());
+                check_sizes();
+            });
 
     buttons_ = new e_calculator_items_buttons(*this);
 
@@ -259,7 +280,32 @@ void e_calculator_items_view::show_function_picker() {
 
 // --- sizes ------------------------------------------------------------------------------
 
+void e_calculator_items_view::measure_texts(int first_row, int last_row) {
+    const QFontMetrics metrics(grid_->font());
+    // The cell's margins and the room an editor's frame takes.
+    constexpr int padding = 16;
+    for (sheet_column c : {sheet_column::variable, sheet_column::comments}) {
+        int& widest = text_widths_[static_cast<std::size_t>(c)];
+        for (int r = std::max(first_row, 0); r <= last_row && r < model_->rowCount(); ++r) {
+            const QString text = model_->index(r, static_cast<int>(c)).data().toString();
+            if (!text.isEmpty())
+                widest = std::max(widest, metrics.horizontalAdvance(text) + padding);
+        }
+    }
+}
+
 void e_calculator_items_view::check_sizes() {
+    // Names (indented within IF blocks) and comments show whole: their
+    // columns are at least the style's width, their caption and their
+    // widest text.
+    for (sheet_column c : {sheet_column::variable, sheet_column::comments}) {
+        const int column = static_cast<int>(c);
+        const sheet_column_layout& l = model_->layout()[c];
+        if (l.hidden || grid_->isColumnHidden(column)) continue;
+        const int wanted = std::max({l.width, grid_->horizontalHeader()->sectionSizeHint(column),
+                                     text_widths_[static_cast<std::size_t>(column)]});
+        if (grid_->columnWidth(column) != wanted) grid_->setColumnWidth(column, wanted);
+    }
     sheet_size_input in;
     in.width = width();
     in.height = height();

@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -116,6 +117,9 @@ private:
     void refresh_buttons() override;
     void sheet_modified() override { emit modified(); }
 
+    // The widest text of the Variable and Comments columns in the rows, kept
+    // so that an edit measures only the rows it changed.
+    void measure_texts(int first_row, int last_row);
     void current_cell_changed(const QModelIndex& current);
     void restore_current();
     void open_current_editor();
@@ -135,6 +139,7 @@ private:
     // Where a selection of several lines began; -1 when there is none.
     int anchor_ = -1;
     bool extending_ = false;
+    std::array<int, sheet_column_count> text_widths_{};
     subscription subscription_;
 };
 

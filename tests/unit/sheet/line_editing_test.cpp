@@ -701,21 +701,31 @@ constexpr std::array<int, 9> calorie_widths{0, 0, 125, 75, 75, 75, 75, 0, 0};
 INSTANTIATE_TEST_SUITE_P(
     LineEditing, Sizes,
     ::testing::Values(
-        size_case{"DefaultWidensExpression",
-                  {800, 400, 0, false, 1, default_widths},
-                  {800, 397, 397, 1, 499}},
+        // The Value columns keep their widths beside the widened expression:
+        // at 1280 pixels every column shows.
+        size_case{"WideShowsTheValueColumns",
+                  {1280, 400, 0, false, 1, default_widths},
+                  {1280, 397, 397, 1, 604}},
         size_case{
-            "UserStylesToo", {800, 400, 0, false, 4, default_widths}, {800, 397, 397, 1, 499}},
+            "UserStylesToo", {1280, 400, 0, false, 4, default_widths}, {1280, 397, 397, 1, 604}},
         size_case{"CalorieWidensComments",
                   {800, 400, 0, false, 2, calorie_widths},
                   {800, 397, 397, 3, 423}},
-        size_case{"DrawerSlidUp", {800, 400, 60, true, 1, default_widths}, {800, 340, 340, 1, 499}},
         size_case{
-            "DrawerSlidDown", {800, 400, 60, false, 1, default_widths}, {800, 397, 397, 1, 499}},
+            "DrawerSlidUp", {1280, 400, 60, true, 1, default_widths}, {1280, 340, 340, 1, 604}},
         size_case{
-            "NarrowKeepsTheWidth", {401, 300, 0, false, 1, default_widths}, {401, 297, 297, -1, 0}},
-        size_case{
-            "JustOverAHundred", {402, 300, 0, false, 1, default_widths}, {402, 297, 297, 1, 101}}),
+            "DrawerSlidDown", {1280, 400, 60, false, 1, default_widths}, {1280, 397, 397, 1, 604}},
+        // Narrower, the column keeps the style's width and the grid scrolls.
+        size_case{"NarrowKeepsTheStylesWidth",
+                  {800, 300, 0, false, 1, default_widths},
+                  {800, 297, 297, 1, 159}},
+        size_case{"CalorieNarrowKeepsTheStylesWidth",
+                  {300, 300, 0, false, 2, calorie_widths},
+                  {300, 297, 297, 3, 75}},
+        // Wider names or comments take their room from the expression.
+        size_case{"WiderNamesNarrowTheExpression",
+                  {1280, 400, 0, false, 1, {200, 159, 125, 75, 75, 75, 75, 75, 75}},
+                  {1280, 397, 397, 1, 478}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListDialogPlace, CentredOnTheWindowWhenSmallerThanTheSheet) {

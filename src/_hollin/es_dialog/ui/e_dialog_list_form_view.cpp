@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <cctype>
@@ -231,14 +232,14 @@ bool e_dialog_list_form_view::eventFilter(QObject* watched, QEvent* e) {
         const QString text = k->text();
         if (text.size() != 1 || text[0].unicode() > 127) return false;
         const char typed = static_cast<char>(text[0].unicode());
-        const bool modifiers =
-            k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        // Shift only makes a capital: "S" searches like "s".
+        const bool ctrl_or_alt = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
         const bool letter_or_digit = std::isalnum(static_cast<unsigned char>(typed)) != 0;
-        if (List().editing() || modifiers || !letter_or_digit) return false;
+        if (List().editing() || ctrl_or_alt || !letter_or_digit) return false;
         if (auto request = core_->type_to_search(
                 grid_->active_column() >= 0 ? std::optional<std::size_t>(grid_->active_column())
                                             : std::nullopt,
-                modifiers, typed)) {
+                ctrl_or_alt, typed)) {
             es_child_window_guard child(context().registry);
             if (grid_search)
                 grid_search(*this, *request);
@@ -272,6 +273,14 @@ void e_dialog_list_form_view::deactivated() {
 }
 
 void e_dialog_list_form_view::showEvent(QShowEvent* e) {
+    apply_columns();
+    // Wide enough for every column; the base makes it fit the screen.
+    int columns = 0;
+    for (int c = 0; c < grid_->model()->columnCount(); ++c)
+        if (!grid_->isColumnHidden(c)) columns += grid_->columnWidth(c);
+    const int wanted = columns + 2 * margin + 2 * grid_->frameWidth() +
+                       grid_->verticalScrollBar()->sizeHint().width();
+    if (wanted > width()) resize(wanted, height());
     e_dialog_form::showEvent(e);
     apply_columns();
     show_current();

@@ -81,9 +81,10 @@ e_filter_condition_view::e_filter_condition_view(e_filter_condition& condition, 
     first_row_ = new QHBoxLayout;
     first_row_->setSpacing(spacing);
 
-    check_ = new es_checkbox(to_qstring(condition.Caption), this);
+    check_ = new es_checkbox(
+        to_qstring(condition.Label.empty() ? condition.Caption : condition.Label), this);
     check_->setObjectName(QStringLiteral("Code_Label"));
-    check_->setToolTip(tr("Search by %1").arg(to_qstring(condition.Caption)));
+    check_->setToolTip(tr("Search by %1").arg(check_->text()));
     rows_->addWidget(check_, 0, 0);
 
     operation_ = new es_combobox(this);
@@ -439,6 +440,11 @@ e_filter_substr_view::e_filter_substr_view(e_filter_substr& condition, QWidget* 
     : e_filter_condition_view(condition, parent), substr_(condition) {
     editor_ = new e_get_substr_view(this);
     editor_->setObjectName(QStringLiteral("Control"));
+    // One line of text: the box scrolls with the caret, not with arrows that
+    // look like a spinner's.
+    editor_->text_box()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_->text_box()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_->text_box()->setLineWrapMode(QPlainTextEdit::NoWrap);
     const int h = editor_->height();
     editor_->setFixedSize(box_width(editor_, std::min(std::max(condition.Lenght, 16), 32)) + h, h);
     add_value(editor_);

@@ -138,10 +138,9 @@ private:
 
 std::unique_ptr<find_form> make_document_find_form(const app_context& context,
                                                    std::shared_ptr<es_data_session> session,
-                                                   QWidget* window, es_doc_main_container& document,
-                                                   std::string_view caption) {
-    auto form =
-        ES_Query(context, std::move(session), window, document.Main_Table, document.View, caption);
+                                                   QWidget* window,
+                                                   es_doc_main_container& document) {
+    auto form = ES_Query(context, std::move(session), window, document.Main_Table, document.View);
     if (!form) return nullptr;
     form->Query().PForm = &document;
     form->Query().Save = true;

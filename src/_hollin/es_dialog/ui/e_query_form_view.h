@@ -76,13 +76,14 @@ std::unique_ptr<e_query_form_view> ES_Query(const app_context& context,
                                             filter_groups extra_filter = {});
 
 // "Find..." of a document: the query window over the document's Main_Table
-// with its View as the result and the window's caption, kept hidden between
-// uses; a choice loads the document through its Set_Found. Nothing when the
-// table cannot be opened.
+// with its View as the result, kept hidden between uses; a choice loads the
+// document through its Set_Found. It keeps its own caption "Query": the
+// document's window caption would make it look like a second main window.
+// Nothing when the table cannot be opened.
 std::unique_ptr<find_form> make_document_find_form(const app_context& context,
                                                    std::shared_ptr<es_data_session> session,
-                                                   QWidget* window, es_doc_main_container& document,
-                                                   std::string_view caption);
+                                                   QWidget* window,
+                                                   es_doc_main_container& document);
 
 // "Find" of a lookup control: the query window over its lookup table, with
 // its View as the result and its select caption; a choice fills the control.

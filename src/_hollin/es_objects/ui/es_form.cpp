@@ -3,11 +3,14 @@
 
 #include <QCloseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <vector>
 
 #include "_hollin/HollinProc/es_local_prefs.h"
 #include "_hollin/es_app/help.h"
+#include "_hollin/es_objects/es_control_rules.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "platform/desktop/ui/qt_text.h"
 
@@ -93,6 +96,40 @@ template <class Base>
 void es_form_window<Base>::closeEvent(QCloseEvent* e) {
     Base::closeEvent(e);
     if (e->isAccepted() && release_on_close_) Destroy();
+}
+
+template <class Base>
+void es_form_window<Base>::showEvent(QShowEvent* e) {
+    fit_to_screen(this);
+    Base::showEvent(e);
+}
+
+template <class Base>
+void es_form_window<Base>::fit_to_screen(QWidget* w) {
+    if (!w->isWindow() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    const QScreen* screen = w->screen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const QRect inner = w->geometry();
+    QRect frame = w->frameGeometry();
+    QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                     frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    if (margins.isNull()) {
+        // Not framed by the window manager yet: room for a title bar and borders.
+        constexpr int border = 4;
+        const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+        margins = QMargins(border, title + border, border, border);
+        frame = inner.marginsAdded(margins);
+    }
+    const window_box was{frame.x(), frame.y(), frame.width(), frame.height()};
+    const window_box fitted = fit_on_screen(was, {room.x(), room.y(), room.width(), room.height()});
+    if (fitted.width != was.width || fitted.height != was.height)
+        w->resize(fitted.width - margins.left() - margins.right(),
+                  fitted.height - margins.top() - margins.bottom());
+    // Where the window manager places a window is its own affair; a place
+    // the program gave is kept on the screen.
+    if (w->testAttribute(Qt::WA_Moved) && (fitted.left != was.left || fitted.top != was.top))
+        w->move(fitted.left, fitted.top);
 }
 
 template <class Base>

@@ -140,6 +140,9 @@ protected:
         Check_sizes();
     }
     void closeEvent(QCloseEvent* e) override;
+    // A window fits the screen it opens on, whatever size it was made or
+    // left with.
+    void showEvent(QShowEvent* e) override;
 
     // A window that is only hidden between uses (the properties dialog)
     // turns this off and is released when it is destroyed.
@@ -148,6 +151,7 @@ protected:
 private:
     static void install_help_key(QWidget* w);
     static void delete_children(QWidget* w);
+    static void fit_to_screen(QWidget* w);
 };
 
 class es_form_widget : public es_form_window<QWidget> {

@@ -68,7 +68,8 @@ QVariant es_grid_model::data(const QModelIndex& index, int role) const {
             if (auto b = grid_.background(row, column)) return QBrush(colour(*b));
             return {};
         case Qt::TextAlignmentRole:
-            if ((is_number_field(c.type) || c.right_aligned) && !c.linked)
+            // A coded field shows a text, where a number shows a figure.
+            if ((is_number_field(c.type) || c.right_aligned) && !c.linked && c.choices.empty())
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             if (logical) return QVariant::fromValue(Qt::AlignCenter);
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/ui/es_grid_search_view.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -74,7 +75,10 @@ es_grid_search_view::es_grid_search_view(const app_context& context, es_grid_vie
             search();
         });
     }
-    text_->setMinimumWidth(text_->fontMetrics().averageCharWidth() * 36);
+    // Wide enough for the caption beside the title bar's buttons, too.
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    text_->setMinimumWidth(std::max(text_->fontMetrics().averageCharWidth() * 36,
+                                    title.horizontalAdvance(windowTitle()) + 100));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     text_->installEventFilter(this);
     connect(text_, &QLineEdit::textChanged, this, [this] { search(); });

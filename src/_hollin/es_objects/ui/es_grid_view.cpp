@@ -118,7 +118,7 @@ void es_grid_view::apply_columns() {
     if (!grid_ || !model_) return;
     const auto& columns = grid_->columns();
     for (std::size_t i = 0; i < columns.size(); ++i)
-        setColumnWidth(static_cast<int>(i), std::max(columns[i].width, 20));
+        setColumnWidth(static_cast<int>(i), fitting_width(static_cast<int>(i)));
     // Columns placed by the caller keep their places.
     for (std::size_t i : grid_->display_order()) {
         const int logical = static_cast<int>(i);
@@ -128,6 +128,28 @@ void es_grid_view::apply_columns() {
     }
     if (!columns.empty())
         emit model_->headerDataChanged(Qt::Horizontal, 0, static_cast<int>(columns.size()) - 1);
+}
+
+int es_grid_view::fitting_width(int column) const {
+    const es_grid_column& c = grid_->columns()[static_cast<std::size_t>(column)];
+    // A very long text is cut rather than pushing every other column away.
+    const int widest = fontMetrics().averageCharWidth() * 100;
+    const int caption = header_->sectionSizeHint(column);
+    // Without records the field's own width keeps a place for them. The
+    // rows are measured whether they are scrolled into view or not, up to a
+    // thousand of them, so that the width does not depend on the scrolling.
+    int content = c.width;
+    if (const int rows = std::min(model_->rowCount(), 1000); rows > 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        content = 0;
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex i = model_->index(r, column);
+            content = std::max(content, itemDelegateForIndex(i)->sizeHint(option, i).width());
+        }
+        if (showGrid()) ++content;
+    }
+    return std::max({caption, std::min(content, widest), 20});
 }
 
 void es_grid_view::take_columns() {

@@ -78,8 +78,9 @@ public:
     int active_column() const;
     void keyboardSearch(const QString&) override {}
 
-    // The grid's captions, tool tips and widths onto the widget; runs after
-    // every rebuild of the columns.
+    // The grid's captions, tool tips and order onto the widget, each column
+    // as wide as its caption and its widest value; runs after every rebuild
+    // of the columns.
     void apply_columns();
     // The widget's column widths and order into the grid's columns.
     void take_columns();
@@ -109,6 +110,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    int fitting_width(int column) const;
     void current_moved(const QModelIndex& now, const QModelIndex& before);
     void show_hint(int column, QPoint global);
 

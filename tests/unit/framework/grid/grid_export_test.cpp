@@ -56,11 +56,64 @@ TEST_F(GridExport, TheHeaderRowHoldsTheCaptionsWithThreeColumnsForADate) {
                                         "Month. STAMP", "NOTE"}));
     for (const cell& c : sheet->rows[0]) {
         EXPECT_EQ(c.kind, cell_kind::text);
-        EXPECT_EQ(c.font, cell_font::small_bold);
+        EXPECT_EQ(c.font, cell_font::bold);  // in the records' size
     }
-    // A tenth of the grid's widths; the year and the month 7 wide.
-    EXPECT_EQ(sheet->column_widths,
-              (std::vector<double>{8, 24, 20, 9.6, 3, 6.4, 7, 7, 6.4, 7, 7, 3}));
+}
+
+// Each column is as wide as its widest caption or value, so that nothing
+// shows cut or as "####": a date needs its ten characters.
+TEST_F(GridExport, EveryColumnIsWideEnoughForItsCaptionAndValues) {
+    const auto sheet = es_grid_worksheet(grid_, prompter(), quiet());
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->column_widths.size(), sheet->rows[0].size());
+    for (std::size_t r = 0; r < sheet->rows.size(); ++r)
+        for (std::size_t c = 0; c < sheet->rows[r].size(); ++c)
+            EXPECT_GE(sheet->column_widths[c], office::shown_width(sheet->rows[r][c]))
+                << "row " << r << ", column " << c;
+    EXPECT_GE(sheet->column_widths[5], 10);  // the date yyyy/mm/dd
+    EXPECT_GE(sheet->column_widths[8], 19);  // the date-time
+    // A short value under a long caption: the caption decides.
+    EXPECT_GE(sheet->column_widths[4], office::shown_width(cell::of_text("Done", cell_font::bold)));
+    EXPECT_LT(sheet->column_widths[4], 10);
+
+    // A long text is cut at a width instead of pushing the others away.
+    office::worksheet wide;
+    wide.at(0, 0) = cell::of_text(std::string(500, 'x'));
+    EXPECT_EQ(office::fitting_column_widths(wide, 0), std::vector<double>{60});
+}
+
+// A coded field exports the text the grid shows for its number; a number
+// without a text stays the number.
+TEST_F(GridExport, CodedFieldsExportTheirTexts) {
+    add("numora_headers", {{"IDENT", value::of_text("H1")},
+                           {"NAME", value::of_text("Budget")},
+                           {"PLAN", value::of_number(2)},
+                           {"INCOME", value::of_number(3)}});
+    add("numora_headers", {{"IDENT", value::of_text("H2")},
+                           {"NAME", value::of_text("Odd")},
+                           {"PLAN", value::of_number(1)},
+                           {"INCOME", value::of_number(7)}});
+    ASSERT_TRUE(form_.Use("numora_headers"));
+    es_grid headers(form_);
+    ASSERT_TRUE(headers.set_columns("numora_headers", "IDENT"));
+    const std::size_t plan = *headers.column_of("PLAN");
+    const std::size_t income = *headers.column_of("INCOME");
+    EXPECT_EQ(headers.cell_text(0, plan), "Report");
+    EXPECT_EQ(headers.cell_text(0, income), "Other");
+    EXPECT_EQ(headers.cell_text(1, plan), "Plan");
+    EXPECT_EQ(headers.cell_text(1, income), "7");
+
+    const auto sheet = es_grid_worksheet(headers, prompter(), quiet());
+    ASSERT_TRUE(sheet);
+    // Dates take three columns: the sheet's columns of PLAN and INCOME.
+    std::size_t plan_at = 0;
+    for (std::size_t c = 0; c < sheet->rows[0].size(); ++c)
+        if (sheet->rows[0][c].text == headers.columns()[plan].caption) plan_at = c;
+    ASSERT_GT(plan_at, 0u);
+    EXPECT_EQ(sheet->rows[1][plan_at], cell::of_text("Report"));
+    EXPECT_EQ(sheet->rows[1][plan_at + 1], cell::of_text("Other"));
+    EXPECT_EQ(sheet->rows[2][plan_at], cell::of_text("Plan"));
+    EXPECT_EQ(sheet->rows[2][plan_at + 1], cell::of_text("7"));
 }
 
 TEST_F(GridExport, EachRecordKeepsTheTypesOfItsValues) {

@@ -137,3 +137,35 @@ TEST(ControlRules, TheBottomButtonsShareTheWidthOrArePackedFromTheLeft) {
 
 }  // namespace
 }  // namespace numora
+
+namespace numora {
+namespace {
+
+struct screen_case {
+    const char* name;
+    window_box window;
+    window_box fitted;
+};
+
+class OnScreen : public ::testing::TestWithParam<screen_case> {};
+
+// The room of a 1280 by 800 screen less a panel of 30 at the top.
+constexpr window_box room{0, 30, 1280, 770};
+
+TEST_P(OnScreen, AWindowFitsTheRoomOfItsScreen) {
+    EXPECT_EQ(fit_on_screen(GetParam().window, room), GetParam().fitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, OnScreen,
+    ::testing::Values(screen_case{"FitsAsItIs", {100, 100, 880, 560}, {100, 100, 880, 560}},
+                      // 880 by 560 at a scale factor of 1.5 on 1280 by 800.
+                      screen_case{"LargerOnBothSides", {0, 0, 1320, 840}, {0, 30, 1280, 770}},
+                      screen_case{
+                          "OverTheRightAndBottomEdges", {900, 600, 500, 300}, {780, 500, 500, 300}},
+                      screen_case{"AboveTheTopPanel", {-50, 0, 400, 300}, {0, 30, 400, 300}},
+                      screen_case{"WiderOnly", {300, 100, 2000, 500}, {0, 100, 1280, 500}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace numora

@@ -352,7 +352,7 @@ TEST_F(ListDialog, ATypedLetterSearchesOnlyATextColumnWithATagOfItsName) {
 
     EXPECT_FALSE(f.type_to_search(plan, false, '1'));   // a number
     EXPECT_FALSE(f.type_to_search(theme, false, 'a'));  // linked: shows code and name
-    EXPECT_FALSE(f.type_to_search(name, true, 'a'));    // Shift, Ctrl or Alt held
+    EXPECT_FALSE(f.type_to_search(name, true, 'a'));    // Ctrl or Alt held
     EXPECT_FALSE(f.type_to_search(name, false, '-'));   // neither letter nor digit
     EXPECT_FALSE(f.type_to_search(std::nullopt, false, 'a'));
     EXPECT_EQ(f.List().order(), "");
