@@ -105,12 +105,14 @@ void note_sound(const fs::path& file) {
 }
 
 // A journal beside the file that no writer holds is hot: a write was cut
-// off, and the first read rolls it back. A writer that is at work holds the
+// off after it had begun to change the file, and the first read rolls it
+// back. As SQLite decides it: a journal whose header was never completed
+// (first byte 0) changed nothing, and a writer that is at work holds the
 // reserved lock while its journal exists. Asked before anything is read.
 bool hot_journal(sqlite3* db, const fs::path& file) {
-    std::error_code ec;
-    const auto size = fs::file_size(fs::path(file.string() + "-journal"), ec);
-    if (ec || size == 0) return false;
+    std::ifstream journal(file.string() + "-journal", std::ios::binary);
+    char first = 0;
+    if (!journal.get(first) || first == 0) return false;
     sqlite3_file* f = nullptr;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
         !f->pMethods)
