@@ -328,6 +328,31 @@ TEST_F(CalcDataCommands, ADatabaseLockedPastTheWaitingTimeGivesAMessageAndLosesN
     EXPECT_TRUE(db->integrity_check());
 }
 
+TEST_F(CalcDataCommands, ASaveWaitsItsTurnBehindAHolderThatKeepsTheFileForSeconds) {
+    const std::string kept = save("Kept", sample);
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        auto db = database::open(database_file());
+        if (db && db->exec("BEGIN EXCLUSIVE")) {
+            (void)!::write(locked[1], "L", 1);
+            ::sleep(4);  // longer than a lock was once waited for
+            (void)db->exec("COMMIT");
+        }
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(locked[0], &c, 1), 1);
+    const std::string waited = save("Waited", "A = 1\n");
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    const auto listed = listed_lines();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_THAT(listed[0], ::testing::StartsWith(kept + "\tKept\t"));
+    EXPECT_THAT(listed[1], ::testing::StartsWith(waited + "\tWaited\t"));
+}
+
 struct damage_case {
     const char* name;
     std::size_t offset;  // where garbage is written over the file
