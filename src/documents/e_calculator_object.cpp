@@ -154,7 +154,9 @@ void e_calculator_object::properties_stored() {
 bool e_calculator_object::Load(std::string_view ident) {
     if (!properties_) return false;
     const std::string id = trimmed(ident);
-    if (!id.empty()) Calculation.set_Ident(id);
+    // The sheet takes the identifier only once the lines are read: a load
+    // that fails, or runs out of memory, leaves the calculation shown under
+    // its own identifier.
     if (!sheet_storage::load(Calculation, id)) return false;
     Calculation.clear_history();
 

@@ -331,7 +331,10 @@ bool E_Recreate_Indexes(const fs::path& data_folder, const fs::path& index_list,
     open_options o;
     o.busy_timeout_ms = busy_timeout_ms;
     auto db = database::open(data_folder / data_database_file, o);
-    if (db) {
+    // Opening checks the whole file only when it has reason to; the rebuild
+    // reads and rewrites all of it, so it checks first and never writes into
+    // a damaged file: every table is passed over.
+    if (db && db->integrity_check()) {
         for (const auto& t : tables) {
             auto exists = db->has_table(t);
             if (!exists || !*exists) continue;

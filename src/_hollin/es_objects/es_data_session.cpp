@@ -75,6 +75,12 @@ result<database*> es_data_session::connection(const fs::path& file, bool create)
     if (!db) return db.error();
     auto owned = std::make_unique<database>(std::move(*db));
     database* p = owned.get();
+    p->on_wait([this](bool waiting) {
+        if (waiting)
+            messages_.show_passing(lock_wait_message);
+        else
+            messages_.hide_passing();
+    });
     connections_.emplace(key, std::move(owned));
     return p;
 }

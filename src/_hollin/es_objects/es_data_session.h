@@ -22,6 +22,11 @@ namespace numora {
 class program_registry;
 class prompter;
 
+// The passing message while a connection of a session waits for a lock
+// that another copy of the program holds.
+inline constexpr std::string_view lock_wait_message =
+    "Waiting for another program to release the data file ...";
+
 class es_data_session {
 public:
     struct open_table {
@@ -34,7 +39,7 @@ public:
         std::string order;                    // index tag; empty for physical order
     };
 
-    // Every window's session waits 3 s for a lock; the entry routine's 30 s.
+    // Every window's session waits 10 s for a lock; the entry routine's 30 s.
     es_data_session(program_registry& registry, prompter& messages,
                     int busy_timeout_ms = tablestore::window_busy_timeout_ms);
     ~es_data_session();

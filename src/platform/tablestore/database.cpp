@@ -2,10 +2,14 @@
 #include "platform/tablestore/database.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <mutex>
+#include <random>
 #include <set>
+#include <thread>
 
 #include "platform/tablestore/sql_builder.h"
 #include "platform/text.h"
@@ -13,29 +17,123 @@
 namespace numora::tablestore {
 
 namespace fs = std::filesystem;
+using steady = std::chrono::steady_clock;
+
+struct lock_wait {
+    int timeout_ms = window_busy_timeout_ms;
+    std::function<void(bool)> on_wait;
+    steady::time_point since{};
+    bool shown = false;
+    std::minstd_rand jitter{std::random_device{}()};
+};
 
 namespace {
 
-std::mutex checked_mutex;
-std::set<std::string>& checked_files() {
+// SQLite's own busy handler sleeps ever longer, up to 100 ms, so a waiter
+// that comes late often takes the lock before one that has waited long.
+// Short sleeps with a little jitter keep every waiter close to its turn.
+int on_busy(void* p, int count) {
+    auto& w = *static_cast<lock_wait*>(p);
+    const auto now = steady::now();
+    if (count == 0) w.since = now;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - w.since);
+    if (waited.count() >= w.timeout_ms) return 0;
+    if (!w.shown && waited.count() >= wait_notice_ms && w.on_wait) {
+        w.shown = true;
+        w.on_wait(true);
+    }
+    const int step = std::min(1 << std::min(count, 3), 8);  // 1, 2, 4, 8 ms
+    const auto sleep =
+        std::chrono::microseconds(step * 1000 + static_cast<int>(w.jitter() % 2000u));
+    std::this_thread::sleep_for(std::min<std::chrono::microseconds>(
+        sleep, std::chrono::milliseconds(w.timeout_ms) - waited));
+    return 1;
+}
+
+// Called when a statement ends, whether it waited or not: a wait that was
+// shown is over.
+int on_statement_end(unsigned, void* p, void*, void*) {
+    auto& w = *static_cast<lock_wait*>(p);
+    if (w.shown) {
+        w.shown = false;
+        w.on_wait(false);
+    }
+    return 0;
+}
+
+// Files of this process that SQLite reported damaged and that no check has
+// passed since; the marker beside the file tells other processes.
+std::mutex suspect_mutex;
+std::set<std::string>& suspect_files() {
     static std::set<std::string> files;
     return files;
 }
 
-// A file is checked again when it is not the one checked before: another
-// file under the name, or changed since by something else.
-std::string check_key(const fs::path& file) {
+std::string file_key(const fs::path& file) {
     std::error_code ec;
     const fs::path c = fs::weakly_canonical(file, ec);
-    std::string key = ec ? file.string() : c.string();
-    struct stat st {};
-    if (::stat(file.c_str(), &st) == 0)
-        key += "|" + std::to_string(st.st_ino) + "|" + std::to_string(st.st_size) + "|" +
-               std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
-    return key;
+    return ec ? file.string() : c.string();
+}
+
+bool check_due(const fs::path& file) {
+    {
+        std::lock_guard lock(suspect_mutex);
+        if (suspect_files().count(file_key(file))) return true;
+    }
+    std::error_code ec;
+    return fs::exists(check_marker(file), ec);
+}
+
+void note_damage(const fs::path& file) {
+    if (file.empty()) return;
+    {
+        std::lock_guard lock(suspect_mutex);
+        suspect_files().insert(file_key(file));
+    }
+    // In a folder that cannot be written the marker is not made; this
+    // process still checks the file the next time it opens it.
+    std::ofstream(check_marker(file), std::ios::app);
+}
+
+void note_sound(const fs::path& file) {
+    {
+        std::lock_guard lock(suspect_mutex);
+        suspect_files().erase(file_key(file));
+    }
+    std::error_code ec;
+    fs::remove(check_marker(file), ec);
+}
+
+// A journal beside the file that no writer holds is hot: a write was cut
+// off after it had begun to change the file, and the first read rolls it
+// back. As SQLite decides it: a journal whose header was never completed
+// (first byte 0) changed nothing, and a writer that is at work holds the
+// reserved lock while its journal exists. Asked before anything is read.
+bool hot_journal(sqlite3* db, const fs::path& file) {
+    std::ifstream journal(file.string() + "-journal", std::ios::binary);
+    char first = 0;
+    if (!journal.get(first) || first == 0) return false;
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
+        !f->pMethods)
+        return true;
+    int reserved = 0;
+    if (f->pMethods->xCheckReservedLock(f, &reserved) != SQLITE_OK) return true;
+    return reserved == 0;
+}
+
+// The first byte of a b-tree page: interior or leaf, of an index or a table.
+bool is_btree_page(unsigned char kind) {
+    return kind == 2 || kind == 5 || kind == 10 || kind == 13;
 }
 
 }  // namespace
+
+fs::path check_marker(const fs::path& file) {
+    return fs::path(file.string() + "-check");
+}
+
+database::database(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {}
 
 result<database> database::open(const fs::path& file, const open_options& options) {
     std::error_code ec;
@@ -65,10 +163,14 @@ result<database> database::open(const fs::path& file, const open_options& option
         return e;
     }
     database db(handle, file);
+    // Asked before the first read, which rolls a hot journal back.
+    bool check = hot_journal(handle, file) || check_due(file);
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_busy_timeout(handle, options.busy_timeout_ms);
+    db.wait_ = std::make_unique<lock_wait>();
+    db.wait_->timeout_ms = options.busy_timeout_ms;
+    sqlite3_busy_handler(handle, on_busy, db.wait_.get());
 
     // The journal stays beside the file and is deleted after each write:
     // WAL needs shared memory, which a network share does not give.
@@ -80,24 +182,75 @@ result<database> database::open(const fs::path& file, const open_options& option
     // its load and its save.
     if (auto s = db.exec("PRAGMA cache_size=-16384"); !s) return s.error();
 
-    const std::string key = check_key(file);
-    bool checked;
-    {
-        std::lock_guard lock(checked_mutex);
-        checked = checked_files().count(key) != 0;
+    // A spoilt root page makes a whole table unreadable; the few root pages
+    // are read at every open, the whole file only when one of them is wrong.
+    if (!check) {
+        auto sound = db.roots_look_sound();
+        if (!sound) return sound.error();
+        check = !*sound;
     }
-    if (!checked) {
-        auto problems = db.check_problems("quick_check");
-        if (!problems) return problems.error();
-        if (!problems->empty())
-            return own_error(error_kind::damaged,
-                             "The data file " + file.string() +
-                                 " is damaged and was left as it is (" + *problems + ").",
-                             file, SQLITE_CORRUPT);
-        std::lock_guard lock(checked_mutex);
-        checked_files().insert(key);
-    }
+    if (check)
+        if (auto s = db.check_file("quick_check", "The data file " + file.string() +
+                                                      " is damaged and was left as it is");
+            !s)
+            return s.error();
     return db;
+}
+
+status database::check_file(std::string_view pragma, const std::string& damaged_message) {
+    auto problems = check_problems(pragma);
+    if (!problems) return problems.error();
+    if (problems->empty()) {
+        note_sound(file_);
+        return {};
+    }
+    note_damage(file_);
+    return own_error(error_kind::damaged, damaged_message + " (" + *problems + ").", file_,
+                     SQLITE_CORRUPT);
+}
+
+result<bool> database::roots_look_sound() {
+    // Read under one shared lock, so that no writer changes the pages
+    // between the list of roots and the reading of them.
+    if (auto s = exec("BEGIN"); !s) return s.error();
+    struct end_read {
+        database& db;
+        ~end_read() { (void)db.exec("COMMIT"); }
+    } end{*this};
+    std::vector<std::int64_t> roots;
+    {
+        auto st = prepare("SELECT rootpage FROM sqlite_master WHERE rootpage > 0");
+        if (!st) return st.error();
+        for (;;) {
+            auto r = st->step();
+            if (!r) return r.error();
+            if (!*r) break;
+            roots.push_back(st->column_int(0));
+        }
+    }
+    std::int64_t page_size = 0, page_count = 0;
+    for (auto [pragma, out] :
+         {std::pair{"PRAGMA page_size", &page_size}, std::pair{"PRAGMA page_count", &page_count}}) {
+        auto st = prepare(pragma);
+        if (!st) return st.error();
+        auto r = st->step();
+        if (!r) return r.error();
+        *out = *r ? st->column_int(0) : 0;
+    }
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
+        !f->pMethods || page_size <= 0)
+        return true;  // nothing to read the pages with: the full check is not asked for
+    std::vector<unsigned char> page(static_cast<std::size_t>(page_size));
+    for (const std::int64_t root : roots) {
+        if (root > page_count) return false;
+        if (f->pMethods->xRead(f, page.data(), static_cast<int>(page_size),
+                               (root - 1) * page_size) != SQLITE_OK)
+            return false;
+        // Page 1 begins with the file's header.
+        if (!is_btree_page(page[root == 1 ? 100 : 0])) return false;
+    }
+    return true;
 }
 
 result<database> database::open_memory() {
@@ -120,7 +273,8 @@ database::database(database&& o) noexcept
       file_(std::move(o.file_)),
       schema_(std::move(o.schema_)),
       savepoints_(o.savepoints_),
-      cache_(std::move(o.cache_)) {
+      cache_(std::move(o.cache_)),
+      wait_(std::move(o.wait_)) {
     o.db_ = nullptr;
     o.cache_.clear();
 }
@@ -133,6 +287,7 @@ database& database::operator=(database&& o) noexcept {
         schema_ = std::move(o.schema_);
         savepoints_ = o.savepoints_;
         cache_ = std::move(o.cache_);
+        wait_ = std::move(o.wait_);
         o.db_ = nullptr;
         o.cache_.clear();
     }
@@ -158,13 +313,21 @@ bool database::read_only() const {
 }
 
 void database::set_busy_timeout(int ms) {
-    sqlite3_busy_timeout(db_, ms);
+    if (wait_) wait_->timeout_ms = ms;
+}
+
+void database::on_wait(std::function<void(bool)> notice) {
+    if (!wait_) return;
+    wait_->on_wait = std::move(notice);
+    sqlite3_trace_v2(db_, wait_->on_wait ? SQLITE_TRACE_PROFILE : 0,
+                     wait_->on_wait ? on_statement_end : nullptr, wait_.get());
 }
 
 store_error database::error_from(int code) const {
     const int ext = db_ ? sqlite3_extended_errcode(db_) : code;
     store_error e =
         make_error(ext != 0 ? ext : code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code), file_);
+    if (((ext != 0 ? ext : code) & 0xFF) == SQLITE_CORRUPT) note_damage(file_);
     if (e.kind == error_kind::cannot_open && db_) {
         // The file is open: what cannot be opened is the journal beside it,
         // because the folder cannot be written.

@@ -13,7 +13,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,9 +38,13 @@ struct sqlite3_stmt;
 
 namespace numora::tablestore {
 
-// How long a lock held by another copy of the program is waited for.
-inline constexpr int window_busy_timeout_ms = 3000;  // tables of every window
-inline constexpr int entry_busy_timeout_ms = 30000;  // tables of the entry routine
+// How long a lock held by another copy of the program is waited for. A
+// writer waits its turn behind the readers and writers before it; with
+// several copies on one folder that can take longer than a few seconds.
+inline constexpr int window_busy_timeout_ms = 10000;  // tables of every window
+inline constexpr int entry_busy_timeout_ms = 30000;   // tables of the entry routine
+// A wait that lasts this long is shown to the user (database::on_wait).
+inline constexpr int wait_notice_ms = 1000;
 
 struct open_options {
     bool create = false;     // create the file when it does not exist
@@ -46,18 +52,29 @@ struct open_options {
     int busy_timeout_ms = window_busy_timeout_ms;
 };
 
+// The file beside a database whose presence asks the next open, in any
+// process, to check the whole file: SQLite reported it damaged.
+std::filesystem::path check_marker(const std::filesystem::path& file);
+
+// How a connection waits for a lock of another holder (database.cpp).
+struct lock_wait;
+
 // A connection. Statements, cursors, writers and transactions made from it
 // refer to it: keep it in one place (the data session holds its connections
 // by pointer) and let them go before it.
 class database {
 public:
     // Opens the file with the program's settings: journal_mode=DELETE,
-    // synchronous=FULL (the data folder may be on a network share),
-    // the busy timeout, SQLITE_DBCONFIG_DEFENSIVE, trusted_schema=OFF, and a
-    // quick_check the first time this process opens the file. A damaged file
-    // gives the error `damaged` and is left exactly as it is. The name is
-    // always a file's, taken from the current folder when relative: never a
-    // URI ("file:...") nor a database in memory (":memory:").
+    // synchronous=FULL (the data folder may be on a network share), the
+    // lock wait, SQLITE_DBCONFIG_DEFENSIVE and trusted_schema=OFF. The whole
+    // file is checked (quick_check) only when it can matter: a write was cut
+    // off (a hot journal, which SQLite rolls back first), or SQLite found it
+    // damaged before (check_marker) and no check has passed since, or the
+    // root page of a table or index is not one. Otherwise opening reads a
+    // few pages, whatever the size of the file. A damaged file gives the
+    // error `damaged` and is left exactly as it is. The name is always a
+    // file's, taken from the current folder when relative: never a URI
+    // ("file:...") nor a database in memory (":memory:").
     static result<database> open(const std::filesystem::path& file,
                                  const open_options& options = {});
     // A private database in memory (for temporary work).
@@ -73,6 +90,9 @@ public:
     bool read_only() const;
     sqlite3* handle() { return db_; }
     void set_busy_timeout(int ms);
+    // Told true when a wait for another holder's lock has lasted
+    // wait_notice_ms, and false once the statement that waited has ended.
+    void on_wait(std::function<void(bool waiting)> notice);
 
     // --- schema (schema.cpp) ------------------------------------------------
     // Temporary tables are found before the tables of the file.
@@ -91,7 +111,8 @@ public:
     status drop_indexes(std::string_view table);
     // Packs the file: space of deleted records comes back; record order stays.
     status vacuum();
-    // A full integrity check: nothing when the file is sound.
+    // A full integrity check: nothing when the file is sound. A file that
+    // passes is no longer checked at its next open.
     status integrity_check();
 
     // --- records ---------------------------------------------------------
@@ -137,7 +158,7 @@ public:
     store_error error_from(int code, std::string_view what) const;
 
 private:
-    database(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
+    database(sqlite3* db, std::filesystem::path file);
     void forget_schema();
     void close_handle();
     // Statements the store writes itself are prepared once and kept.
@@ -146,12 +167,19 @@ private:
     // What a check of the file (PRAGMA quick_check or integrity_check)
     // complains of, joined with "; "; empty when the file is sound.
     result<std::string> check_problems(std::string_view pragma);
+    // Whether the first byte of every table's and index's root page is that
+    // of a b-tree page: a few pages read, whatever the size of the file.
+    result<bool> roots_look_sound();
+    // Runs the check; a sound file is marked as checked, a damaged one as
+    // still to be checked.
+    status check_file(std::string_view pragma, const std::string& damaged_message);
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
     std::map<std::string, table_info, std::less<>> schema_;  // by upper-case name
     int savepoints_ = 0;
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    std::unique_ptr<lock_wait> wait_;  // where SQLite's busy handler keeps its state
     friend class transaction;
     friend class record_writer;
 };

@@ -271,12 +271,7 @@ result<std::string> database::check_problems(std::string_view pragma) {
 }
 
 status database::integrity_check() {
-    auto problems = check_problems("integrity_check");
-    if (!problems) return problems.error();
-    if (problems->empty()) return {};
-    return own_error(error_kind::damaged,
-                     "The data file " + file_.string() + " is damaged (" + *problems + ").", file_,
-                     SQLITE_CORRUPT);
+    return check_file("integrity_check", "The data file " + file_.string() + " is damaged");
 }
 
 }  // namespace numora::tablestore

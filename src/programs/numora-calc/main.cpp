@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@
 namespace {
 
 using namespace numora;
+
+// Written without allocating, since memory has run out.
+constexpr const char* out_of_memory_message =
+    "Error !\tNot enough memory for this sheet ! Nothing was changed.\n";
 
 constexpr const char* usage =
     "usage: numora-calc [--function] [--format table|tsv|json] [--bench N] [FILE]\n"
@@ -55,9 +60,25 @@ int fail_usage(const std::string& message) {
     return 2;
 }
 
+int run(int argc, char** argv);
+
 }  // namespace
 
+// Memory that runs out ends the command, not the process: what was begun is
+// left (a transaction under way is rolled back as it unwinds), nothing of the
+// data folder has changed, and the message says so.
 int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs(out_of_memory_message, stderr);
+        return 1;
+    }
+}
+
+namespace {
+
+int run(int argc, char** argv) {
     bool function_sheet = false;
     sheet_text_format format = sheet_text_format::table;
     long bench_runs = 0;
@@ -215,3 +236,5 @@ int main(int argc, char** argv) {
     std::cout << out.str();
     return std::cout.good() ? 0 : 2;
 }
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,7 +47,7 @@ protected:
     // as the unprivileged user "nobody" when asked, so that permissions
     // apply also when the tests run as root.
     run_result calc(const std::vector<std::string>& args, const std::string& input = {},
-                    bool unprivileged = false) {
+                    bool unprivileged = false, rlim_t memory_limit = RLIM_INFINITY) {
         const fs::path in = io_.path() / "in.txt", out = io_.path() / "out.txt",
                        err = io_.path() / "err.txt";
         write_text_file(in, input);
@@ -67,6 +68,8 @@ protected:
             if (unprivileged && ::geteuid() == 0 &&
                 (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
                 ::_exit(121);
+            const rlimit limit{memory_limit, memory_limit};
+            if (memory_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(123);
             std::vector<char*> argv;
             for (auto& a : argv_text) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -468,6 +471,52 @@ TEST_P(CalcStoredDataFolder, ThatIsNoFullPathIsRefusedAndNothingIsMadeAnywhere) 
 
 INSTANTIATE_TEST_SUITE_P(Folders, CalcStoredDataFolder,
                          ::testing::Values("file:data?mode=memory&z=", "data", "./DATA"));
+
+TEST_F(CalcDataCommands, ASaveWaitsItsTurnBehindAHolderThatKeepsTheFileForSeconds) {
+    const std::string kept = save("Kept", sample);
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        auto db = database::open(database_file());
+        if (db && db->exec("BEGIN EXCLUSIVE")) {
+            (void)!::write(locked[1], "L", 1);
+            ::sleep(4);  // longer than a lock was once waited for
+            (void)db->exec("COMMIT");
+        }
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(locked[0], &c, 1), 1);
+    const std::string waited = save("Waited", "A = 1\n");
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    const auto listed = listed_lines();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_THAT(listed[0], ::testing::StartsWith(kept + "\tKept\t"));
+    EXPECT_THAT(listed[1], ::testing::StartsWith(waited + "\tWaited\t"));
+}
+
+TEST_F(CalcDataCommands, MemoryThatRunsOutEndsTheCommandWithAMessageAndChangesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer ends the program itself when memory runs out";
+#endif
+    save("Kept", sample);
+    const std::string before = read_text_file(database_file());
+    // A chain of 400,000 lines needs more than 300 MB.
+    std::string sheet = "L0 = 0\n";
+    for (int i = 1; i <= 400000; ++i)
+        sheet += "L" + std::to_string(i) + " = L" + std::to_string(i - 1) + "+1\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--format", "tsv"}, {"--save", "Too large"}}) {
+        const run_result r = calc(args, sheet, false, 300u << 20);
+        EXPECT_EQ(r.status, 1) << args[0] << ": " << r.err;
+        EXPECT_EQ(r.err, "Error !\tNot enough memory for this sheet ! Nothing was changed.\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(read_text_file(database_file()), before);
+    EXPECT_EQ(listed_lines().size(), 1u);
+}
 
 struct damage_case {
     const char* name;

@@ -5,6 +5,11 @@
 // box, the close button, the rebuild of indexes and the command dispatcher.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "documents/e_calculator_object.h"
 #include "support/document_fixture.h"
@@ -356,6 +361,69 @@ TEST_F(CalculationDocument, LoadBringsBackLinesNameAndPropertiesAsStoredAndUncha
     EXPECT_FALSE(modified());
     EXPECT_FALSE(doc.Name_.Enabled);
     EXPECT_EQ(doc.Cb_Style, 1);
+}
+
+TEST_F(CalculationDocument, ALoadThatRunsOutOfMemoryKeepsTheCalculationShown) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer ends the program itself when memory runs out";
+#endif
+    start();
+    write("Shown", {text_line("Costs"), variable_line("A", "100", 0)});
+    actions = {dialog_action::save};
+    doc._CM_Save();
+    const std::string shown_ident = doc.Calculation.Ident();
+    // A stored calculation of 300,000 lines: more than 150 MB to load.
+    const std::string large = "LARGE00001";
+    {
+        auto db = fx.open_data();
+        auto tx = db.begin_immediate();
+        ASSERT_TRUE(db.insert("numora_headers", {{"IDENT", value::of_text(large)},
+                                                 {"NAME", value::of_text("Large")}}));
+        auto items = db.writer("numora_items", {"IDENT", "ITEM_IDENT", "VARIABLE", "EXPRESSION"});
+        ASSERT_TRUE(items);
+        for (int i = 0; i < 300000; ++i)
+            ASSERT_TRUE(items->insert(
+                {value::of_text(large), value::of_text("I" + std::to_string(i)),
+                 value::of_text("L" + std::to_string(i)), value::of_text(std::string(90, '1'))}));
+        ASSERT_TRUE(tx->commit());
+    }
+
+    // In a child process, whose memory is held to 150 MB above what it uses.
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::ifstream statm("/proc/self/statm");
+        rlim_t pages = 0;
+        statm >> pages;
+        const rlim_t used = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+        rlimit limit{used + (150u << 20), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &limit);
+        std::string said = "loaded";
+        try {
+            doc.Load_Chosen(large);
+            said = "not out of memory";
+        } catch (const std::bad_alloc&) {
+            said = "out of memory";
+        }
+        limit.rlim_cur = RLIM_INFINITY;
+        ::setrlimit(RLIMIT_AS, &limit);
+        said += " " + doc.Calculation.Ident() + " " + std::to_string(doc.Calculation.size()) + " " +
+                doc.Name_.Value;
+        (void)!::write(out[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(out[0], buf, sizeof buf)) > 0) said.append(buf, static_cast<std::size_t>(n));
+    ::waitpid(pid, nullptr, 0);
+    // Whether SQLite or the sheet ran out first: the calculation shown stays
+    // as it was, under its own identifier, so that saving it again cannot
+    // write its lines over the large one.
+    EXPECT_EQ(said, "out of memory " + shown_ident + " 2 Shown");
+    EXPECT_EQ(items_of(large), 300000);
 }
 
 TEST_F(CalculationDocument, ACalculationWithADishLineOpensInTheCalorieLayout) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_data_session.h"
@@ -322,6 +324,30 @@ TEST_F(IndexRebuild, ATableThatAnotherHolderKeepsLockedKeepsItsIndexes) {
     EXPECT_EQ(progress.lines.size(), 2u);  // opened and closed, every table passed over
     ASSERT_TRUE(db_->exec("ROLLBACK"));
     EXPECT_EQ(db_->table("numora_headers")->indexes.size(), 4u);
+}
+
+TEST_F(IndexRebuild, ADamagedFileIsPassedOverAndLeftAsItIs) {
+    {
+        auto tx = db_->begin_immediate();
+        for (int i = 0; i < 3000; ++i)
+            add("numora_items", {{"IDENT", value::of_text("DOC")},
+                                 {"EXPRESSION", value::of_text(std::string(90, 'e'))}});
+        ASSERT_TRUE(tx->commit());
+    }
+    db_.reset();
+    const fs::path file = data_ / "numora.db";
+    {
+        // The last page but one: a page of the items, no root.
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(fs::file_size(file) - 2 * 4096));
+        const std::string garbage(64, '\xA5');
+        f.write(garbage.data(), 64);
+    }
+    const std::string damaged = numora::testing::read_text_file(file);
+    progress_recorder progress;
+    ASSERT_TRUE(E_Recreate_Indexes(data_, program_index_list, progress, 50));
+    EXPECT_EQ(progress.lines.size(), 2u);  // opened and closed, every table passed over
+    EXPECT_TRUE(numora::testing::read_text_file(file) == damaged) << "the file was written";
 }
 
 TEST_F(IndexRebuild, WithoutTheIndexListNothingIsDone) {
