@@ -339,6 +339,22 @@ private slots:
         check_typing_goes_into_the_sheet();
     }
 
+    // A question asked over the explorer ("Save changes ?", cancelled) gives
+    // the keyboard back to the explorer, not to the window under it.
+    void a_box_over_the_explorer_gives_it_the_keyboard_back() {
+        start(true);
+        store("Rent");
+        doc().Set_Modified();
+        box_answer = Qt::Key_Escape;  // Cancel
+        e_calc_explorer_view* e = open_explorer();
+        QVERIFY(e);
+        testing::click(e, "CM_Modify");
+        QTRY_COMPARE(box_texts, QStringList{QStringLiteral("Save changes ?")});
+        QVERIFY(e->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(e));
+        QVERIFY(doc().Modified);
+    }
+
     // Esc closes the explorer; the next Open shows it again.
     void esc_closes_the_explorer() {
         start();

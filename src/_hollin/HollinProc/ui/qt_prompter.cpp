@@ -30,8 +30,13 @@ QMessageBox::StandardButton box(QWidget* over, QMessageBox::Icon icon, std::stri
         m.setEscapeButton(QMessageBox::No);
     const QPointer<QWidget> window = over;
     const auto chosen = static_cast<QMessageBox::StandardButton>(m.exec());
-    // The control that had the keyboard may be gone by now (the editor of
-    // a cell whose leave raised the box): the window's work place takes it.
+    // The keyboard goes back to the window the box was shown over: left to
+    // the window manager it may go to another of the program's windows (the
+    // main window under the explorer). The control that had it there may be
+    // gone by now (the editor of a cell whose leave raised the box): the
+    // window's work place takes it.
+    if (window && window->isVisible() && QApplication::activeWindow() != window)
+        window->activateWindow();
     work_place::return_to(window);
     return chosen;
 }
