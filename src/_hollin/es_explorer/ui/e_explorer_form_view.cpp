@@ -94,8 +94,8 @@ void e_explorer_form_view::back_to_document_window() {
     document_window_->show();
     document_window_->raise();
     document_window_->activateWindow();
-    // The loaded document replaced what the window showed, the control that
-    // had the keyboard there included.
+    // A document loaded into the window replaced the control that had the
+    // keyboard there: the window's work place takes it.
     work_place::return_to(document_window_);
 }
 
