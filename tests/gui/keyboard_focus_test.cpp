@@ -222,6 +222,27 @@ private slots:
         check_typing_goes_into_the_sheet();
     }
 
+    // A menu opened with its access key and closed with Esc gives the
+    // keyboard back to the cell, which kept what was typed: the cell was
+    // left when the menu bar took the keyboard, and the keyboard then had
+    // nowhere to go back to.
+    void a_menu_closed_with_esc_gives_the_cell_its_keyboard_back() {
+        start();
+        type(QStringLiteral("12"));
+        QTest::keyClick(window.get(), Qt::Key_H, Qt::AltModifier);
+        auto* pad = window->findChild<QMenu*>(QStringLiteral("pad_Help"));
+        QVERIFY(pad);
+        QTRY_VERIFY(pad->isVisible());
+        QTest::keyClick(pad, Qt::Key_Escape);  // the pad
+        QTRY_VERIFY(!pad->isVisible());
+        key(Qt::Key_Escape);  // the menu bar
+        QTRY_VERIFY(typing_in_sheet());
+        type(QStringLiteral("3"));
+        QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(),
+                 QStringLiteral("123"));
+        QVERIFY(!doc().Modified);
+    }
+
     // Save without a name puts the keyboard into the name box on purpose,
     // and it stays there after the warning.
     void save_without_a_name_leaves_the_keyboard_in_the_name_box() {
