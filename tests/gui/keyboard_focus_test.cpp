@@ -49,7 +49,7 @@ class keyboard_focus_test : public QObject {
     QComboBox* style_box() { return window->document_view()->style_box(); }
     QTableView& grid() { return window->sheet_view()->grid(); }
 
-    void start(bool real_boxes = false) {
+    void start(bool real_boxes = false, std::optional<double> style = std::nullopt) {
         fx = std::make_unique<testing::document_fixture>();
         const app_context* context = &fx->context();
         if (real_boxes) {
@@ -68,11 +68,11 @@ class keyboard_focus_test : public QObject {
             box_closer->start();
         }
         window = std::make_unique<e_calculator_form>(*context);
-        QVERIFY(window->Start(std::nullopt));
+        QVERIFY(window->Start(style));
         window->resize(760, 480);
         window->Show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTRY_VERIFY(typing_in_sheet());
+        QTRY_VERIFY(keyboard_in_sheet());
     }
     // The window manager gives the window the keyboard back once the window
     // over it has gone.
@@ -255,6 +255,29 @@ private slots:
         QTRY_VERIFY(name_box()->hasFocus());
         QTest::qWait(50);
         QVERIFY(name_box()->hasFocus());
+    }
+
+    // In the calorie layout a name that no calculation has is asked about;
+    // No keeps the keyboard in the name box, with its old value, although a
+    // message box was shown.
+    void a_refused_name_keeps_the_keyboard_in_the_name_box() {
+        start(true, 2);
+        store("LUNCH");
+        doc()._CM_New();
+        window->document_view()->refresh();
+        box_answer = Qt::Key_Escape;  // No
+        QTest::mouseClick(name_box(), Qt::LeftButton);
+        QTRY_VERIFY(name_box()->hasFocus());
+        QTest::keyClicks(name_box(), QStringLiteral("supper"));
+        QTest::keyClick(name_box(), Qt::Key_Tab);
+        QTRY_COMPARE(box_texts, QStringList{QStringLiteral(
+                                    "This name is not found in previous calculations ! Is SUPPER "
+                                    "a new name ?")});
+        activate();
+        QTRY_VERIFY(name_box()->hasFocus());
+        QTest::qWait(50);
+        QVERIFY(name_box()->hasFocus());
+        QCOMPARE(name_box()->text(), QString());
     }
 
     // The style box chooses only from its open list: keys on the closed box
