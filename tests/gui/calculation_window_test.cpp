@@ -213,7 +213,11 @@ private slots:
         start();
         auto* style = window->findChild<QComboBox*>(QStringLiteral("Cb_Style"));
         style->setFocus();
-        QTest::keyClick(style, Qt::Key_Down);
+        // The style is chosen from the open list.
+        QTest::keyClick(style, Qt::Key_F4);
+        QTRY_VERIFY(style->view()->isVisible());
+        QTest::keyClick(style->view(), Qt::Key_Down);
+        QTest::keyClick(style->view(), Qt::Key_Return);
         QTRY_COMPARE(doc().Cb_Style, 2);
         QCOMPARE(window->windowTitle(), QStringLiteral("Calorie calculation"));
         QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("CM_Properties"))->isVisible());

@@ -23,6 +23,7 @@
 #include "_hollin/es_dialog/ui/e_query_form_view.h"
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_documents/ui/es_doc_main_container_view.h"
+#include "_hollin/es_objects/ui/work_place.h"
 #include "_hollin/es_ole/ui/es_tree_control_probe.h"
 #include "_hollin/es_ole/web_pages.h"
 #include "app/calculator_window.h"
@@ -105,6 +106,7 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     // Exit closes as the close box does, the unsaved-changes question first.
     document_->add_command("EXIT", [this] { (void)document_->CM_Close_Click(); });
     add_sheet_commands();
+    install_work_place();
 }
 
 void e_calculator_form::keep_unsaved_work() {
@@ -191,22 +193,9 @@ void e_calculator_form::focus_grid() {
     if (!grid.model() || grid.model()->rowCount() == 0) return;
     const int last = grid.model()->rowCount() - 1;
     const int row = std::min(static_cast<int>(document_->Calculation.current()), last);
-    // The expression column, or where it is hidden the first column that can
-    // be typed into.
-    int column = static_cast<int>(sheet_column::expression);
-    if (grid.isColumnHidden(column)) {
-        for (int visual = 0; visual < sheet_column_count; ++visual) {
-            const int logical = grid.horizontalHeader()->logicalIndex(visual);
-            if (!grid.isColumnHidden(logical) &&
-                (grid.model()->index(row, logical).flags() & Qt::ItemIsEditable)) {
-                column = logical;
-                break;
-            }
-        }
-    }
     // The cell that becomes current while the grid has the focus opens for
     // typing.
-    const QModelIndex target = grid.model()->index(row, column);
+    const QModelIndex target = sheet_view_->typing_cell(row);
     if (grid.currentIndex() == target) grid.setCurrentIndex({});
     grid.setCurrentIndex(target);
 }
@@ -216,13 +205,30 @@ void e_calculator_form::show_line_message() {
     if (line_message_->text() != text) line_message_->setText(text);
 }
 
+void e_calculator_form::install_work_place() {
+    new work_place(this, [this] { enter_work_place(); });
+}
+
+void e_calculator_form::enter_work_place() {
+    if (closing_by_program_ || ended_ || !sheet_view_) return;
+    sheet_view_->focus_current_cell();
+}
+
+void e_calculator_form::run_menu_command(const std::string& id) {
+    const work_place::command running(this);
+    run_guarded(id, [&] {
+        commit_edits(id);
+        document_->Menu_Selected(id);
+    });
+}
+
 void e_calculator_form::show_properties(e_calc_properties&) {
     if (properties_view_) properties_view_->show_modal(this);
 }
 
 void e_calculator_form::focus_name_box() {
     view_->name_box()->setEnabled(true);
-    view_->name_box()->setFocus(Qt::OtherFocusReason);
+    work_place::focus_on_purpose(view_->name_box());
 }
 
 std::string e_calculator_form::caption() const {
@@ -312,12 +318,7 @@ void e_calculator_form::build_menu() {
                 a->setFont(f);
             }
             const std::string id(e.identifier);
-            connect(a, &QAction::triggered, this, [this, id] {
-                run_guarded(id, [&] {
-                    commit_edits(id);
-                    document_->Menu_Selected(id);
-                });
-            });
+            connect(a, &QAction::triggered, this, [this, id] { run_menu_command(id); });
             actions_.push_back({a, e});
         }
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { update_menu(menu); });

@@ -119,6 +119,12 @@ private:
     // The sheet's grid in the layout of the style.
     void apply_sheet_layout(int style);
     void focus_grid();
+    // The window's work place is the sheet's current cell: the keyboard goes
+    // back there after every command, dialog and message box.
+    void install_work_place();
+    void enter_work_place();
+    // A menu entry's command, after what is being edited was handed over.
+    void run_menu_command(const std::string& id);
     void add_sheet_commands();
 
     std::unique_ptr<e_calculator_object> document_;

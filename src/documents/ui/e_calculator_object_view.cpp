@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -14,9 +15,36 @@
 
 #include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/es_documents/ui/es_doc_main_container_view.h"
+#include "_hollin/es_objects/ui/work_place.h"
 #include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
+
+namespace {
+
+// The keys the closed style box acts on: those that open its list and those
+// that go on to another control. Any other key (a letter, an arrow) would
+// choose a style that the user never saw in the list.
+bool style_box_takes(const QKeyEvent& e) {
+    const Qt::KeyboardModifiers modifiers = e.modifiers() & ~Qt::KeypadModifier;
+    switch (e.key()) {
+        case Qt::Key_F4:
+        case Qt::Key_Space:
+            return modifiers == Qt::NoModifier;
+        case Qt::Key_Down:
+            return modifiers == Qt::AltModifier;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
 
 e_calculator_object_view::e_calculator_object_view(e_calculator_object& document, QWidget* grid,
                                                    QWidget* sheet_buttons, QWidget* parent)
@@ -50,7 +78,11 @@ e_calculator_object_view::e_calculator_object_view(e_calculator_object& document
     style_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     style_->setFocusPolicy(Qt::StrongFocus);
     style_label_->setBuddy(style_);
+    style_->installEventFilter(this);
+    // Only a choice from the open list (a click, or Return) changes the
+    // style; the closed box ignores the keys that would pick one.
     connect(style_, &QComboBox::activated, this, [this](int index) {
+        const work_place::command running(this);
         run_guarded("Cb_Style", [&] {
             commit_name();
             document_.choose_style(index + 1);
@@ -59,6 +91,7 @@ e_calculator_object_view::e_calculator_object_view(e_calculator_object& document
 
     close_ = make_command_button("CM_Close", "close", QStringLiteral("Close calculator"), this);
     connect(close_, &QToolButton::clicked, this, [this] {
+        const work_place::command running(this);
         run_guarded("CM_Close", [&] {
             if (commit_name()) document_.CM_Close_Click();
         });
@@ -121,7 +154,7 @@ bool e_calculator_object_view::commit_name() {
     const bool ok = document_.Name_.LostFocus();
     if (!ok) {
         name_->setText(to_qstring(document_.Name_.Value));
-        name_->setFocus(Qt::OtherFocusReason);
+        work_place::focus_on_purpose(name_);
         return false;
     }
     name_->setText(to_qstring(document_.Name_.Value));
@@ -144,7 +177,7 @@ void e_calculator_object_view::name_left() {
     if (!ok) {
         // The focus stays in the box: it comes back once the focus change
         // that is under way is over.
-        QTimer::singleShot(0, name_, [box = name_] { box->setFocus(Qt::OtherFocusReason); });
+        QTimer::singleShot(0, name_, [box = name_] { work_place::focus_on_purpose(box); });
         return;
     }
     editing_name_ = false;
@@ -164,6 +197,10 @@ bool e_calculator_object_view::eventFilter(QObject* watched, QEvent* event) {
                    static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
             run_guarded("Name_", [&] { name_left(); });
         }
+    } else if (watched == style_) {
+        if (event->type() == QEvent::Wheel) return true;
+        if (event->type() == QEvent::KeyPress && !style_box_takes(*static_cast<QKeyEvent*>(event)))
+            return true;
     } else if ((watched == name_label_ || watched == style_label_) &&
                event->type() == QEvent::MouseButtonDblClick) {
         run_guarded("Es_label1", [&] { document_.name_label_double_click(); });

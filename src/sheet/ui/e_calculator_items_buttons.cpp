@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
+#include "_hollin/es_objects/ui/work_place.h"
 #include "platform/desktop/ui/icons.h"
 #include "platform/desktop/ui/qt_text.h"
 #include "sheet/ui/e_calculator_items_view.h"
@@ -20,25 +21,40 @@ e_calculator_items_buttons::e_calculator_items_buttons(e_calculator_items_view& 
     layout->setSpacing(2);
 
     connect(add("CM_New_Line", "newrec16", "Add a new line with a variable into end of the list"),
-            &QToolButton::clicked, this, [this] { view_.append_line(); });
+            &QToolButton::clicked, this, [this] {
+                const work_place::command running(this);
+                view_.append_line();
+            });
     connect(
         add("CM_Ins_Line", "insrec16", "Insert a new line with a variable after the current line"),
-        &QToolButton::clicked, this, [this] { view_.insert_variable_line(); });
+        &QToolButton::clicked, this, [this] {
+            const work_place::command running(this);
+            view_.insert_variable_line();
+        });
     connect(add("CM_Comments", "gtext16", "Insert a text line"), &QToolButton::clicked, this,
-            [this] { view_.insert_text_line(); });
+            [this] {
+                const work_place::command running(this);
+                view_.insert_text_line();
+            });
     connect(add("CM_If_Else", "ifelse", "Insert IF ... ELSE ... ENDIF construction"),
-            &QToolButton::clicked, this, [this] { view_.insert_if(); });
+            &QToolButton::clicked, this, [this] {
+                const work_place::command running(this);
+                view_.insert_if();
+            });
     // The document buttons: what they did marks the document modified.
     move_up_ = add("CM_Move_Up", "scrollup", "Move the current line top. ALT+UP ARROW");
     connect(move_up_, &QToolButton::clicked, this, [this] {
+        const work_place::command running(this);
         if (view_.move_up()) view_.sheet().set_modified();
     });
     connect(add("CM_Delete_Line", "delrec16", "Delete the current line"), &QToolButton::clicked,
             this, [this] {
+                const work_place::command running(this);
                 if (view_.delete_line()) view_.sheet().set_modified();
             });
     function_ = add("CM_Function", "funct22", "Insert a function into expression");
     connect(function_, &QToolButton::clicked, this, [this] {
+        const work_place::command running(this);
         if (view_.insert_function()) view_.sheet().set_modified();
     });
     // Off until the list of public variables comes.

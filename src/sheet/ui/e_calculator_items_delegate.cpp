@@ -243,11 +243,14 @@ void e_calculator_items_delegate::forget_next() {
 
 bool e_calculator_items_delegate::eventFilter(QObject* object, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        // While another window (a message, the function picker) or a menu
-        // has the keyboard, the cell stays open with what was typed; it is
-        // left only when the focus moves elsewhere in the window.
+        // While another window (a message, the function picker), a menu or
+        // the menu bar (its access keys) has the keyboard, the cell stays
+        // open with what was typed; it is left only when the focus moves
+        // elsewhere in the window. A menu's command hands it over first.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            reason == Qt::MenuBarFocusReason)
+            return false;
     }
     if (event->type() == QEvent::ShortcutOverride) {
         // The sheet's keys stay with the cell and the sheet, also when the

@@ -368,6 +368,45 @@ void e_calculator_items_view::focus_cell(std::size_t row, sheet_column column) {
     grid_->scrollTo(index);
 }
 
+void e_calculator_items_view::focus_current_cell() {
+    if (sheet_cell_editor* editor = delegate_->open_editor()) {
+        editor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    grid_->setFocus(Qt::OtherFocusReason);
+    const int rows = model_->rowCount();
+    if (rows == 0) return;
+    QModelIndex current = grid_->currentIndex();
+    if (!current.isValid() || grid_->isColumnHidden(current.column())) {
+        const int row = sheet_.has_current()
+                            ? std::min(static_cast<int>(sheet_.current()), rows - 1)
+                            : rows - 1;
+        current = typing_cell(row);
+        grid_->restoring = true;
+        grid_->setCurrentIndex(current);
+        grid_->restoring = false;
+    }
+    // Opened here, not by the move: the grid has no keyboard of its own
+    // while the window is not active.
+    open_current_editor();
+    grid_->scrollTo(current);
+}
+
+QModelIndex e_calculator_items_view::typing_cell(int row) const {
+    int column = static_cast<int>(sheet_column::expression);
+    if (grid_->isColumnHidden(column)) {
+        for (int visual = 0; visual < sheet_column_count; ++visual) {
+            const int logical = grid_->horizontalHeader()->logicalIndex(visual);
+            if (!grid_->isColumnHidden(logical) &&
+                (model_->index(row, logical).flags() & Qt::ItemIsEditable)) {
+                column = logical;
+                break;
+            }
+        }
+    }
+    return model_->index(row, column);
+}
+
 void e_calculator_items_view::refresh_buttons() {
     if (buttons_) buttons_->refresh(sheet_.button_states());
 }

@@ -94,6 +94,16 @@ public:
     // column that fills the grid.
     void check_sizes();
 
+    // Gives the sheet the keyboard at its current cell, open for typing when
+    // it can be typed into; while the window is not active the cell has the
+    // keyboard as soon as it is again. An open cell keeps its text and caret.
+    // Without a current cell, or on a hidden column, the last line's typing
+    // cell becomes current.
+    void focus_current_cell();
+    // Where typing goes on a line: its expression cell, or where that column
+    // is hidden its first cell that can be typed into.
+    QModelIndex typing_cell(int row) const;
+
 signals:
     // The sheet asks the document to count itself modified.
     void modified();

@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 
 #include "_hollin/es_extended_objects/ui/es_progres.h"
+#include "_hollin/es_objects/ui/work_place.h"
 #include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
@@ -26,7 +28,17 @@ QMessageBox::StandardButton box(QWidget* over, QMessageBox::Icon icon, std::stri
         m.setEscapeButton(QMessageBox::Cancel);
     else if (buttons & QMessageBox::No)
         m.setEscapeButton(QMessageBox::No);
-    return static_cast<QMessageBox::StandardButton>(m.exec());
+    const QPointer<QWidget> window = over;
+    const auto chosen = static_cast<QMessageBox::StandardButton>(m.exec());
+    // The keyboard goes back to the window the box was shown over: left to
+    // the window manager it may go to another of the program's windows (the
+    // main window under the explorer). The control that had it there may be
+    // gone by now (the editor of a cell whose leave raised the box): the
+    // window's work place takes it.
+    if (window && window->isVisible() && QApplication::activeWindow() != window)
+        window->activateWindow();
+    work_place::return_to(window);
+    return chosen;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "_hollin/HollinProc/ui/error_handler.h"
+#include "_hollin/es_objects/ui/work_place.h"
 #include "platform/desktop/ui/icons.h"
 
 namespace numora::ui {
@@ -50,6 +51,7 @@ void es_doc_main_container_view::add(QToolButton*& button, const char* name,
     button = make_command_button(name, picture, QString::fromUtf8(tip), this);
     layout_->addWidget(button);
     connect(button, &QToolButton::clicked, this, [this, command, name] {
+        const work_place::command running(this);
         run_guarded(name, [&] {
             if (before_command_) before_command_();
             command(document_);

@@ -2,8 +2,10 @@
 #include "_hollin/es_explorer/ui/e_explorer_form_view.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 
 #include "_hollin/es_explorer/ui/e_fixedstru_explorer_grid_view.h"
+#include "_hollin/es_objects/ui/work_place.h"
 #include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
@@ -26,6 +28,9 @@ e_explorer_form_view::e_explorer_form_view(const app_context& context, QWidget* 
                    Qt::WindowMinMaxButtonsHint);
     setMinimumSize(e_explorer_form::minimum_width, e_explorer_form::minimum_height);
     release_on_close_ = false;
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, [this] { close_by_escape(); });
 }
 
 e_explorer_form_view::~e_explorer_form_view() {
@@ -75,12 +80,23 @@ void e_explorer_form_view::document_deleted(std::string_view key) {
 }
 
 void e_explorer_form_view::document_opened() {
-    if (document_window_) {
-        document_window_->show();
-        document_window_->raise();
-        document_window_->activateWindow();
-    }
     hide();
+    back_to_document_window();
+}
+
+void e_explorer_form_view::close_by_escape() {
+    hide();
+    back_to_document_window();
+}
+
+void e_explorer_form_view::back_to_document_window() {
+    if (!document_window_) return;
+    document_window_->show();
+    document_window_->raise();
+    document_window_->activateWindow();
+    // A document loaded into the window replaced the control that had the
+    // keyboard there: the window's work place takes it.
+    work_place::return_to(document_window_);
 }
 
 void e_explorer_form_view::Check_sizes() {

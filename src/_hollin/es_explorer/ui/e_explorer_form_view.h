@@ -45,9 +45,13 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    // A document was opened from the explorer: its window comes to the
-    // front, the explorer goes.
+    // A document was opened from the explorer: the explorer goes, the
+    // document's window comes to the front with the keyboard at its work
+    // place.
     void document_opened() override;
+    // Esc: the explorer goes as with its close box.
+    void close_by_escape();
+    void back_to_document_window();
 
     QPointer<QWidget> document_window_;
     std::unique_ptr<e_explorer_form> core_;
