@@ -136,7 +136,7 @@ void e_calculator_items::recalculate(bool dish_totals) {
         const bool moved = !std::equal(
             names.begin(), names.end(), lines_.all().begin(), lines_.all().end(),
             [](const std::string& name, const line_record& l) { return name == l.VARIABLE; });
-        if (moved) recalculation_.lines_replaced();
+        if (moved) recalculation_.lines_rearranged();
     }
     recalculation_.run(function_);
     for (auto& [i, before] : recalculation_.take_rewritten())
@@ -460,7 +460,7 @@ bool e_calculator_items::redo() {
 
 bool e_calculator_items::moved_in_history(std::optional<sheet_cursor> cursor) {
     if (!cursor) return false;
-    recalculation_.lines_replaced();
+    recalculation_.lines_rearranged();
     recalculate(false);
     if (!lines_.all().empty()) lines_.set_current(std::min(cursor->row, lines_.size() - 1));
     lines_.set_active_column(cursor->column);

@@ -336,8 +336,10 @@ private:
                 key.add(reads_.value_of());
                 if (key.value_of() != m.shown) {
                     m.shown = key.value_of();
-                    for (const std::string& text : collected_.texts)
-                        owner_.prompter_.warning(text, "!");
+                    const auto& carried = owner_.carried_shown_;
+                    if (std::find(carried.begin(), carried.end(), m.shown) == carried.end())
+                        for (const std::string& text : collected_.texts)
+                            owner_.prompter_.warning(text, "!");
                 }
             }
         }
@@ -546,6 +548,7 @@ sheet_recalculation::changed_lines sheet_recalculation::run(bool function_sheet,
         recalculation pass(*this, function_sheet, kind);
         changed = pass.run();
     }
+    if (kind == pass_kind::committed) carried_shown_.clear();
     cache_.end_pass();
     return changed;
 }
@@ -572,6 +575,13 @@ void sheet_recalculation::lines_swapped(std::size_t a, std::size_t b) {
 }
 
 void sheet_recalculation::lines_replaced() {
+    memo_.clear();
+    carried_shown_.clear();
+}
+
+void sheet_recalculation::lines_rearranged() {
+    for (const line_memo& m : memo_)
+        if (m.shown != 0) carried_shown_.push_back(m.shown);
     memo_.clear();
 }
 

@@ -79,6 +79,11 @@ public:
     void lines_removed(std::size_t at, std::size_t count);
     void lines_swapped(std::size_t a, std::size_t b);
     void lines_replaced();
+    // The lines were replaced by much the same ones (an undo or redo, dish
+    // totals that added or moved lines): a failure that was boxed stays
+    // known, wherever its line is now, so the next pass does not box it
+    // again.
+    void lines_rearranged();
 
 private:
     friend class recalculation;
@@ -106,9 +111,11 @@ private:
     const clock& clock_;
     function_library* library_ = nullptr;
     expression_cache cache_;
-    std::vector<line_memo> memo_;
-    std::vector<std::pair<std::size_t, line_record>>
-        rewritten_;  // by line; re-made when a text does not match
+    std::vector<line_memo> memo_;  // by line; re-made when a text does not match
+    std::vector<std::pair<std::size_t, line_record>> rewritten_;
+    // What the boxed failures of the lines before a rearrangement were keyed
+    // on, until the next pass has given them to their lines again.
+    std::vector<uint64_t> carried_shown_;
     // The variables and aggregates of a pass; emptied at the start of every
     // pass, kept only so that their memory is not allocated again.
     std::unique_ptr<sheet_scope> scope_;

@@ -101,6 +101,23 @@ TEST_F(FailingLines, ALineMovedByALineAboveIsNotBoxedAgain) {
                 ElementsAre("Line 3 - syntax error (C+1) ! Variable 'C' is not found. (12)"));
 }
 
+TEST_F(FailingLines, AnUndoOrRedoOfAnotherEditDoesNotBoxThemAgain) {
+    compute("A = 1\nB = C+1\n");
+    ASSERT_EQ(messages().size(), 1u);
+    prompter_.clear();
+    sheet_.leave_cell(0, sheet_column::expression, "2");
+    sheet_.insert_comments();
+    EXPECT_THAT(messages(), IsEmpty());
+    for (int step = 0; step < 2; ++step) ASSERT_TRUE(sheet_.undo());
+    EXPECT_EQ(line(1).EXPRESSION, "1");
+    ASSERT_TRUE(sheet_.redo());
+    EXPECT_THAT(messages(), IsEmpty());
+    EXPECT_THAT(sheet_.line_messages(1), ElementsAre(c_not_found + 2));
+    // The failure is still a new one when its own line changes.
+    set_expression(2, "C+2");
+    EXPECT_EQ(recalculate().size(), 1u);
+}
+
 TEST_F(FailingLines, EachFailingLineIsBoxedTheFirstTimeEvenWhenAnotherSaysTheSame) {
     compute("B = C+1\nB = C+1\n");
     EXPECT_EQ(messages().size(), 2u);
