@@ -114,19 +114,24 @@ std::string ES_AppDataDir(const program_registry& registry) {
 }
 
 working_folder_check check_working_folder(const program_registry& registry) {
-    const std::string folder = ES_AppDataDir(registry);
-    if (!folder.empty() && ::access(folder.c_str(), R_OK | X_OK) == 0) return {folder, {}};
-    const std::string path = folder.empty() ? working_folder_path(registry) : folder;
+    const std::string path = working_folder_path(registry);
     if (path.empty())
         return {{}, "Could not find the folder for application data ! Set XDG_DATA_HOME or HOME."};
+    return check_working_folder(path);
+}
+
+working_folder_check check_working_folder(const std::string& path) {
+    const std::string folder = without_trailing_separator(path);
+    if (make_folder(folder) && ::access(folder.c_str(), R_OK | X_OK) == 0) return {folder, {}};
     // A folder that is there, or that cannot even be looked for, was not
     // for us to create.
     struct stat st {};
-    const bool there = ::stat(path.c_str(), &st) == 0 || errno == EACCES;
+    const int found = ::stat(folder.c_str(), &st);
+    const bool there = found == 0 ? S_ISDIR(st.st_mode) : errno == EACCES;
     return {
         {},
         (there ? "Could not read the working folder " : "Could not create the working folder ") +
-            path + " !"};
+            folder + " !"};
 }
 
 std::string with_trailing_separator(std::string folder) {

@@ -38,6 +38,8 @@ struct working_folder_check {
     std::string problem;
 };
 working_folder_check check_working_folder(const program_registry& registry);
+// The same for a working folder given by its path.
+working_folder_check check_working_folder(const std::string& path);
 
 // Whether the text names a folder from the root of the file system: the only
 // kind that is taken as the data folder.

@@ -52,13 +52,10 @@ int main(int argc, char** argv) {
 
     console_prompter p(std::cerr);
     program_registry registry;
-    if (working.empty()) {
-        const working_folder_check checked = check_working_folder(registry);
-        if (checked.folder.empty()) return fail(p, checked.problem);
-        working = checked.folder;
-    } else if (!make_folder(working)) {
-        return fail(p, "Could not create the working folder " + working + " !");
-    }
+    const working_folder_check checked =
+        working.empty() ? check_working_folder(registry) : check_working_folder(working);
+    if (checked.folder.empty()) return fail(p, checked.problem);
+    working = checked.folder;
 
     // Tables made anywhere but in the data folder that was asked for would
     // be lost: a stored data folder that cannot be used stops the setup.

@@ -105,6 +105,21 @@ TEST_F(WorkingFolder, AFolderThatCannotBeCreatedGivesNothing) {
     EXPECT_FALSE(registry_.contains("HOLLINSET_Path"));
 }
 
+TEST_F(WorkingFolder, AGivenWorkingFolderIsMadeOrItsProblemNamed) {
+    const fs::path given = appdata() / "Given" / "Numora2";
+    const working_folder_check made = check_working_folder(given.string() + "/");
+    EXPECT_EQ(made.folder, given.string());
+    EXPECT_EQ(made.problem, "");
+    EXPECT_TRUE(fs::is_directory(given));
+
+    write_text_file(appdata() / "File", "a file where the folder belongs");
+    const working_folder_check refused = check_working_folder((appdata() / "File").string());
+    EXPECT_EQ(refused.folder, "");
+    EXPECT_EQ(refused.problem,
+              "Could not create the working folder " + (appdata() / "File").string() + " !");
+    EXPECT_EQ(check_working_folder(registry_).folder, working().string());
+}
+
 TEST_F(WorkingFolder, AMissingDataFolderThatCannotBeCreatedGivesNothing) {
     write_text_file(working() / "DATA", "a file where the folder belongs");
     EXPECT_FALSE(E_GetDataPath(registry_));
