@@ -139,18 +139,24 @@ void e_calculator_items::recalculate(bool dish_totals) {
         if (moved) recalculation_.lines_rearranged();
     }
     recalculation_.run(function_);
-    for (auto& [i, before] : recalculation_.take_rewritten())
+    std::vector<std::size_t> renamed;
+    for (auto& [i, before] : recalculation_.take_rewritten()) {
+        renamed.push_back(i);
         lines_.rewritten(i, std::move(before), !dish_totals);
+    }
     if (remembered < lines_.size()) lines_.set_current(remembered);
     if (!dish_pass && lines_.size() > 0) {
         const std::size_t last = lines_.size() - 1;
-        lines_.notify([last](sheet_observer& o) { o.lines_changed(0, last); });
+        lines_.notify([last](sheet_observer& o) { o.results_changed(0, last); });
+        // The names and conditions the pass rewrote.
+        for (const std::size_t i : renamed)
+            lines_.notify([i](sheet_observer& o) { o.lines_changed(i, i); });
     }
 }
 
 void e_calculator_items::announce(const sheet_recalculation::changed_lines& changed) {
     if (!changed.any()) return;
-    lines_.notify([&](sheet_observer& o) { o.lines_changed(changed.first, changed.last); });
+    lines_.notify([&](sheet_observer& o) { o.results_changed(changed.first, changed.last); });
 }
 
 // --- live results ---------------------------------------------------------------------

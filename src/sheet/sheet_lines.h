@@ -21,6 +21,12 @@ public:
     virtual void sheet_about_to_reset() {}
     virtual void sheet_reset() {}
     virtual void lines_changed(std::size_t first, std::size_t last) {}
+    // Only what a recalculation writes changed in these lines: results,
+    // values and marks; their names, expressions and comments are as they
+    // were.
+    virtual void results_changed(std::size_t first, std::size_t last) {
+        lines_changed(first, last);
+    }
     virtual void lines_about_to_be_inserted(std::size_t first, std::size_t count) {}
     virtual void lines_inserted(std::size_t first, std::size_t count) {}
     virtual void lines_about_to_be_removed(std::size_t first, std::size_t count) {}

@@ -60,10 +60,13 @@ struct sheet_window {
         window.activateWindow();
         if (!QTest::qWaitForWindowActive(&window)) qWarning("the sheet's window is not active");
         modified = std::make_unique<QSignalSpy>(view, &ui::e_calculator_items_view::modified);
-        // A recalculation announces every line; the cell left, only its own.
+        // A recalculation announces the results of every line; the cell
+        // left, only its own line.
         QObject::connect(&view->model(), &QAbstractItemModel::dataChanged,
                          [this](const QModelIndex& first, const QModelIndex& last) {
-                             if (first.row() == 0 && last.row() + 1 == view->model().rowCount())
+                             const int result = static_cast<int>(sheet_column::result);
+                             if (first.row() == 0 && last.row() + 1 == view->model().rowCount() &&
+                                 first.column() <= result && result <= last.column())
                                  ++recalculations;
                          });
     }

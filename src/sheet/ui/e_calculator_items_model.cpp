@@ -139,6 +139,22 @@ void e_calculator_items_model::lines_changed(std::size_t first, std::size_t last
                      index(static_cast<int>(last), sheet_column_count - 1));
 }
 
+void e_calculator_items_model::results_changed(std::size_t first, std::size_t last) {
+    const int top = static_cast<int>(first);
+    const int bottom = static_cast<int>(last);
+    const auto column = [](sheet_column c) { return static_cast<int>(c); };
+    emit dataChanged(index(top, column(sheet_column::result)),
+                     index(bottom, column(sheet_column::result)));
+    emit dataChanged(index(top, column(sheet_column::value1)),
+                     index(bottom, column(sheet_column::value5)));
+    // The texts of the other cells are as they were; a mark of the line may
+    // have changed how they are drawn.
+    const QList<int> drawing = {Qt::ForegroundRole, Qt::FontRole, Qt::BackgroundRole};
+    for (sheet_column c :
+         {sheet_column::variable, sheet_column::expression, sheet_column::comments})
+        emit dataChanged(index(top, column(c)), index(bottom, column(c)), drawing);
+}
+
 void e_calculator_items_model::lines_about_to_be_inserted(std::size_t first, std::size_t count) {
     beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + count - 1));
 }

@@ -37,6 +37,7 @@ private:
     void sheet_about_to_reset() override;
     void sheet_reset() override;
     void lines_changed(std::size_t first, std::size_t last) override;
+    void results_changed(std::size_t first, std::size_t last) override;
     void lines_about_to_be_inserted(std::size_t first, std::size_t count) override;
     void lines_inserted(std::size_t first, std::size_t count) override;
     void lines_about_to_be_removed(std::size_t first, std::size_t count) override;

@@ -161,8 +161,10 @@ e_calculator_items_view::e_calculator_items_view(e_calculator_items& sheet,
                 check_sizes();
             });
     connect(model_.get(), &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& from, const QModelIndex& to) {
-                // A recalculation changes the results only: nothing to measure.
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                // A recalculation changes the results and how lines are
+                // drawn, not the texts measured: nothing to measure.
+                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole)) return;
                 const auto covers = [&](sheet_column c) {
                     return from.column() <= static_cast<int>(c) &&
                            static_cast<int>(c) <= to.column();
