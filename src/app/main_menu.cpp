@@ -66,8 +66,8 @@ const std::vector<menu_pad>& main_menu_table() {
           keyed(entry("Exit", {}, "EXIT"), "Ctrl+Q")}},
         {"Edit",
          'E',
-         {keyed(entry("Undo", {}, "UNDO"), "Ctrl+Z"),
-          keyed(entry("Redo", {}, "REDO"), "Ctrl+Shift+Z", "Ctrl+Y"), separator(),
+         {keyed(entry("Undo", {}, "UNDO", while_undoable), "Ctrl+Z"),
+          keyed(entry("Redo", {}, "REDO", while_redoable), "Ctrl+Shift+Z", "Ctrl+Y"), separator(),
           keyed(entry("Cut", {}, "CUT"), "Ctrl+X"), keyed(entry("Copy", {}, "COPY"), "Ctrl+C"),
           keyed(entry("Paste", {}, "PASTE"), "Ctrl+V"), separator(),
           keyed(entry("Select all lines", {}, "SELECT_ALL"), "Ctrl+A")}},
@@ -137,6 +137,10 @@ bool entry_enabled(const menu_entry& entry, const es_doc_main_container& documen
             return document.Modified;
         case menu_enabling::unless_new:
             return !document.ThisIs_Blank;
+        case menu_enabling::while_undoable:
+            return document.can_undo();
+        case menu_enabling::while_redoable:
+            return document.can_redo();
     }
     return true;
 }

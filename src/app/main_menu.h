@@ -18,6 +18,8 @@ enum class menu_enabling {
     always,
     while_modified,  // "Save": only while the document has changes
     unless_new,      // "Delete...": not while the document is new
+    while_undoable,  // "Undo": while an edit can be taken back
+    while_redoable,  // "Redo": while an edit taken back can be brought again
 };
 
 struct menu_entry {

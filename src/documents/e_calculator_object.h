@@ -92,6 +92,8 @@ public:
     bool Properties() override;
     // The explorer being made builds the tree of the style shown now.
     void Set_Explorer_Properties(explorer_form& explorer) override;
+    bool can_undo() const override { return Calculation.can_undo(); }
+    bool can_redo() const override { return Calculation.can_redo(); }
     void Show_Status() override;
     // The properties dialog stored the calculation.
     void properties_stored();

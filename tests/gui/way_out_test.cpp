@@ -174,8 +174,11 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(editor->text(), QStringLiteral("12"));
         QVERIFY(ran.empty());
-        action("UNDO")->trigger();  // the entry itself reaches the command
-        QCOMPARE(ran, std::vector<std::string>{"UNDO"});
+        // Undo waits for an edit of the sheet; the entries themselves reach
+        // their commands.
+        QVERIFY(!action("UNDO")->isEnabled());
+        action("COPY")->trigger();
+        QCOMPARE(ran, std::vector<std::string>{"COPY"});
     }
 
     void exit_asks_as_the_close_box_does_data() {

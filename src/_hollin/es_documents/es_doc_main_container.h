@@ -168,6 +168,9 @@ public:
     virtual bool Properties() { return false; }
     virtual bool Reports() { return false; }
     virtual void Set_Explorer_Properties(explorer_form& explorer) {}
+    // Whether an edit of the document can be taken back or brought again.
+    virtual bool can_undo() const { return false; }
+    virtual bool can_redo() const { return false; }
     // Enables CM_Save exactly while Modified; documents extend it. Every
     // call ends by telling the observers.
     virtual void Show_Status();

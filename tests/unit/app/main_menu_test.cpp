@@ -135,5 +135,30 @@ TEST(MainMenu, SaveWhileModifiedAndDeleteUnlessNew) {
     }
 }
 
+TEST(MainMenu, UndoAndRedoFollowTheDocumentsHistory) {
+    testing::document_fixture fx;
+    class doc final : public es_doc_main_container {
+    public:
+        using es_doc_main_container::es_doc_main_container;
+        bool New() override { return true; }
+        bool Save() override { return true; }
+        bool Load(std::string_view) override { return true; }
+        bool Delete() override { return true; }
+        bool can_undo() const override { return undo; }
+        bool can_redo() const override { return redo; }
+        bool undo = false, redo = false;
+    } d(fx.prompter(), fx.launcher());
+    const auto& edit = main_menu_table()[1].entries;
+    ASSERT_EQ(edit[0].identifier, "UNDO");
+    ASSERT_EQ(edit[1].identifier, "REDO");
+    for (const bool undo : {false, true})
+        for (const bool redo : {false, true}) {
+            d.undo = undo;
+            d.redo = redo;
+            EXPECT_EQ(entry_enabled(edit[0], d), undo);
+            EXPECT_EQ(entry_enabled(edit[1], d), redo);
+        }
+}
+
 }  // namespace
 }  // namespace numora
