@@ -10,26 +10,12 @@
 
 #include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/clock.h"
-#include "platform/desktop/prompter.h"
+#include "platform/desktop/collecting_prompter.h"
 #include "sheet/e_calculator_items.h"
 
 namespace {
 
 using namespace numora;
-
-class silent_prompter final : public prompter {
-public:
-    void warning(std::string_view, std::string_view) override { ++messages; }
-    void information(std::string_view, std::string_view) override {}
-    bool ask_yes_no(std::string_view, std::string_view) override { return false; }
-    answer ask_yes_no_cancel(std::string_view, std::string_view) override { return answer::no; }
-    void show_passing(std::string_view) override {}
-    void hide_passing() override {}
-    void progress_open(std::string_view, long) override {}
-    bool progress_step(long, std::string_view) override { return true; }
-    void progress_close() override {}
-    long messages = 0;
-};
 
 line_record variable(std::string name, std::string expression) {
     line_record l;
@@ -80,7 +66,7 @@ std::vector<line_record> nested(long n) {
 }
 
 void run(benchmark::State& state, std::vector<line_record> lines) {
-    silent_prompter p;
+    collecting_prompter p;
     program_registry registry;
     system_clock clk;
     e_calculator_items sheet(p, registry, clk);
@@ -90,7 +76,7 @@ void run(benchmark::State& state, std::vector<line_record> lines) {
         sheet.calc_line();
         benchmark::DoNotOptimize(sheet.lines().back().RESULT);
     }
-    if (p.messages) state.SkipWithError("the sheet reported errors");
+    if (!p.texts.empty()) state.SkipWithError("the sheet reported errors");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["lines"] = static_cast<double>(sheet.size());

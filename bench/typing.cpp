@@ -30,8 +30,8 @@
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_app/program_registry.h"
 #include "platform/desktop/clock.h"
+#include "platform/desktop/collecting_prompter.h"
 #include "platform/desktop/desktop_launcher.h"
-#include "platform/desktop/prompter.h"
 #include "sheet/e_calculator_items.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_view.h"
@@ -40,20 +40,6 @@ namespace {
 
 using namespace numora;
 using steady = std::chrono::steady_clock;
-
-class silent_prompter final : public prompter {
-public:
-    void warning(std::string_view, std::string_view) override { ++messages; }
-    void information(std::string_view, std::string_view) override {}
-    bool ask_yes_no(std::string_view, std::string_view) override { return false; }
-    answer ask_yes_no_cancel(std::string_view, std::string_view) override { return answer::no; }
-    void show_passing(std::string_view) override {}
-    void hide_passing() override {}
-    void progress_open(std::string_view, long) override {}
-    bool progress_step(long, std::string_view) override { return true; }
-    void progress_close() override {}
-    long messages = 0;
-};
 
 std::vector<line_record> chain(long n) {
     std::vector<line_record> lines;
@@ -138,7 +124,7 @@ struct desktop_sheet {
         return std::chrono::duration<double, std::milli>(steady::now() - start).count();
     }
 
-    silent_prompter messages;
+    collecting_prompter messages;
     program_registry registry;
     system_clock clk;
     logging_launcher launcher{"/dev/null"};
@@ -151,7 +137,7 @@ struct desktop_sheet {
 
 void report(benchmark::State& state, const desktop_sheet& d) {
     state.counters["lines"] = static_cast<double>(d.sheet.size());
-    if (d.messages.messages) state.SkipWithError("the sheet reported errors");
+    if (!d.messages.texts.empty()) state.SkipWithError("the sheet reported errors");
 }
 
 // Typing "2" after the first line's "1" and taking it back again: every

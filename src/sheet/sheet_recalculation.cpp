@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "_hollin/HollinProc/hollin_proc.h"
+#include "platform/desktop/collecting_prompter.h"
 #include "platform/desktop/prompter.h"
 #include "platform/evaluator/evaluator.h"
 #include "sheet/numeric_field.h"
@@ -120,23 +121,6 @@ private:
     }
     aggregate_host& host_;
     digest& reads_;
-};
-
-// The messages of the line being computed, as the pass reports them; the
-// pass decides afterwards whether they are shown.
-class collected_messages final : public prompter {
-public:
-    void warning(std::string_view text, std::string_view) override { texts.emplace_back(text); }
-    void information(std::string_view text, std::string_view) override { texts.emplace_back(text); }
-    bool ask_yes_no(std::string_view, std::string_view) override { return false; }
-    answer ask_yes_no_cancel(std::string_view, std::string_view) override { return answer::no; }
-    void show_passing(std::string_view) override {}
-    void hide_passing() override {}
-    void progress_open(std::string_view, long) override {}
-    bool progress_step(long, std::string_view) override { return true; }
-    void progress_close() override {}
-
-    std::vector<std::string> texts;
 };
 
 // What a line shows of itself in the grid: results, values and marks.
@@ -524,7 +508,9 @@ private:
     digest reasons_;
     reading_scope reading_scope_;
     reading_aggregates reading_aggregates_;
-    collected_messages collected_;
+    // The messages of the line being computed; the pass decides afterwards
+    // whether they are shown.
+    collecting_prompter collected_;
     const bool preview_;
     sheet_recalculation::changed_lines changed_;
 };
