@@ -2,31 +2,22 @@
 // The sheet's grid driven with real keys, clicks and focus: typing into
 // cells and leaving them, the keys of the expression cell, the line
 // operations and their buttons, and the function picker.
-#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "_hollin/HollinProc/ui/qt_prompter.h"
-#include "_hollin/es_app/app_context.h"
-#include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_dialog/ui/e_dialog_grid.h"
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
-#include "_hollin/es_objects/es_form_data.h"
-#include "platform/desktop/clock.h"
-#include "platform/desktop/desktop_launcher.h"
-#include "sheet/sheet_text.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_model.h"
 #include "sheet/ui/e_calculator_items_view.h"
-#include "support/framework_tables.h"
 #include "support/gui_test.h"
+#include "support/sheet_window.h"
 
 using namespace numora;
 
@@ -37,87 +28,7 @@ constexpr int expression_col = 1;
 constexpr int result_col = 2;
 constexpr int comments_col = 3;
 
-// A window holding a sheet's buttons and grid, shown and active.
-struct sheet_window {
-    explicit sheet_window(std::string_view lines, prompter* messages = nullptr)
-        : scripted(tables.prompter),
-          registry(tables.registry),
-          context{messages ? *messages : scripted, registry, clock, launcher, NUMORA_SOURCE_DIR},
-          sheet(messages ? *messages : scripted, registry, clock, NUMORA_SOURCE_DIR),
-          form(tables.session) {
-        sheet.set_table_access(&form);
-        sheet.assign_lines(parse_sheet_text(lines).lines);
-        sheet.calc_line();
-        scripted.clear();
-        view = new ui::e_calculator_items_view(sheet, context);
-        tester = std::make_unique<QAbstractItemModelTester>(
-            &view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(&view->buttons());
-        layout->addWidget(view, 1);
-        window.resize(820, 420);
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window)) qWarning("the sheet's window is not active");
-        modified = std::make_unique<QSignalSpy>(view, &ui::e_calculator_items_view::modified);
-        // A recalculation announces the results of every line; the cell
-        // left, only its own line.
-        QObject::connect(&view->model(), &QAbstractItemModel::dataChanged,
-                         [this](const QModelIndex& first, const QModelIndex& last) {
-                             const int result = static_cast<int>(sheet_column::result);
-                             if (first.row() == 0 && last.row() + 1 == view->model().rowCount() &&
-                                 first.column() <= result && result <= last.column())
-                                 ++recalculations;
-                         });
-    }
-
-    QTableView& grid() { return view->grid(); }
-    QModelIndex index(int row, int column) { return view->model().index(row, column); }
-    QModelIndex current() { return grid().currentIndex(); }
-    QToolButton* button(const char* name) { return view->buttons().button(name); }
-
-    // The editor of the cell being typed into, if that is the focus.
-    static QLineEdit* editor() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
-    bool editing(int row, int column) {
-        return editor() && editor()->parentWidget() == grid().viewport() &&
-               current() == index(row, column);
-    }
-    void click_cell(int row, int column) {
-        grid().scrollTo(index(row, column));
-        const QRect r = grid().visualRect(index(row, column));
-        QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, r.center());
-    }
-    static void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(k), modifiers);
-    }
-    static void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
-
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& l : sheet.lines()) out.push_back(without_blanks(l.VARIABLE));
-        return out;
-    }
-    std::vector<std::string> expressions() const {
-        std::vector<std::string> out;
-        for (const auto& l : sheet.lines()) out.push_back(l.EXPRESSION);
-        return out;
-    }
-
-    // The data folder with every table, and the window's table access.
-    testing::framework_tables tables;
-    testing::scripted_prompter& scripted;
-    program_registry& registry;
-    fixed_clock clock{civil_date{2026, 12, 22}};
-    logging_launcher launcher{"/dev/null"};
-    app_context context;
-    e_calculator_items sheet;
-    es_form_data form;
-    QWidget window;
-    ui::e_calculator_items_view* view = nullptr;
-    std::unique_ptr<QAbstractItemModelTester> tester;
-    std::unique_ptr<QSignalSpy> modified;
-    int recalculations = 0;
-};
+using testing::sheet_window;
 
 using names_t = std::vector<std::string>;
 

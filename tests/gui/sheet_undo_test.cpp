@@ -1,26 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo, lines as a selection, and copy, cut and paste of lines in
 // the sheet's grid, driven with real keys, clicks and the real clipboard.
-#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QClipboard>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QSignalSpy>
 #include <QTableView>
-#include <QVBoxLayout>
 
-#include "_hollin/es_app/app_context.h"
-#include "_hollin/es_app/program_registry.h"
-#include "_hollin/es_objects/es_form_data.h"
-#include "platform/desktop/clock.h"
-#include "platform/desktop/desktop_launcher.h"
-#include "sheet/sheet_text.h"
 #include "sheet/ui/e_calculator_items_model.h"
 #include "sheet/ui/e_calculator_items_view.h"
-#include "support/framework_tables.h"
 #include "support/gui_test.h"
+#include "support/sheet_window.h"
 
 using namespace numora;
 
@@ -30,68 +20,7 @@ constexpr int name_col = 0;
 constexpr int expression_col = 1;
 constexpr int result_col = 2;
 
-// A window holding a sheet's grid, shown and active.
-struct sheet_window {
-    explicit sheet_window(std::string_view lines)
-        : scripted(tables.prompter),
-          context{scripted, tables.registry, clock, launcher, NUMORA_SOURCE_DIR},
-          sheet(scripted, tables.registry, clock, NUMORA_SOURCE_DIR),
-          form(tables.session) {
-        sheet.set_table_access(&form);
-        sheet.assign_lines(parse_sheet_text(lines).lines);
-        sheet.calc_line();
-        sheet.clear_history();
-        view = new ui::e_calculator_items_view(sheet, context);
-        tester = std::make_unique<QAbstractItemModelTester>(
-            &view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(view, 1);
-        window.resize(820, 420);
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window)) qWarning("the sheet's window is not active");
-    }
-
-    QTableView& grid() { return view->grid(); }
-    QModelIndex index(int row, int column) { return view->model().index(row, column); }
-    QModelIndex current() { return grid().currentIndex(); }
-    static QLineEdit* editor() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
-    bool editing(int row, int column) {
-        return editor() && editor()->parentWidget() == grid().viewport() &&
-               current() == index(row, column);
-    }
-    void click_cell(int row, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        grid().scrollTo(index(row, column));
-        const QRect r = grid().visualRect(index(row, column));
-        QTest::mouseClick(grid().viewport(), Qt::LeftButton, modifiers, r.center());
-    }
-    static void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(k), modifiers);
-    }
-    static void type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
-    std::vector<std::string> expressions() const {
-        std::vector<std::string> out;
-        for (const auto& l : sheet.lines()) out.push_back(l.EXPRESSION);
-        return out;
-    }
-    std::vector<int> selected_rows() {
-        std::vector<int> out;
-        for (const QModelIndex& i : grid().selectionModel()->selectedRows()) out.push_back(i.row());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-    testing::framework_tables tables;
-    testing::scripted_prompter& scripted;
-    fixed_clock clock{civil_date{2026, 12, 22}};
-    logging_launcher launcher{"/dev/null"};
-    app_context context;
-    e_calculator_items sheet;
-    es_form_data form;
-    QWidget window;
-    ui::e_calculator_items_view* view = nullptr;
-    std::unique_ptr<QAbstractItemModelTester> tester;
-};
+using testing::sheet_window;
 
 using texts_t = std::vector<std::string>;
 
