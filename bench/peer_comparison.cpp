@@ -7,8 +7,10 @@
 //   sum    the chain, with Li = SUM(0,i-99) on every 100th line
 //
 // In the sum shape each sum is some 99 times the one before, so that every
-// fifth sum line goes past what a result holds and fails (a numeric
-// overflow, one message each) where Python's floats go on.
+// fifth sum line goes past the 12 integer digits a result holds and fails
+// (a numeric overflow, one message each) where Python's floats go on; the
+// plain chain gets there too, a dozen times in a million lines. Numora
+// starts again from 0 after each.
 //
 // Whole process (read, recalculate, print tsv) at 10,000, 100,000 and
 // 1,000,000 lines, with the peak memory of each process; then the
@@ -190,8 +192,16 @@ in_process peer_in_process(const std::string& python, const std::string& script,
     return r;
 }
 
-double ratio(double peer, double ours) {
-    return ours > 0 ? peer / ours : 0;
+// A figure of the peer, or "-" without one.
+std::string peer_figure(bool have_peer, double v, int decimals, const char* unit = "") {
+    if (!have_peer) return "-";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f%s", decimals, v, unit);
+    return buf;
+}
+
+std::string ratio(bool have_peer, double peer, double ours) {
+    return peer_figure(have_peer && ours > 0, ours > 0 ? peer / ours : 0, 2, "x");
 }
 
 }  // namespace
@@ -238,9 +248,11 @@ int main(int argc, char** argv) {
             timing peer;
             if (!python.empty()) peer = time_process({python, script, file.string()}, r);
             if (!ours.ok || !peer.ok) status = 1;
-            std::printf("%-6s %9ld %12.1f %12.1f %6.2fx %13.1f %13.1f%s\n", sums ? "sum" : "chain",
-                        n, ours.median_ms, peer.median_ms, ratio(peer.median_ms, ours.median_ms),
-                        ours.peak_mib, peer.peak_mib,
+            const bool p = !python.empty();
+            std::printf("%-6s %9ld %12.1f %12s %7s %13.1f %13s%s\n", sums ? "sum" : "chain", n,
+                        ours.median_ms, peer_figure(p, peer.median_ms, 1).c_str(),
+                        ratio(p, peer.median_ms, ours.median_ms).c_str(), ours.peak_mib,
+                        peer_figure(p, peer.peak_mib, 1).c_str(),
                         ours.ok && peer.ok ? "" : "  (a process failed)");
             std::fflush(stdout);
         }
@@ -260,9 +272,11 @@ int main(int argc, char** argv) {
             in_process peer;
             if (!python.empty()) peer = peer_in_process(python, script, file.string(), runs * 4);
             if (!ours.ok || !peer.ok) status = 1;
-            std::printf("%-6s %9ld %14.3f %14.3f %14.3f %14.3f %6.2fx%s\n", sums ? "sum" : "chain",
-                        n, ours.first_ms, ours.median_ms, peer.first_ms, peer.median_ms,
-                        ratio(peer.median_ms, ours.median_ms),
+            const bool p = !python.empty();
+            std::printf("%-6s %9ld %14.3f %14.3f %14s %14s %7s%s\n", sums ? "sum" : "chain", n,
+                        ours.first_ms, ours.median_ms, peer_figure(p, peer.first_ms, 3).c_str(),
+                        peer_figure(p, peer.median_ms, 3).c_str(),
+                        ratio(p, peer.median_ms, ours.median_ms).c_str(),
                         ours.ok && peer.ok ? "" : "  (failed)");
             if (ours.failing_lines)
                 std::printf("       %ld lines fail in Numora: a result holds 12 integer digits\n",
