@@ -27,6 +27,9 @@ public:
     void end_pass();
 
     std::size_t size() const { return forms_.size(); }
+    // Room for as many texts: the first pass over a large sheet asks for
+    // all of its texts, and the table would grow and rehash many times.
+    void reserve(std::size_t texts) { forms_.reserve(texts); }
 
 private:
     struct sv_hash {

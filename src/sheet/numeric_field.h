@@ -12,7 +12,10 @@ namespace numora {
 // or not finite) cannot be stored.
 std::optional<double> numeric_20_7(double v);
 
-// The value as the field shows it: 7 decimals.
+// The value as the field shows it: 7 decimals, as printf's "%.7f" writes
+// them, cut at 63 characters as that text has always been.
 std::string format_numeric_20_7(double v);
+// The same text appended to out, without a text of its own.
+void append_numeric_20_7(std::string& out, double v);
 
 }  // namespace numora

@@ -154,6 +154,7 @@ public:
           reading_aggregates_(aggregates_, reads_),
           preview_(kind == sheet_recalculation::pass_kind::preview) {
         owner.memo_.resize(lines_.size());
+        owner.cache_.reserve(lines_.size());
         scope_.clear();
         aggregates_.clear();
         scope_.reserve(lines_.size() + 16);

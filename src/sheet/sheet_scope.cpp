@@ -9,7 +9,10 @@
 namespace numora {
 
 void sheet_scope::clear() {
-    if (used_) std::fill(table_.begin(), table_.end(), entry{});
+    if (used_ && ++pass_ == 0) {
+        std::fill(table_.begin(), table_.end(), entry{});
+        pass_ = 1;
+    }
     used_ = 0;
     order_ = 0;
     names_.clear();
@@ -23,9 +26,9 @@ void sheet_scope::reserve(std::size_t names) {
     table_.assign(want, entry{});
     const std::size_t mask = want - 1;
     for (const entry& e : old) {
-        if (!e.used) continue;
+        if (!in_use(e)) continue;
         std::size_t i = e.hash & mask;
-        while (table_[i].used) i = (i + 1) & mask;
+        while (in_use(table_[i])) i = (i + 1) & mask;
         table_[i] = e;
     }
 }
@@ -35,7 +38,7 @@ const sheet_scope::entry* sheet_scope::find(std::string_view name, uint64_t hash
     const std::size_t mask = table_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const entry& e = table_[i];
-        if (!e.used) return nullptr;
+        if (!in_use(e)) return nullptr;
         if (e.hash == hash && name_of(e) == name) return &e;
     }
 }
@@ -45,9 +48,9 @@ sheet_scope::entry& sheet_scope::slot(std::string_view name, uint64_t hash) {
     const std::size_t mask = table_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         entry& e = table_[i];
-        if (e.used && e.hash == hash && name_of(e) == name) return e;
-        if (!e.used) {
-            e.used = true;
+        if (!in_use(e)) {
+            e = entry{};
+            e.pass = pass_;
             e.hash = hash;
             e.name_offset = static_cast<uint32_t>(names_.size());
             e.name_length = static_cast<uint16_t>(name.size());
@@ -55,6 +58,7 @@ sheet_scope::entry& sheet_scope::slot(std::string_view name, uint64_t hash) {
             ++used_;
             return e;
         }
+        if (e.hash == hash && name_of(e) == name) return e;
     }
 }
 

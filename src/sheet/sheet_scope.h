@@ -41,7 +41,7 @@ private:
         uint64_t hash = 0;
         uint32_t name_offset = 0;
         uint16_t name_length = 0;
-        bool used = false;
+        uint32_t pass = 0;  // in use while it is the table's pass_
         uint32_t order = 0;
         int32_t line = -1;   // the line that defined it, for its values
         int32_t plain = -1;  // its own value in plains_, when it is not the line's result
@@ -55,7 +55,12 @@ private:
     void set_plain(entry& e, const value& v);
     void update_public(std::string_view name, const value& v);
 
+    bool in_use(const entry& e) const { return e.pass == pass_; }
+
     std::vector<entry> table_;  // open addressing, capacity a power of two
+    // Clearing the table starts a new pass: the entries of the passes
+    // before are free without being written.
+    uint32_t pass_ = 1;
     std::size_t used_ = 0;
     uint32_t order_ = 0;
     std::string names_;

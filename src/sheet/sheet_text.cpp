@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <sstream>
 
 #include "_hollin/HollinProc/hollin_proc.h"
 #include "platform/text.h"
@@ -259,14 +260,51 @@ parsed_sheet_text parse_sheet_text(std::string_view text) {
     return out;
 }
 
-void write_sheet_tsv(std::ostream& out, const std::vector<line_record>& lines) {
+namespace {
+
+// Most fields are printable ASCII without a backslash, which a field keeps
+// as it is.
+void append_tsv_field(std::string& out, std::string_view s) {
+    if (std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; }))
+        out.append(s);
+    else
+        out += tsv_field(s);
+}
+
+// The whole sheet is one text, written at once: a large sheet's output is
+// most of what numora-calc does.
+std::string sheet_tsv(const std::vector<line_record>& lines) {
+    std::size_t room = 0;
+    for (const line_record& l : lines)
+        room += 128 + l.VARIABLE.size() + l.EXPRESSION.size() + l.COMMENTS.size();
+    std::string out;
+    out.reserve(room);
     std::size_t pos = 0;
     for (const line_record& l : lines) {
-        out << ++pos << '\t' << tsv_field(l.VARIABLE) << '\t' << tsv_field(l.EXPRESSION) << '\t'
-            << number_text(l.RESULT) << '\t' << tsv_field(l.COMMENTS);
-        for (double v : l.VALUE) out << '\t' << number_text(v);
-        out << '\t' << (l.IF_OUT ? 1 : 0) << '\t' << (l.ERROR ? 1 : 0) << '\n';
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, ++pos).ptr);
+        out += '\t';
+        append_tsv_field(out, l.VARIABLE);
+        out += '\t';
+        append_tsv_field(out, l.EXPRESSION);
+        out += '\t';
+        append_numeric_20_7(out, l.RESULT);
+        out += '\t';
+        append_tsv_field(out, l.COMMENTS);
+        for (double v : l.VALUE) {
+            out += '\t';
+            append_numeric_20_7(out, v);
+        }
+        out += l.IF_OUT ? "\t1" : "\t0";
+        out += l.ERROR ? "\t1\n" : "\t0\n";
     }
+    return out;
+}
+
+}  // namespace
+
+void write_sheet_tsv(std::ostream& out, const std::vector<line_record>& lines) {
+    out << sheet_tsv(lines);
 }
 
 void write_sheet_json(std::ostream& out, const std::vector<line_record>& lines) {
@@ -364,6 +402,13 @@ void write_sheet(std::ostream& out, const std::vector<line_record>& lines, sheet
             write_sheet_json(out, lines);
             break;
     }
+}
+
+std::string sheet_output(const std::vector<line_record>& lines, sheet_text_format f) {
+    if (f == sheet_text_format::tsv) return sheet_tsv(lines);
+    std::ostringstream out;
+    write_sheet(out, lines, f);
+    return std::move(out).str();
 }
 
 }  // namespace numora

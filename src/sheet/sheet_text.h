@@ -52,6 +52,8 @@ void write_sheet_table(std::ostream& out, const std::vector<line_record>& lines)
 void write_sheet_tsv(std::ostream& out, const std::vector<line_record>& lines);
 void write_sheet_json(std::ostream& out, const std::vector<line_record>& lines);
 void write_sheet(std::ostream& out, const std::vector<line_record>& lines, sheet_text_format f);
+// What write_sheet writes, as one text.
+std::string sheet_output(const std::vector<line_record>& lines, sheet_text_format f);
 
 // A text as a JSON string, between double quotes.
 void write_json_string(std::ostream& out, std::string_view s);

@@ -269,8 +269,79 @@ TEST(NumoraCalc, BenchPrintsTimes) {
     const run_result r = run_calc("--bench 3", "A = 1\nB = A+1\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_THAT(r.out,
-                ::testing::MatchesRegex("lines 2  runs 3  min [0-9.]+ ms  median [0-9.]+ ms\n"));
+                ::testing::MatchesRegex(
+                    "lines 2  runs 3  first [0-9.]+ ms  min [0-9.]+ ms  median [0-9.]+ ms\n"));
     EXPECT_EQ(r.err, "");
+}
+
+// The columns after the comment when every value is 0, the line neither
+// skipped nor failed.
+std::string empty_values() {
+    std::string s;
+    for (int k = 0; k < 5; ++k) s += "\t0.0000000";
+    return s + "\t0\t0\n";
+}
+
+// A sheet larger than any one read, given as a FILE and on standard input:
+// both are read whole, and every line is printed once, in order.
+TEST(NumoraCalc, ReadsALargeSheetWholeFromAFileAndFromStandardInput) {
+    std::string sheet = "L1 = 1.5\n";
+    for (int i = 2; i <= 20000; ++i)
+        sheet += "L" + std::to_string(i) + " = L" + std::to_string(i - 1) + "+1\n";
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("numora-calc-large-" +
+                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
+    std::ofstream(file, std::ios::binary) << sheet;
+    const run_result from_file = run_calc("--format tsv '" + file.string() + "'", "");
+    const run_result from_input = run_calc("--format tsv", sheet);
+    std::filesystem::remove(file);
+    ASSERT_EQ(from_file.status, 0);
+    EXPECT_EQ(from_file.err, "");
+    EXPECT_EQ(from_file.out, from_input.out);
+    EXPECT_EQ(std::count(from_file.out.begin(), from_file.out.end(), '\n'), 20000);
+    EXPECT_TRUE(from_file.out.starts_with("1\tL1\t1.5\t1.5000000\t" + empty_values()))
+        << from_file.out.substr(0, 200);
+    EXPECT_TRUE(
+        from_file.out.ends_with("\n20000\tL20000\tL19999+1\t20000.5000000\t" + empty_values()));
+}
+
+// Skipped lines, texts beyond ASCII, a text line and a value that rounds to
+// a negative zero, as tsv.
+TEST(NumoraCalc, PrintsEveryColumnOfTsv) {
+    const run_result r = run_calc("--format tsv",
+                                  "IF NO\n"
+                                  "A = 1\n"
+                                  "ENDIF\n"
+                                  "Prix \xC3\xA0 payer\n"
+                                  "B\t2.5*2\tnot\xC3\xA9\t1\t\t-0.00000004\n");
+    std::string skipped = empty_values();
+    skipped.replace(skipped.size() - 4, 1, "1");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "1\tIF\tNO\t0.0000000\t" + empty_values() +  //
+                         "2\tA\t1\t0.0000000\t" + skipped + "3\tENDIF\t\t0.0000000\t" +
+                         empty_values() + "4\t\tPrix \xC3\xA0 payer\t0.0000000\t" + empty_values() +
+                         "5\tB\t2.5*2\t5.0000000\tnot\xC3\xA9\t1.0000000" +
+                         empty_values().substr(10));
+}
+
+// Output that cannot be written is no computed sheet.
+TEST(NumoraCalc, AnOutputThatCannotBeWrittenExitsWithTwo) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::string cmd =
+        "echo 'A = 1' | " + std::string(NUMORA_BIN_DIR) + "/numora-calc --format tsv > /dev/full";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
+// A FILE that is a folder cannot be read: it is said so, as for a missing
+// one.
+TEST(NumoraCalc, AFolderGivenAsTheFileCannotBeRead) {
+    const auto folder = std::filesystem::temp_directory_path();
+    const run_result r = run_calc("'" + folder.string() + "'", "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "numora-calc: cannot read " + folder.string() + "\n");
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(NumoraCalc, WrongOptionsAndUnreadableInputExitWithTwo) {

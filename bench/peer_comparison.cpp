@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// numora-calc beside its peer, a Python interpreter that compiles each line
+// once and evaluates the code objects top to bottom with a dict
+// (peers/sheet_peer.py), on the same generated files:
+//
+//   chain  L1 = 1.5, Li = L(i-1)*1.0001 + i/7
+//   sum    the chain, with Li = SUM(0,i-99) on every 100th line
+//
+// In the sum shape each sum is some 99 times the one before, so that every
+// fifth sum line goes past the 12 integer digits a result holds and fails
+// (a numeric overflow, one message each) where Python's floats go on; the
+// plain chain gets there too, a dozen times in a million lines. Numora
+// starts again from 0 after each.
+//
+// Whole process (read, recalculate, print tsv) at 10,000, 100,000 and
+// 1,000,000 lines, with the peak memory of each process; then the
+// recalculation within the process with the parsed forms kept, as the
+// desktop recalculates after an edit: the first pass apart, the median of
+// the later ones. Prints medians and the ratio Python / Numora (above 1:
+// Numora is faster).
+//
+//   peer_comparison [--max-lines N] [--runs R]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "_hollin/es_app/program_registry.h"
+#include "data_folder.h"
+#include "platform/desktop/clock.h"
+#include "platform/desktop/prompter.h"
+#include "sheet/e_calculator_items.h"
+#include "sheet/sheet_text.h"
+
+namespace {
+
+using namespace numora;
+using numora::bench::median;
+namespace fs = std::filesystem;
+
+class silent_prompter final : public prompter {
+public:
+    void warning(std::string_view, std::string_view) override { ++messages; }
+    void information(std::string_view, std::string_view) override {}
+    bool ask_yes_no(std::string_view, std::string_view) override { return false; }
+    answer ask_yes_no_cancel(std::string_view, std::string_view) override { return answer::no; }
+    void show_passing(std::string_view) override {}
+    void hide_passing() override {}
+    void progress_open(std::string_view, long) override {}
+    bool progress_step(long, std::string_view) override { return true; }
+    void progress_close() override {}
+    long messages = 0;
+};
+
+std::string sheet_text(long n, bool with_sums) {
+    std::string s;
+    s.reserve(static_cast<std::size_t>(n) * 32);
+    s += "L1 = 1.5\n";
+    for (long i = 2; i <= n; ++i) {
+        s += 'L';
+        s += std::to_string(i);
+        if (with_sums && i % 100 == 0) {
+            s += " = SUM(0," + std::to_string(i - 99) + ")\n";
+        } else {
+            s += " = L" + std::to_string(i - 1) + "*1.0001 + " + std::to_string(i) + "/7\n";
+        }
+    }
+    return s;
+}
+
+// The first python3 on the PATH; empty when there is none.
+std::string find_python() {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const fs::path p = fs::path(dir.empty() ? "." : dir) / "python3";
+        if (::access(p.c_str(), X_OK) == 0) return p.string();
+    }
+    return {};
+}
+
+struct process_run {
+    int status = -1;
+    double ms = 0;
+    double peak_mib = 0;
+    std::string out;  // kept only when asked for
+};
+
+process_run run_process(const std::vector<std::string>& args, bool keep_output = false) {
+    int out[2];
+    if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(keep_output ? out[1] : null, 1);
+        ::dup2(null, 2);  // the messages of failing lines
+        ::close(out[0]);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    process_run r;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(out[0], buf, sizeof buf)) > 0)
+        r.out.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int raw = 0;
+    rusage usage{};
+    ::wait4(pid, &raw, 0, &usage);
+    r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return r;
+}
+
+struct timing {
+    double median_ms = 0;
+    double peak_mib = 0;
+    bool ok = true;
+};
+
+timing time_process(const std::vector<std::string>& args, int runs) {
+    timing t;
+    std::vector<double> ms;
+    for (int r = 0; r < runs; ++r) {
+        const process_run p = run_process(args);
+        if (p.status != 0) t.ok = false;
+        ms.push_back(p.ms);
+        t.peak_mib = std::max(t.peak_mib, p.peak_mib);
+    }
+    t.median_ms = median(ms);
+    return t;
+}
+
+// The first recalculation after loading, and the median of the later ones.
+struct in_process {
+    double first_ms = 0;
+    double median_ms = 0;
+    bool ok = true;
+    long failing_lines = 0;  // in the last pass
+};
+
+in_process recalc_in_process(const std::string& text, int runs) {
+    silent_prompter p;
+    program_registry registry;
+    system_clock clk;
+    e_calculator_items sheet(p, registry, clk);
+    sheet.assign_lines(parse_sheet_text(text).lines);
+    in_process r;
+    auto t0 = std::chrono::steady_clock::now();
+    sheet.calc_line();
+    r.first_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        t0 = std::chrono::steady_clock::now();
+        sheet.calc_line();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    r.median_ms = median(ms);
+    for (std::size_t i = 0; i < sheet.size(); ++i)
+        if (!sheet.line_messages(i).empty()) ++r.failing_lines;
+    return r;
+}
+
+// What the peer prints for --bench: "first F ms  median M ms".
+in_process peer_in_process(const std::string& python, const std::string& script,
+                           const std::string& file, int runs) {
+    const process_run p =
+        run_process({python, script, "--bench", std::to_string(runs), file}, true);
+    in_process r;
+    r.ok = p.status == 0 &&
+           std::sscanf(p.out.c_str(), "first %lf ms median %lf ms", &r.first_ms, &r.median_ms) == 2;
+    return r;
+}
+
+// A figure of the peer, or "-" without one.
+std::string peer_figure(bool have_peer, double v, int decimals, const char* unit = "") {
+    if (!have_peer) return "-";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f%s", decimals, v, unit);
+    return buf;
+}
+
+std::string ratio(bool have_peer, double peer, double ours) {
+    return peer_figure(have_peer && ours > 0, ours > 0 ? peer / ours : 0, 2, "x");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long max_lines = 1000000;
+    int runs = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--max-lines") == 0) {
+            max_lines = std::atol(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--runs") == 0) {
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        } else {
+            std::fprintf(stderr, "usage: peer_comparison [--max-lines N] [--runs R]\n");
+            return 2;
+        }
+    }
+    const std::string calc = bench::calc_program().string();
+    const std::string python = find_python();
+    const std::string script = NUMORA_PEER_SCRIPT;
+    if (python.empty()) std::printf("python3 is not on the PATH: the peer is skipped\n");
+
+    char folder_pattern[] = "/tmp/numora-peer-XXXXXX";
+    if (!::mkdtemp(folder_pattern)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path folder = folder_pattern;
+    int status = 0;
+
+    std::printf("== whole process: read, recalculate, print tsv (median of %d runs)\n", runs);
+    std::printf("%-6s %9s %12s %12s %7s %13s %13s\n", "shape", "lines", "numora ms", "python ms",
+                "ratio", "numora MiB", "python MiB");
+    const long sizes[] = {10000, 100000, 1000000};
+    for (const bool sums : {false, true}) {
+        for (const long n : sizes) {
+            if (n > max_lines) continue;
+            const fs::path file =
+                folder / ((sums ? "sum-" : "chain-") + std::to_string(n) + ".txt");
+            std::ofstream(file, std::ios::binary) << sheet_text(n, sums);
+            // A million lines take seconds a run: three are enough.
+            const int r = n >= 1000000 ? std::min(runs, 3) : runs;
+            const timing ours = time_process({calc, "--format", "tsv", file.string()}, r);
+            timing peer;
+            if (!python.empty()) peer = time_process({python, script, file.string()}, r);
+            if (!ours.ok || !peer.ok) status = 1;
+            const bool p = !python.empty();
+            std::printf("%-6s %9ld %12.1f %12s %7s %13.1f %13s%s\n", sums ? "sum" : "chain", n,
+                        ours.median_ms, peer_figure(p, peer.median_ms, 1).c_str(),
+                        ratio(p, peer.median_ms, ours.median_ms).c_str(), ours.peak_mib,
+                        peer_figure(p, peer.peak_mib, 1).c_str(),
+                        ours.ok && peer.ok ? "" : "  (a process failed)");
+            std::fflush(stdout);
+        }
+    }
+
+    std::printf(
+        "\n== recalculation in the process, parsed forms kept (first pass; median of %d later)\n",
+        runs * 4);
+    std::printf("%-6s %9s %14s %14s %14s %14s %7s\n", "shape", "lines", "numora first", "numora ms",
+                "python first", "python ms", "ratio");
+    for (const bool sums : {false, true}) {
+        for (const long n : {10000L, 100000L}) {
+            if (n > max_lines) continue;
+            const fs::path file =
+                folder / ((sums ? "sum-" : "chain-") + std::to_string(n) + ".txt");
+            const in_process ours = recalc_in_process(sheet_text(n, sums), runs * 4);
+            in_process peer;
+            if (!python.empty()) peer = peer_in_process(python, script, file.string(), runs * 4);
+            if (!ours.ok || !peer.ok) status = 1;
+            const bool p = !python.empty();
+            std::printf("%-6s %9ld %14.3f %14.3f %14s %14s %7s%s\n", sums ? "sum" : "chain", n,
+                        ours.first_ms, ours.median_ms, peer_figure(p, peer.first_ms, 3).c_str(),
+                        peer_figure(p, peer.median_ms, 3).c_str(),
+                        ratio(p, peer.median_ms, ours.median_ms).c_str(),
+                        ours.ok && peer.ok ? "" : "  (failed)");
+            if (ours.failing_lines)
+                std::printf("       %ld lines fail in Numora: a result holds 12 integer digits\n",
+                            ours.failing_lines);
+            std::fflush(stdout);
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return status;
+}
