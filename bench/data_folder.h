@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,20 +37,20 @@ inline fs::path calc_program() {
 }
 
 struct run_result {
-    int status = -1;  // the exit status; -1 when the program did not end normally
-    double ms = 0;    // from the start of the process to its end
-    std::string out;
+    int status = -1;      // the exit status; -1 when the program did not end normally
+    double ms = 0;        // from the start of the process to its end
+    double peak_mib = 0;  // the most memory the process held
+    std::string out;      // kept only when asked for
 };
 
-// Runs numora-calc with the arguments in the working folder under appdata;
-// the input goes to its standard input. The output is kept when asked for.
-inline run_result run_calc(const fs::path& appdata, const std::vector<std::string>& args,
-                           const std::string& input = {}, bool keep_output = false) {
+// Runs the program args[0] with the rest as its arguments: the input goes to
+// its standard input, its messages nowhere, its output is kept when asked
+// for. With appdata, NUMORA_APPDATA names that folder.
+inline run_result run_process(const std::vector<std::string>& args, const std::string& input = {},
+                              bool keep_output = false, const fs::path& appdata = {}) {
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
-    const std::string program = calc_program().string();
-    std::vector<std::string> argv_text = {program};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<std::string> argv_text = args;
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -59,11 +60,11 @@ inline run_result run_calc(const fs::path& appdata, const std::vector<std::strin
         ::dup2(null, 2);
         ::close(in[1]);
         ::close(out[0]);
-        ::setenv("NUMORA_APPDATA", appdata.c_str(), 1);
+        if (!appdata.empty()) ::setenv("NUMORA_APPDATA", appdata.c_str(), 1);
         std::vector<char*> argv;
         for (auto& a : argv_text) argv.push_back(a.data());
         argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(in[0]);
@@ -71,16 +72,27 @@ inline run_result run_calc(const fs::path& appdata, const std::vector<std::strin
     (void)!::write(in[1], input.data(), input.size());
     ::close(in[1]);
     run_result r;
-    char buf[4096];
+    char buf[65536];
     ssize_t n;
     while ((n = ::read(out[0], buf, sizeof buf)) > 0)
         r.out.append(buf, static_cast<std::size_t>(n));
     ::close(out[0]);
     int raw = 0;
-    ::waitpid(pid, &raw, 0);
+    rusage usage{};
+    ::wait4(pid, &raw, 0, &usage);
     r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return r;
+}
+
+// Runs numora-calc with the arguments in the working folder under appdata;
+// the input goes to its standard input. The output is kept when asked for.
+inline run_result run_calc(const fs::path& appdata, const std::vector<std::string>& args,
+                           const std::string& input = {}, bool keep_output = false) {
+    std::vector<std::string> argv = {calc_program().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_process(argv, input, keep_output, appdata);
 }
 
 // The calculation that every data file holds last, the one --open opens.

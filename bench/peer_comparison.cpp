@@ -20,8 +20,6 @@
 // Numora is faster).
 //
 //   peer_comparison [--max-lines N] [--runs R]
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,6 +43,8 @@ namespace {
 
 using namespace numora;
 using numora::bench::median;
+using numora::bench::run_process;
+using numora::bench::run_result;
 namespace fs = std::filesystem;
 
 class silent_prompter final : public prompter {
@@ -89,46 +89,6 @@ std::string find_python() {
     return {};
 }
 
-struct process_run {
-    int status = -1;
-    double ms = 0;
-    double peak_mib = 0;
-    std::string out;  // kept only when asked for
-};
-
-process_run run_process(const std::vector<std::string>& args, bool keep_output = false) {
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
-    const auto t0 = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
-        ::dup2(keep_output ? out[1] : null, 1);
-        ::dup2(null, 2);  // the messages of failing lines
-        ::close(out[0]);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    process_run r;
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(out[0], buf, sizeof buf)) > 0)
-        r.out.append(buf, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    int raw = 0;
-    rusage usage{};
-    ::wait4(pid, &raw, 0, &usage);
-    r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    return r;
-}
-
 struct timing {
     double median_ms = 0;
     double peak_mib = 0;
@@ -139,7 +99,7 @@ timing time_process(const std::vector<std::string>& args, int runs) {
     timing t;
     std::vector<double> ms;
     for (int r = 0; r < runs; ++r) {
-        const process_run p = run_process(args);
+        const run_result p = run_process(args);
         if (p.status != 0) t.ok = false;
         ms.push_back(p.ms);
         t.peak_mib = std::max(t.peak_mib, p.peak_mib);
@@ -184,8 +144,8 @@ in_process recalc_in_process(const std::string& text, int runs) {
 // What the peer prints for --bench: "first F ms  median M ms".
 in_process peer_in_process(const std::string& python, const std::string& script,
                            const std::string& file, int runs) {
-    const process_run p =
-        run_process({python, script, "--bench", std::to_string(runs), file}, true);
+    const run_result p =
+        run_process({python, script, "--bench", std::to_string(runs), file}, {}, true);
     in_process r;
     r.ok = p.status == 0 &&
            std::sscanf(p.out.c_str(), "first %lf ms median %lf ms", &r.first_ms, &r.median_ms) == 2;
