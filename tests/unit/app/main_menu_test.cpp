@@ -103,16 +103,22 @@ TEST(MainMenu, EveryEntryOfAPadGetsAnAccessKeyOfItsOwn) {
     EXPECT_EQ(prompt_with_access_key("New", -1), "New");
 }
 
+// A document whose commands all succeed, with a history as it is told.
+class menu_document final : public es_doc_main_container {
+public:
+    using es_doc_main_container::es_doc_main_container;
+    bool New() override { return true; }
+    bool Save() override { return true; }
+    bool Load(std::string_view) override { return true; }
+    bool Delete() override { return true; }
+    bool can_undo() const override { return undo; }
+    bool can_redo() const override { return redo; }
+    bool undo = false, redo = false;
+};
+
 TEST(MainMenu, SaveWhileModifiedAndDeleteUnlessNew) {
     testing::document_fixture fx;
-    class doc final : public es_doc_main_container {
-    public:
-        using es_doc_main_container::es_doc_main_container;
-        bool New() override { return true; }
-        bool Save() override { return true; }
-        bool Load(std::string_view) override { return true; }
-        bool Delete() override { return true; }
-    } d(fx.prompter(), fx.launcher());
+    menu_document d(fx.prompter(), fx.launcher());
     const auto& calculation = main_menu_table()[0].entries;
     const menu_entry& save = calculation[1];
     const menu_entry& remove = calculation[6];
@@ -137,17 +143,7 @@ TEST(MainMenu, SaveWhileModifiedAndDeleteUnlessNew) {
 
 TEST(MainMenu, UndoAndRedoFollowTheDocumentsHistory) {
     testing::document_fixture fx;
-    class doc final : public es_doc_main_container {
-    public:
-        using es_doc_main_container::es_doc_main_container;
-        bool New() override { return true; }
-        bool Save() override { return true; }
-        bool Load(std::string_view) override { return true; }
-        bool Delete() override { return true; }
-        bool can_undo() const override { return undo; }
-        bool can_redo() const override { return redo; }
-        bool undo = false, redo = false;
-    } d(fx.prompter(), fx.launcher());
+    menu_document d(fx.prompter(), fx.launcher());
     const auto& edit = main_menu_table()[1].entries;
     ASSERT_EQ(edit[0].identifier, "UNDO");
     ASSERT_EQ(edit[1].identifier, "REDO");
