@@ -11,6 +11,9 @@ class help_viewer;
 class program_registry;
 class program_end;
 class prompter;
+// The library of user-defined functions, made by the functions layer above;
+// the framework only hands it on.
+class udf_library;
 
 // What the program hands to every window and document it makes: the
 // user's messages, the program-wide values, the time, the desktop, and
@@ -24,6 +27,7 @@ struct app_context {
     std::filesystem::path program_folder;  // the data files of the program lie in its data/
     help_viewer* help = nullptr;           // F1 and the Help command; none in headless runs
     program_end* ending = nullptr;         // where open documents keep unsaved work
+    udf_library* functions = nullptr;      // shared by every window; none in some tests
 };
 
 }  // namespace numora
