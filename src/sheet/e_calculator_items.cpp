@@ -7,6 +7,7 @@
 #include "_hollin/HollinProc/hollin_proc.h"
 #include "platform/desktop/prompter.h"
 #include "platform/evaluator/eval_error.h"
+#include "sheet/calculator_panel.h"
 #include "sheet/function_picker_storage.h"
 #include "sheet/numeric_field.h"
 #include "sheet/sheet_dish_totals.h"
@@ -501,6 +502,32 @@ std::optional<text_edit> e_calculator_items::ins_func(std::string_view f, std::s
     inserted->caret = caret + (open == std::string::npos ? call.size() : open + 1);
     set_modified();
     return inserted;
+}
+
+// --- the drawer of operator buttons -------------------------------------------------------
+
+std::optional<text_edit> e_calculator_items::insert_symbol(std::string_view symbol,
+                                                           std::string_view text,
+                                                           std::size_t caret) {
+    if (!has_current() || symbol.empty()) return std::nullopt;
+    auto inserted = numora::insert_symbol(text, caret, symbol);
+    if (!inserted) return std::nullopt;
+    set_modified();
+    show_status();
+    return inserted;
+}
+
+bool e_calculator_items::panel_enter(std::size_t row, std::string_view text, std::size_t caret) {
+    if (!panel_enter_splits(lines_.all(), row, text, caret)) return false;
+    sheet_lines::step step(lines_, {row, sheet_column::expression});
+    leave_cell(row, sheet_column::expression, text);
+    expression_enter(row, text, caret);
+    return true;
+}
+
+std::vector<std::string> e_calculator_items::panel_names() const {
+    if (!has_current()) return {};
+    return names_above(lines_.all(), current());
 }
 
 // --- buttons and the document -------------------------------------------------------------

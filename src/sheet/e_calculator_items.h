@@ -156,6 +156,21 @@ public:
     void set_modified();
     static sheet_sizes check_sizes(const sheet_size_input& in) { return compute_sheet_sizes(in); }
 
+    // --- the drawer of operator buttons ------------------------------------------------
+    // The expression text with the symbol put in at the caret and the caret
+    // after it (a digit, an operator, a parenthesis of the drawer or a name
+    // its "AB" menu offered); marks the document modified and refreshes the
+    // buttons. Nothing when there is no current line or it does not fit.
+    std::optional<text_edit> insert_symbol(std::string_view symbol, std::string_view text,
+                                           std::size_t caret);
+    // The drawer's Enter in the expression cell of a line, with the text it
+    // holds and the caret in it: the cell is left and the line split at the
+    // caret, as one undo step. False, and nothing done, in a control line and
+    // in a line with a name when text follows the caret.
+    bool panel_enter(std::size_t row, std::string_view text, std::size_t caret);
+    // The names the "AB" menu offers on the current line.
+    std::vector<std::string> panel_names() const;
+
     // --- cells ---------------------------------------------------------------------
     // A cell is entered: it becomes the current cell and Last_value takes
     // its value.

@@ -13,11 +13,13 @@
 
 #include "_hollin/es_app/app_context.h"
 #include "platform/desktop/ui/qt_text.h"
+#include "sheet/calculator_panel.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/ui/e_calc_functions.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_delegate.h"
 #include "sheet/ui/e_calculator_items_model.h"
+#include "sheet/ui/e_calculator_panel.h"
 
 namespace numora::ui {
 
@@ -147,6 +149,7 @@ e_calculator_items_view::e_calculator_items_view(e_calculator_items& sheet,
         grid_->setColumnWidth(c, default_sheet_layout().columns[static_cast<std::size_t>(c)].width);
     if (sheet_.Function()) grid_->hideColumn(static_cast<int>(sheet_column::result));
     setFocusProxy(grid_);
+    panel_ = new e_calculator_panel(*this);
 
     connect(model_.get(), &QAbstractItemModel::modelReset, this,
             &e_calculator_items_view::restore_current);
@@ -311,12 +314,19 @@ void e_calculator_items_view::check_sizes() {
     sheet_size_input in;
     in.width = width();
     in.height = height();
+    // Whatever part of the drawer shows, also while it slides.
+    in.drawer_height = panel_->shown_height();
+    in.drawer_slid_up = true;
     in.style = sheet_._style();
     for (int c = 0; c < sheet_column_count; ++c)
         in.column_widths[static_cast<std::size_t>(c)] =
             grid_->isColumnHidden(c) ? 0 : grid_->columnWidth(c);
     const sheet_sizes out = e_calculator_items::check_sizes(in);
     grid_->setGeometry(0, 0, out.grid_width, out.grid_height);
+    // Opened at the mouse it reaches down to the sheet's bottom.
+    if (!panel_->isHidden())
+        panel_->setGeometry(0, out.drawer_top, width(),
+                            std::max(panel_->drawer_height(), height() - out.drawer_top));
     if (out.stretched_column >= 0) grid_->setColumnWidth(out.stretched_column, out.stretched_width);
 }
 
@@ -331,8 +341,12 @@ void e_calculator_items_view::current_cell_changed(const QModelIndex& current) {
     delegate_->forget_left_expression();
     if (!extending_) anchor_ = -1;
     if (!current.isValid()) return;
+    // Leaving the expression column slides the drawer down to its strip.
+    const bool left_expression = sheet_.active_column() == sheet_column::expression &&
+                                 current.column() != static_cast<int>(sheet_column::expression);
     sheet_.set_current_cell(static_cast<std::size_t>(current.row()),
                             static_cast<sheet_column>(current.column()));
+    if (left_expression) hide_panel();
     if (!grid_->restoring && grid_->hasFocus() && !several_selected()) open_current_editor();
 }
 
@@ -411,6 +425,38 @@ QModelIndex e_calculator_items_view::typing_cell(int row) const {
 
 void e_calculator_items_view::refresh_buttons() {
     if (buttons_) buttons_->refresh(sheet_.button_states());
+}
+
+// --- the drawer ------------------------------------------------------------------------------
+
+void e_calculator_items_view::show_panel() {
+    if (!sheet_.has_current()) {
+        hide_panel();
+        return;
+    }
+    panel_->slide_up();
+}
+
+void e_calculator_items_view::hide_panel() {
+    panel_->slide_down();
+}
+
+sheet_cell_editor* e_calculator_items_view::expression_editor() const {
+    sheet_cell_editor* editor = delegate_->open_editor();
+    return editor && editor->column() == sheet_column::expression ? editor : nullptr;
+}
+
+void e_calculator_items_view::panel_enter() {
+    sheet_cell_editor* editor = expression_editor();
+    if (!editor) return;
+    const auto row = static_cast<std::size_t>(editor->index().row());
+    const QString typed = editor->text();
+    const std::string text = to_std_string(typed);
+    const std::size_t caret = utf8_offset(typed, editor->cursorPosition());
+    if (!panel_enter_splits(sheet_.lines(), row, text, caret)) return;
+    // The sheet leaves the cell with the text itself, in the step of the split.
+    delegate_->discard();
+    sheet_.panel_enter(row, text, caret);
 }
 
 // --- the expression cell --------------------------------------------------------------------

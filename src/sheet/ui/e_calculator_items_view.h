@@ -22,6 +22,7 @@ namespace numora::ui {
 class e_calculator_items_buttons;
 class e_calculator_items_delegate;
 class e_calculator_items_model;
+class e_calculator_panel;
 class sheet_cell_editor;
 class sheet_grid;
 
@@ -44,6 +45,8 @@ public:
     e_calculator_items_model& model() { return *model_; }
     QTableView& grid();
     e_calculator_items_buttons& buttons();
+    // The drawer of operator buttons under the grid.
+    e_calculator_panel& panel() { return *panel_; }
 
     // Leaves the cell being typed into, if any, before a command runs: what
     // it holds goes to the sheet as leaving it would. Before the command that
@@ -90,9 +93,19 @@ public:
     // Extends the selection of whole lines from where it began to the row.
     void extend_selection_to(int row);
 
-    // Lays the grid out in the sheet: its height and the width of the
-    // column that fills the grid.
+    // Lays the grid out in the sheet: its height down to the drawer and the
+    // width of the column that fills the grid.
     void check_sizes();
+
+    // Slide the drawer up (down instead when there is no current line) and
+    // down.
+    void show_panel();
+    void hide_panel();
+    // The expression cell being typed into, if one is.
+    sheet_cell_editor* expression_editor() const;
+    // The drawer's Enter in the open expression cell: the line ends at the
+    // caret, or nothing happens and the cell stays open as it was.
+    void panel_enter();
 
     // Gives the sheet the keyboard at its current cell, open for typing when
     // it can be typed into; while the window is not active the cell has the
@@ -146,6 +159,7 @@ private:
     sheet_grid* grid_ = nullptr;
     e_calculator_items_delegate* delegate_ = nullptr;
     QPointer<e_calculator_items_buttons> buttons_;
+    e_calculator_panel* panel_ = nullptr;
     // Where a selection of several lines began; -1 when there is none.
     int anchor_ = -1;
     bool extending_ = false;
