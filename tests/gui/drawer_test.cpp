@@ -260,6 +260,9 @@ private slots:
         QCOMPARE(panel(w).geometry().top(), mouse_y + 10);
         QCOMPARE(panel(w).geometry().bottom() + 1, w.view->height());
         QVERIFY(grid_reaches_drawer(w));
+        // Taller than it needs, it keeps its buttons together at its top.
+        QVERIFY(panel(w).height() > panel(w).drawer_height());
+        QVERIFY(panel(w).button("Button_Enter")->geometry().bottom() < panel(w).drawer_height());
         // No shortcut menu over it, and the cell keeps the keyboard.
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(QApplication::focusWidget(), cell);

@@ -115,6 +115,9 @@ void e_calculator_panel::add_buttons() {
         }
     }
     layout->setColumnStretch(layout->columnCount(), 1);
+    // Opened at the mouse it reaches down to the sheet's bottom; the
+    // buttons stay together at its top.
+    layout->setRowStretch(layout->rowCount(), 1);
 }
 
 QToolButton* e_calculator_panel::button(std::string_view name) const {
