@@ -75,6 +75,12 @@ private slots:
         press(w, "Button_BackSpace");
         QCOMPARE(cell->text(), QStringLiteral("1+2"));
         QCOMPARE(cell->cursorPosition(), 1);
+        // The cell's own undo takes a button back, one click at a time.
+        w.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(cell->text(), QStringLiteral("1(+2"));
+        w.key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(cell->text(), QStringLiteral("1+2"));
+        QCOMPARE(QApplication::focusWidget(), cell);
         // What the buttons typed is left like typing: in capitals, computed.
         w.key(Qt::Key_Tab);
         QCOMPARE(w.sheet.line(0).EXPRESSION, std::string("1+2"));
