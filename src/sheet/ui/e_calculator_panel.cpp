@@ -135,17 +135,14 @@ int e_calculator_panel::shown_height() const {
 
 // --- sliding ------------------------------------------------------------------------------
 
+// A slide on its way goes on; one the other way turns round where it is.
 void e_calculator_panel::slide_up() {
-    if (slide_.state() == QAbstractAnimation::Running && slide_.endValue().toInt() > strip_height)
-        return;
-    if (visible_ && !sliding()) return;
+    if (sliding() ? slide_.endValue().toInt() > strip_height : visible_) return;
     slide_to(drawer_height(), true);
 }
 
 void e_calculator_panel::slide_down() {
-    if (slide_.state() == QAbstractAnimation::Running && slide_.endValue().toInt() == strip_height)
-        return;
-    if (!visible_ && !sliding()) return;
+    if (sliding() ? slide_.endValue().toInt() == strip_height : !visible_) return;
     slide_to(strip_height, false);
 }
 
@@ -179,7 +176,7 @@ void e_calculator_panel::open_at(int mouse_y) {
 void e_calculator_panel::follow_focus() {
     QWidget* focus = QApplication::focusWidget();
     // The window is not active: the cell keeps the keyboard for when it is.
-    if (!focus || QApplication::activePopupWidget()) return;
+    if (!focus) return;
     sheet_cell_editor* editor = view_.expression_editor();
     const bool typing = editor && editor == focus;
     if (typing && watched_ != editor) {
