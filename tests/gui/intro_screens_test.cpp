@@ -249,10 +249,20 @@ private slots:
                      "url " + web_page_address(f.fx.registry(), web_page::maker_home),
                      "url https://example.org/numora/"}));
 
-        // Another window takes the focus: the About screen is gone.
-        f.window->activateWindow();
+        // A click on the main window ends the screen.
+        QTableView& grid = f.window->sheet_view()->grid();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(20, 5));
         QTRY_VERIFY(!about);
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(f.window.get()));
+
+        // So does another window taking the focus.
+        f.action("ABOUT")->trigger();
+        about = f.window->findChild<ui::numora_about_view*>();
+        QVERIFY(about);
+        QVERIFY(QTest::qWaitForWindowActive(about.data()));
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTRY_VERIFY(!about);
     }
 };
 

@@ -52,6 +52,8 @@ numora_about_view::numora_about_view(const app_context& context, QWidget* parent
     all->addLayout(figures);
     all->addWidget(link(numora_about::maker_link, "Maker_Link"));
     all->addWidget(link(numora_about::product_link, "Product_Link"));
+    // A click anywhere else in the program ends the screen.
+    qApp->installEventFilter(this);
 }
 
 QLabel* numora_about_view::link(web_page page, const char* name) {
@@ -77,10 +79,23 @@ void numora_about_view::changeEvent(QEvent* e) {
         was_active_ = true;
         return;
     }
-    // A message box of the screen's own (a link that could not be opened)
-    // takes the focus for a moment; anything else that takes it ends the
-    // screen.
-    if (was_active_ && !QApplication::activeModalWidget()) close();
+    if (!was_active_) return;
+    // The window below the screen gets the focus back for a moment when the
+    // menu that opened the screen closes; a click there ends the screen
+    // (eventFilter). Any other window taking the focus, of this program or
+    // another, ends it at once, and so does a message box of its own
+    // (a link that could not be opened) once it is answered.
+    const QWidget* now = QApplication::activeWindow();
+    if (now && now == parentWidget()) return;
+    if (QApplication::activeModalWidget()) return;
+    close();
+}
+
+bool numora_about_view::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() != this && !QApplication::activeModalWidget())
+        close();
+    return es_form_dialog::eventFilter(watched, e);
 }
 
 numora_about_view* open_about(const app_context& context, QWidget* parent) {

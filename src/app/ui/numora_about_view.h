@@ -2,8 +2,8 @@
 // The About screen (numora_about): the animated panel, the version and the
 // build, and the links to the maker's and the product's web pages, opened
 // through the desktop launcher. It closes itself as soon as it loses the
-// focus, so it is no modal dialog: a click on the main window, or anywhere
-// outside, has to reach the window manager and take the focus away.
+// focus or a click lands outside it, so it is no modal dialog: a modal one
+// would swallow the click on the main window and keep the focus.
 #pragma once
 
 #include "_hollin/es_objects/ui/es_form.h"
@@ -24,6 +24,7 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QLabel* link(web_page page, const char* name);

@@ -39,7 +39,7 @@ numora_onstart_form::numora_onstart_form(const app_context& context, QWidget* pa
     Help_Item = std::string(numora_onstart::help_topic);
     // Without a title bar, a line round the window sets it off from the
     // one below.
-    setStyleSheet(QStringLiteral("numora_onstart_form { border: 1px solid palette(dark); }"));
+    setStyleSheet(QStringLiteral("QDialog#numora_onstart { border: 1px solid palette(dark); }"));
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Picture"));

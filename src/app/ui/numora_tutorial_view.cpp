@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/numora_tutorial_view.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
@@ -39,6 +40,16 @@ void numora_tutorial_view::showEvent(QShowEvent* e) {
     placed_ = true;
     move_to_top_edge();
     tutorial_.Init();
+}
+
+void numora_tutorial_view::changeEvent(QEvent* e) {
+    es_form_dialog::changeEvent(e);
+    // The title bar's height is known once the window manager has framed
+    // the window: placed again then, so that the title bar is on the screen.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !framed_) {
+        framed_ = true;
+        move_to_top_edge();
+    }
 }
 
 void numora_tutorial_view::move_to_top_edge() {

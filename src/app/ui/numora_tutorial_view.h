@@ -23,6 +23,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void move_to_top_edge();
@@ -30,6 +31,7 @@ private:
     numora_tutorial tutorial_;
     es_tutorial_html_view* panel_;
     bool placed_ = false;
+    bool framed_ = false;
 };
 
 // "Tutorial...": the tutorial window of the main window `parent`, brought to
