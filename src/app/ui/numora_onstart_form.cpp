@@ -31,8 +31,9 @@ QPushButton* click_only_button(std::string_view caption, const char* name, QWidg
 numora_onstart_form::numora_onstart_form(const app_context& context, QWidget* parent)
     : es_form_dialog(context, private_session(context), false, parent) {
     setObjectName(QStringLiteral("numora_onstart"));
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                   Qt::WindowDoesNotAcceptFocus);
+    // A tool window of the main window stays above it; above every other
+    // window too, it would hide the About screen and the tutorial it opens.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);

@@ -26,10 +26,10 @@ numora_tutorial_view::numora_tutorial_view(const app_context& context, QWidget* 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Picture"));
     picture->setPixmap(command_icon(numora_tutorial::picture).pixmap(48, 48));
-    panel_ = new es_tutorial_html_view(tutorial_, this);
+    auto* panel = new es_tutorial_html_view(tutorial_, this);
     auto* row = new QHBoxLayout(this);
     row->addWidget(picture, 0, Qt::AlignTop);
-    row->addWidget(panel_, 1);
+    row->addWidget(panel, 1);
 
     tutorial_.Chm = context.help;
 }

@@ -11,15 +11,12 @@
 
 namespace numora::ui {
 
-class es_tutorial_html_view;
-
 class numora_tutorial_view : public es_form_dialog {
     Q_OBJECT
 public:
     numora_tutorial_view(const app_context& context, QWidget* parent);
 
     numora_tutorial& tutorial() { return tutorial_; }
-    es_tutorial_html_view* panel() const { return panel_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -29,7 +26,6 @@ private:
     void move_to_top_edge();
 
     numora_tutorial tutorial_;
-    es_tutorial_html_view* panel_;
     bool placed_ = false;
     bool framed_ = false;
 };

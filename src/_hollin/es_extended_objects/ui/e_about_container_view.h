@@ -17,7 +17,6 @@ class e_about_container_view : public es_container {
 public:
     explicit e_about_container_view(QWidget* parent = nullptr);
 
-    e_about_container& panel() { return panel_; }
     void set_texts(const QString& top, const QString& bottom);
     // One tick of the timer: the pairs move and the colour follows.
     void step();

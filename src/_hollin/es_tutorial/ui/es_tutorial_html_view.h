@@ -19,8 +19,6 @@ public:
     // The panel outlives the widget.
     explicit es_tutorial_html_view(es_tutorial_html& panel, QWidget* parent = nullptr);
 
-    es_tutorial_html& panel() { return panel_; }
-
 private:
     void step_changed(int step) override;
 
