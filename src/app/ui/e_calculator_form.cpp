@@ -27,6 +27,8 @@
 #include "_hollin/es_ole/ui/es_tree_control_probe.h"
 #include "_hollin/es_ole/web_pages.h"
 #include "app/calculator_window.h"
+#include "app/ui/numora_about_view.h"
+#include "app/ui/numora_tutorial_view.h"
 #include "app/ui/pub_set.h"
 #include "documents/calc_recovery.h"
 #include "documents/e_calculator_object.h"
@@ -99,6 +101,8 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
 
     const app_context* ctx = &this->context();
     document_->add_command("HELP", [ctx] { numora::Help(*ctx); });
+    document_->add_command("TUTORIAL", [this] { (void)open_tutorial(this->context(), this); });
+    document_->add_command("ABOUT", [this] { (void)open_about(this->context(), this); });
     document_->add_command("NUMORA_HOME", [ctx] { open_web_page(*ctx, web_page::numora_home); });
     document_->add_command("OSTRAND_HOME", [ctx] { open_web_page(*ctx, web_page::maker_home); });
     document_->add_command("CHANGE_FATA_DIRECTORY",

@@ -9,6 +9,7 @@
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_app/program_end.h"
 #include "app/ui/e_calculator_form.h"
+#include "app/ui/numora_onstart_form.h"
 
 namespace numora::ui {
 
@@ -32,6 +33,7 @@ bool numora_desktop::open_main_window(std::optional<double> style) {
     }
     window_->Show();
     window_->restore_unsaved_work();
+    (void)show_greeting_if_wanted(context_, window_.get());
     return true;
 }
 
