@@ -59,6 +59,8 @@ class styles_window_test : public QObject {
                        {"V5_VISIBLE", value::of_logical(true)}});
             add_style("BBBBBBBBB1", "         2", "Result first",
                       {{"RES_ORDER", value::of_number(1)}, {"V1_ORDER", value::of_number(12)}});
+            add_style("CCCCCCCCC1", "         3", "No expression",
+                      {{"EXP_VISIBL", value::of_logical(true)}});
         }
         window = std::make_unique<e_calculator_form>(fx->context());
         QVERIFY(window->Start(std::nullopt));
@@ -93,7 +95,8 @@ private slots:
         start();
         QStringList names;
         for (int i = 0; i < style_box()->count(); ++i) names << style_box()->itemText(i);
-        QCOMPARE(names, (QStringList{"Numora", "Calorie calculator", "Tax", "Result first"}));
+        QCOMPARE(names, (QStringList{"Numora", "Calorie calculator", "Tax", "Result first",
+                                     "No expression"}));
         QCOMPARE(style_box()->currentIndex(), 0);
     }
 
@@ -115,6 +118,15 @@ private slots:
         QCOMPARE(at(4), sheet_column::value1);  // its position of 12 is ignored
         QCOMPARE(caption(sheet_column::result), QStringLiteral("Result"));
         QVERIFY(!grid().isColumnHidden(int(sheet_column::value5)));
+
+        // The column that takes the width left over stays hidden when the
+        // window is resized.
+        choose(5);
+        QVERIFY(grid().isColumnHidden(int(sheet_column::expression)));
+        window->resize(1000, 480);
+        QTRY_COMPARE(window->width(), 1000);
+        QVERIFY(grid().isColumnHidden(int(sheet_column::expression)));
+        QCOMPARE(grid().columnWidth(int(sheet_column::expression)), 0);
 
         choose(1);
         for (int c = 0; c < sheet_column_count; ++c) {
@@ -178,6 +190,8 @@ private slots:
                 QVERIFY(editor && editor != grid);
                 QTest::keyClicks(editor, "ide");
                 QTest::keyClick(editor, Qt::Key_Return);
+                QTRY_COMPARE(model->index(row, name).data().toString().trimmed(),
+                             QStringLiteral("Wide"));
                 grid->setCurrentIndex(model->index(row, result));
                 QTest::keyClick(grid, 'T');
                 QTest::keyClicks(QApplication::focusWidget(), "otal");
