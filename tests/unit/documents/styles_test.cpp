@@ -293,6 +293,29 @@ TEST_F(DocumentStyles, ACalculationOpensInTheUserStyleItWasSavedIn) {
     }
 }
 
+TEST_F(DocumentStyles, ACalculationWithADishLineOpensInTheCalorieLayoutWhateverItsStyle) {
+    add_styles(fx, two_styles);
+    start();
+    const std::string ident = save("Lunch");
+    {
+        auto db = fx.open_data();
+        ASSERT_TRUE(db.update_where("numora_headers", {{"STYLE", value::of_text("AAAAAAAAA1")}},
+                                    {{"IDENT", compare::equal, value::of_text(ident)}}));
+        ASSERT_TRUE(db.update_where("numora_items", {{"VARIABLE", value::of_text("DISH_1")}},
+                                    {{"IDENT", compare::equal, value::of_text(ident)}}));
+    }
+    // From the default layout and from the calorie layout alike.
+    for (int shown : {1, 2}) {
+        doc._CM_New();
+        doc.choose_style(shown);
+        doc.Modified = false;
+        ASSERT_TRUE(doc.Load_Chosen(ident)) << shown;
+        EXPECT_EQ(doc.Cb_Style, 2) << shown;
+        EXPECT_EQ(doc.CStyle, "CALORIE_CL") << shown;
+        EXPECT_EQ(layout(), calorie_sheet_layout()) << shown;
+    }
+}
+
 TEST_F(DocumentStyles, ACalculationOfADeletedStyleOpensInTheDefaultLayoutAndIsStoredSo) {
     add_styles(fx, two_styles);
     start();
