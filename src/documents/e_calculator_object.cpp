@@ -199,6 +199,9 @@ bool e_calculator_object::Load(std::string_view ident) {
     // in; otherwise it opens in the style it was saved in, also when
     // another user style was shown before.
     const std::string wanted = Cb_Style == calorie_style ? std::string(calorie_style_ident) : style;
+    // Still part of the load: a calorie layout applied here keeps the meal
+    // group stored with the calculation.
+    loading_ = true;
     if (const auto n = user_style_number(Styles, wanted)) {
         Cb_Style = *n;
         Set_Style(Cb_Style);
@@ -208,6 +211,7 @@ bool e_calculator_object::Load(std::string_view ident) {
         CStyle = wanted;
         (void)Read_Styles();
     }
+    loading_ = false;
     return true;
 }
 
