@@ -27,14 +27,6 @@ constexpr const char* storage_tables[] = {
     tables::numora_functions_expressions,
 };
 
-constexpr std::string_view default_style_name = "Numora (Default style. Do not change!)";
-constexpr std::string_view calorie_style_name =
-    "Calorie calculator (Default style. Do not change!)";
-
-bool same_ident(std::string_view a, std::string_view b) {
-    return trim_trailing(a) == trim_trailing(b);
-}
-
 std::string text_field(const row& r, std::string_view name) {
     return std::string(trim_trailing(r.text(name)));
 }
@@ -45,58 +37,12 @@ value text(std::string_view s) {
 
 }  // namespace
 
-std::optional<int> user_style_number(const std::vector<style_row>& styles, std::string_view ident) {
-    if (trim_blanks(ident).empty()) return std::nullopt;
-    for (std::size_t r = 0; r < styles.size(); ++r)
-        for (const std::string& cell : styles[r])
-            if (!cell.empty() && same_ident(cell, ident)) return static_cast<int>(r) + 3;
-    return std::nullopt;
-}
-
-int style_number_of(std::string_view ident, const std::vector<style_row>& styles) {
-    const std::string id = to_upper_ascii(trimmed(ident));
-    if (id == calorie_style_ident) return calorie_style;
-    if (id != default_style_ident) {
-        if (const auto n = user_style_number(styles, ident)) return *n;
-    }
-    return default_style;
-}
-
 calc_document_store::calc_document_store(es_form_data& form) : form_(form) {}
 
 bool calc_document_store::open_tables() {
     for (const char* table : storage_tables)
         if (!form_.Use(table)) return false;
     return true;
-}
-
-bool calc_document_store::write_builtin_styles() {
-    if (!form_.Use(tables::numora_styles)) return false;
-    database* db = form_.session().database_of(tables::numora_styles);
-    const std::string table = form_.session().table_of(tables::numora_styles);
-    auto write_builtin = [&](std::string_view ident, std::string_view name) -> status {
-        auto found = db->first(query(table).with_rowid().where_equal("IDENT", text(ident)));
-        if (!found) return found.error();
-        if (!found.value()) {
-            auto added = db->insert(table, {{"IDENT", text(ident)}, {"NAME", text(name)}});
-            if (!added) return added.error();
-            return {};
-        }
-        return db->update(table, found.value()->rowid(),
-                          {{"CODE", value::of_text("")}, {"NAME", text(name)}});
-    };
-    status s;
-    if (auto tx = db->begin_immediate()) {
-        s = write_builtin(default_style_ident, default_style_name);
-        if (s) s = write_builtin(calorie_style_ident, calorie_style_name);
-        if (s) s = tx.value().commit();
-    } else {
-        s = tx.error();
-    }
-    const bool ok = static_cast<bool>(s);
-    if (!ok) form_.session().report(s.error(), "Read_Styles");
-    form_.Close(tables::numora_styles);
-    return ok;
 }
 
 void calc_document_store::add_calorie_theme() {

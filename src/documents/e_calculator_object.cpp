@@ -48,7 +48,7 @@ e_calculator_object::e_calculator_object(const app_context& context, es_form_dat
     Explorer_Form = "e_calc_explorer";
     Common_Controls_Page = web_page_address(context.registry, web_page::common_controls);
     CM_Properties.visible = true;
-    Cb_Style_List = {"Numora", "Calorie calculator"};
+    Cb_Style_List = {std::string(default_style_box_name), std::string(calorie_style_box_name)};
     set_session(&form_.session());
     Calculation.set_table_access(&form_);
     sheet_subscription_ = Calculation.subscribe(*this);
@@ -195,12 +195,23 @@ bool e_calculator_object::Load(std::string_view ident) {
         Set_Style(Cb_Style);
         loading_ = false;
     }
-    if (const auto n = user_style_number(Styles, CStyle)) {
+    // A line of a dish makes it a calorie calculation whatever it was saved
+    // in; otherwise it opens in the style it was saved in, also when
+    // another user style was shown before.
+    const std::string wanted = Cb_Style == calorie_style ? std::string(calorie_style_ident) : style;
+    // Still part of the load: a calorie layout applied here keeps the meal
+    // group stored with the calculation.
+    loading_ = true;
+    if (const auto n = user_style_number(Styles, wanted)) {
         Cb_Style = *n;
         Set_Style(Cb_Style);
     } else {
+        // Not among the styles read last: read them again (it may be new);
+        // a deleted style opens the default layout.
+        CStyle = wanted;
         (void)Read_Styles();
     }
+    loading_ = false;
     return true;
 }
 
@@ -276,26 +287,38 @@ void e_calculator_object::GotFocus() {
 // --- styles -------------------------------------------------------------------------
 
 bool e_calculator_object::Read_Styles() {
-    Cb_Style_List = {"Numora", "Calorie calculator"};
+    Cb_Style_List = {std::string(default_style_box_name), std::string(calorie_style_box_name)};
     Styles.clear();
-    const bool ok = store_.write_builtin_styles();
+    auto styles = style_table(form_).read();
+    if (styles) {
+        Styles = std::move(*styles);
+        for (const style_row& r : Styles) Cb_Style_List.push_back(r[2]);
+    }
     Cb_Style = style_number_of(CStyle, Styles);
     if (Cb_Style == default_style) CStyle = std::string(default_style_ident);
     Set_Style(Cb_Style);
-    return ok;
+    return styles.has_value();
 }
 
 void e_calculator_object::Set_Style(int n) {
+    // A number no style has (no user style is left for it) shows the
+    // default layout.
+    if (n < default_style || n >= first_user_style + static_cast<int>(Styles.size()))
+        n = default_style;
     CStyle = std::string(default_style_ident);
     if (n == calorie_style) {
         CStyle = std::string(calorie_style_ident);
         store_.add_calorie_theme();
         if (properties_) properties_->Theme = std::string(calorie_theme_ident);
     }
-    set_sheet_style(Calculation, n);
-    if (n > calorie_style) {
-        if (static_cast<std::size_t>(n - 3) < Styles.size())
-            CStyle = Styles[static_cast<std::size_t>(n - 3)][0];
+    Calculation.set_style(n);
+    if (n >= first_user_style) {
+        const style_row& r = Styles[static_cast<std::size_t>(n - first_user_style)];
+        CStyle = r[0];
+        // A user style starts from the default layout every time, so that a
+        // caption emptied since it was last applied goes back to its own.
+        Calculation.set_default_style();
+        Calculation.change_columns(changes_of(r));
     }
     // A new, untouched calculation gets the seed lines of its layout.
     if (ThisIs_Blank && !Modified && !loading_) {
@@ -304,6 +327,12 @@ void e_calculator_object::Set_Style(int n) {
     }
     if (window_) window_->style_applied(n);
     Show_Status();
+}
+
+void e_calculator_object::styles_edited() {
+    // The style shown stays when it is still there, with what was changed
+    // in it; a style deleted meanwhile gives way to the default layout.
+    (void)Read_Styles();
 }
 
 void e_calculator_object::choose_style(int n) {

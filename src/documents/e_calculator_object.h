@@ -103,8 +103,15 @@ public:
     void GotFocus();
 
     // --- styles ------------------------------------------------------------------------
+    // Reads the styles table into the style box and Styles, then applies
+    // the style CStyle names. False when the table cannot be read; the box
+    // then offers the two built-in layouts.
     bool Read_Styles();
+    // Applies a style number to the document and its sheet; a number no
+    // style has applies the default layout.
     void Set_Style(int n);
+    // The list "Styles" was closed: the styles are read again.
+    void styles_edited();
     // A choice in the style box by the user: applied, and the document is
     // changed.
     void choose_style(int n);

@@ -36,6 +36,13 @@ e_calculator_items::e_calculator_items(prompter& p, program_registry& registry, 
 
 e_calculator_items::~e_calculator_items() = default;
 
+bool e_calculator_items::set_style(int style) {
+    if (style == style_) return false;
+    layout_ = sheet_layout_for_style(style);
+    style_ = style;
+    return true;
+}
+
 void e_calculator_items::insert_line(std::size_t at, line_record l) {
     recalculation_.lines_inserted(lines_.insert(at, std::move(l)), 1);
 }

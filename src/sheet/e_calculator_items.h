@@ -15,6 +15,7 @@
 #include "sheet/line_record.h"
 #include "sheet/sheet_cell_rules.h"
 #include "sheet/sheet_clipboard.h"
+#include "sheet/sheet_layout.h"
 #include "sheet/sheet_lines.h"
 #include "sheet/sheet_recalculation.h"
 
@@ -54,7 +55,19 @@ public:
 
     // --- properties ----------------------------------------------------------
     int _style() const { return style_; }
-    void set_style(int style) { style_ = style; }
+    // How the grid shows the columns: the layout of the style number, with
+    // a user style's changes.
+    const sheet_layout& layout() const { return layout_; }
+    // Nothing when the sheet shows the style number already; otherwise the
+    // default layout, for 2 the calorie one, and the sheet takes the
+    // number. True when the number changed.
+    bool set_style(int style);
+    void set_default_style() { layout_ = default_sheet_layout(); }
+    // A user style's captions, positions and hidden columns over the
+    // layout shown.
+    void change_columns(const style_changes& changes) {
+        layout_ = changed_layout(layout_, changes);
+    }
     bool Function() const { return function_; }
     void set_Function(bool function_sheet) { function_ = function_sheet; }
     bool Mouse_on_functions() const { return mouse_on_functions_; }
@@ -276,6 +289,7 @@ private:
     std::string items_table_ = tables::numora_items;
     std::string expressions_table_ = tables::numora_expressions;
     int style_ = 1;
+    sheet_layout layout_ = default_sheet_layout();
     bool function_ = false;
     value Last_value_;
     bool mouse_on_functions_ = false;

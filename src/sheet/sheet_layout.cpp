@@ -87,10 +87,30 @@ std::array<sheet_column, sheet_column_count> visual_order(const sheet_layout& la
     return order;
 }
 
-bool set_sheet_style(e_calculator_items& sheet, int style) {
-    if (sheet._style() == style) return false;
-    sheet.set_style(style);
-    return true;
+sheet_layout changed_layout(sheet_layout layout, const style_changes& changes) {
+    auto order = visual_order(layout);
+    for (int f = 0; f < sheet_column_count; ++f) {
+        const column_change& change = changes[static_cast<std::size_t>(f)];
+        sheet_column_layout& column = layout.columns[static_cast<std::size_t>(f)];
+        if (!change.caption.empty()) column.caption = change.caption;
+        if (change.position >= 1 && change.position <= sheet_column_count) {
+            const auto field = static_cast<sheet_column>(f);
+            const auto from = std::find(order.begin(), order.end(), field);
+            const auto to = order.begin() + (change.position - 1);
+            if (from < to)
+                std::rotate(from, from + 1, to + 1);
+            else
+                std::rotate(to, from, from + 1);
+        }
+        if (change.hidden) {
+            column.hidden = true;
+            column.width = 0;
+        }
+    }
+    for (int p = 0; p < sheet_column_count; ++p)
+        layout.columns[static_cast<std::size_t>(order[static_cast<std::size_t>(p)])].position =
+            p + 1;
+    return layout;
 }
 
 }  // namespace numora

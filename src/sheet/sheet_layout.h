@@ -6,9 +6,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
-#include "sheet/e_calculator_items.h"
+#include "sheet/sheet_column.h"
 
 namespace numora {
 
@@ -44,13 +45,25 @@ const sheet_layout& calorie_sheet_layout();
 // default one.
 const sheet_layout& sheet_layout_for_style(int style);
 
+// What a user style changes in one column: an empty caption, a position
+// outside 1 to 9 and a false flag change nothing.
+struct column_change {
+    std::string caption;
+    int position = 0;
+    bool hidden = false;
+
+    friend bool operator==(const column_change&, const column_change&) = default;
+};
+using style_changes = std::array<column_change, sheet_column_count>;  // in field order
+
+// The layout with a user style's changes, column by column in field order.
+// A position moves its column there as dragging the column's header would,
+// the others closing up behind it, so that "Result at 1" puts Result first
+// and keeps the rest in their order. A hidden column gets the width 0.
+sheet_layout changed_layout(sheet_layout layout, const style_changes& changes);
+
 // The fields from the left: entry i is the field shown at position i + 1.
 // Positions that clash or are out of range keep the field order.
 std::array<sheet_column, sheet_column_count> visual_order(const sheet_layout& layout);
-
-// The sheet's set_style: nothing when the sheet shows the style already;
-// otherwise it takes the style number. True when the number changed, and
-// the grid is to be laid out again.
-bool set_sheet_style(e_calculator_items& sheet, int style);
 
 }  // namespace numora

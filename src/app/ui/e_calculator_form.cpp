@@ -35,6 +35,7 @@
 #include "documents/ui/e_calc_explorer_view.h"
 #include "documents/ui/e_calc_properties_view.h"
 #include "documents/ui/e_calculator_object_view.h"
+#include "documents/ui/edit_styles.h"
 #include "platform/desktop/ui/icons.h"
 #include "platform/desktop/ui/qt_text.h"
 #include "sheet/sheet_layout.h"
@@ -107,6 +108,12 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     document_->add_command("OSTRAND_HOME", [ctx] { open_web_page(*ctx, web_page::maker_home); });
     document_->add_command("CHANGE_FATA_DIRECTORY",
                            [this] { Change_Data_Directory(this->context(), this); });
+    // The list edits the styles table in place: whatever was done there,
+    // the style box and the grid follow once it is closed.
+    document_->add_command("EDIT_STYLES", [this] {
+        if (Edit_Styles(this->context(), form_data().session_ptr(), this))
+            document_->styles_edited();
+    });
     // Exit closes as the close box does, the unsaved-changes question first.
     document_->add_command("EXIT", [this] { (void)document_->CM_Close_Click(); });
     add_sheet_commands();
@@ -168,7 +175,7 @@ void e_calculator_form::add_sheet_commands() {
 bool e_calculator_form::Start(std::optional<double> style) {
     if (!load_calculator_window(context().registry, context().messages)) return false;
     if (!document_->Init_Calculator(style)) return false;
-    apply_sheet_layout(document_->Cb_Style);
+    apply_sheet_layout();
     properties_view_ = new e_calc_properties_view(context(), form_data().session_ptr(),
                                                   *document_->Properties_Object(), this);
     if (!Init()) return false;
@@ -264,13 +271,15 @@ std::unique_ptr<find_form> e_calculator_form::make_find_form(es_doc_main_contain
 void e_calculator_form::style_applied(int style) {
     setWindowTitle(to_qstring(style == calorie_style ? e_calculator_object::calorie_caption
                                                      : e_calculator_object::caption));
-    if (style != layout_shown_) apply_sheet_layout(style);
+    // A user style changed in the list "Styles" keeps its number: the
+    // layout itself tells whether the grid is to follow.
+    if (document_->Calculation.layout() != layout_shown_) apply_sheet_layout();
     if (view_) view_->refresh();
 }
 
-void e_calculator_form::apply_sheet_layout(int style) {
-    layout_shown_ = style;
-    const sheet_layout& layout = sheet_layout_for_style(style);
+void e_calculator_form::apply_sheet_layout() {
+    const sheet_layout& layout = document_->Calculation.layout();
+    layout_shown_ = layout;
     sheet_view_->model().set_layout(layout);
     QTableView& grid = sheet_view_->grid();
     QHeaderView* header = grid.horizontalHeader();

@@ -116,8 +116,9 @@ private:
     // recalculation, or nothing.
     void show_line_message();
 
-    // The sheet's grid in the layout of the style.
-    void apply_sheet_layout(int style);
+    // The sheet's grid in the sheet's layout: captions, order, hidden
+    // columns and widths.
+    void apply_sheet_layout();
     void focus_grid();
     // The window's work place is the sheet's current cell: the keyboard goes
     // back there after every command, dialog and message box.
@@ -141,7 +142,7 @@ private:
     bool ended_ = false;
     // The grid takes the focus once the window is active.
     bool focus_grid_when_active_ = false;
-    int layout_shown_ = 1;
+    sheet_layout layout_shown_;
 };
 
 }  // namespace numora::ui

@@ -138,9 +138,13 @@ void e_calculator_object_view::refresh() {
     }
     name_->setEnabled(document_.Name_.Enabled);
     const QSignalBlocker block(style_);
-    if (style_->count() != static_cast<int>(document_.Cb_Style_List.size())) {
+    QStringList styles;
+    for (const std::string& s : document_.Cb_Style_List) styles.push_back(to_qstring(s));
+    bool same = style_->count() == styles.size();
+    for (int i = 0; same && i < styles.size(); ++i) same = style_->itemText(i) == styles[i];
+    if (!same) {
         style_->clear();
-        for (const std::string& s : document_.Cb_Style_List) style_->addItem(to_qstring(s));
+        style_->addItems(styles);
     }
     style_->setCurrentIndex(document_.Cb_Style - 1);
     close_->setVisible(document_.CM_Close.visible);
