@@ -75,8 +75,8 @@ bool is_control_word(std::string_view kind) {
 
 std::string write_udf_source(const std::vector<udf_source_function>& functions) {
     std::string out;
-    out += "* Numora_UDF: the user-defined functions, made from their stored sheets by\n";
-    out += "* \"Recompile user-defined functions\". Every build writes it anew.\n";
+    out += "* Numora_UDF: the user-defined functions, made from their stored sheets.\n";
+    out += "* Every build of the library writes it anew.\n";
     out += first_line;
     out += '\n';
     const std::string parameters = parameter_list();
