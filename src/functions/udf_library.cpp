@@ -175,7 +175,18 @@ public:
             out = lib_.values[base_ + static_cast<std::size_t>(s)];
             return true;
         }
-        return lib_.root && lib_.root->lookup(n, out);
+        if (lib_.root && lib_.root->lookup(n, out)) return true;
+        // A stored IF line often holds YES, which its sheet wrote there:
+        // it holds also where the caller has no YES of its own.
+        if (n.hash == yes_.hash && n.name == yes_.name) {
+            out = value::of_logical(true);
+            return true;
+        }
+        if (n.hash == no_.hash && n.name == no_.name) {
+            out = value::of_logical(false);
+            return true;
+        }
+        return false;
     }
     bool assign(const name_ref& n, const value& v) override {
         const int32_t s = fn_.find_local(n);
@@ -187,6 +198,8 @@ public:
     }
 
 private:
+    static inline const name_ref yes_ = name_ref::of("YES");
+    static inline const name_ref no_ = name_ref::of("NO");
     impl& lib_;
     const runtime_function& fn_;
     std::size_t base_;

@@ -11,6 +11,8 @@
 
 #include "functions/udf_compiled_form.h"
 #include "functions/udf_source.h"
+#include "platform/evaluator/compiled_expression.h"
+#include "sheet/sheet_functions.h"
 #include "support/udf_fixture.h"
 
 namespace numora {
@@ -221,6 +223,24 @@ TEST_F(UdfLibrary, ADoublyRecursiveFunctionIsStoppedByTheBudget) {
                             "Functions call each other too often: one call ran more than 1000000 "
                             "lines of functions. (19)"));
     EXPECT_EQ(result(2), 55);  // the next call has a budget of its own
+}
+
+// Expressions outside a sheet (no YES or NO of the caller) call functions
+// whose stored IF lines hold YES.
+TEST_F(UdfLibrary, YesAndNoHoldAlsoWhereTheCallerHasNone) {
+    store_function("UDF_YES", "IF YES\nRETURN = 1\nENDIF\nRETURN = 2\n");
+    store_function("UDF_NO", "IF NO\nRETURN = 1\nENDIF\nRETURN = 2\n");
+    ASSERT_TRUE(build());
+    for (const auto& [call, expected] : {std::pair{"UDF_YES()", 1.0}, std::pair{"UDF_NO()", 2.0}}) {
+        const compiled_expression e(call, compiled_expression::mode::expression,
+                                    expression_functions());
+        eval_context ctx;
+        ctx.library = &library();
+        value out;
+        eval_error err;
+        ASSERT_TRUE(evaluate(e, ctx, out, err)) << err.message;
+        EXPECT_EQ(out.number, expected) << call;
+    }
 }
 
 TEST_F(UdfLibrary, AnExpressionContinuedInTheContinuationTableIsJoined) {
