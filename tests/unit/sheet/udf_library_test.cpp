@@ -225,6 +225,18 @@ TEST_F(UdfLibrary, ADoublyRecursiveFunctionIsStoppedByTheBudget) {
     EXPECT_EQ(result(2), 55);  // the next call has a budget of its own
 }
 
+TEST_F(UdfLibrary, APublicVariableIsTheCallersOwn) {
+    registry.set_number("UDV_RATE", 0.1);
+    store_function("UDF_NET", "RETURN = ARGUMENT1*UDV_RATE\n");
+    store_function("UDF_RAISE", "UDV_RATE = ARGUMENT1\nRETURN = 0\n");
+    ASSERT_TRUE(build());
+    compute("A = UDF_NET(100)\nB = UDF_RAISE(0.5)\nC = UDF_NET(100)\n");
+    EXPECT_EQ(result(1), 10);
+    EXPECT_EQ(result(3), 50);
+    ASSERT_TRUE(registry.find("UDV_RATE"));
+    EXPECT_EQ(registry.find("UDV_RATE")->number, 0.5);
+}
+
 // Expressions outside a sheet (no YES or NO of the caller) call functions
 // whose stored IF lines hold YES.
 TEST_F(UdfLibrary, YesAndNoHoldAlsoWhereTheCallerHasNone) {
