@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/numora_startup.h"
 
+#include <memory>
+
 #include "_hollin/HollinProc/folders.h"
 #include "_hollin/HollinProc/table_links.h"
+#include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/es_setup.h"
 #include "_hollin/es_app/program_registry.h"
+#include "_hollin/es_objects/es_data_session.h"
+#include "_hollin/es_objects/es_form_data.h"
 #include "app/numora_settings.h"
+#include "functions/udf_library.h"
 #include "platform/desktop/prompter.h"
 
 namespace numora {
@@ -25,6 +31,20 @@ std::optional<bool> run_setup_if_due(program_registry& registry, prompter& p,
         return std::nullopt;
     es_setup(registry, p, setup_program, working_folder).setup();
     return registry.logical_or("setupok", false);
+}
+
+void build_functions_after_setup(program_registry& registry, prompter& p,
+                                 const std::string& working_folder) {
+    auto session = std::make_shared<es_data_session>(registry, p);
+    // Tables that cannot be opened leave the library unbuilt, without a
+    // message of its own.
+    for (const char* t : {tables::numora_functions_headers, tables::numora_functions_items,
+                          tables::numora_functions_expressions})
+        if (!session->open(t)) return;
+    es_form_data form(session);
+    // The files are what counts: the main window loads them when it starts.
+    udf_library built;
+    (void)E_Numora_Compile_UDF(form, working_folder, built, &p);
 }
 
 bool numora_shutdown(program_registry& registry, prompter& p, const startup_hooks& hooks) {
@@ -54,10 +74,10 @@ startup_outcome numora_startup(program_registry& registry, prompter& p,
     // "numora SETUP" only sets up. A first start goes on to the main window
     // once its setup succeeded, so that the user sees the program start;
     // after a failed one there are no tables to open a window over.
-    if (const auto set_up =
-            run_setup_if_due(registry, p, working, folders.program, arguments.setup_requested);
-        set_up && (arguments.setup_requested || !*set_up))
-        return startup_outcome::setup_ran;
+    const auto set_up =
+        run_setup_if_due(registry, p, working, folders.program, arguments.setup_requested);
+    if (set_up && *set_up) build_functions_after_setup(registry, p, working);
+    if (set_up && (arguments.setup_requested || !*set_up)) return startup_outcome::setup_ran;
 
     restore_settings(registry, p, working);
 

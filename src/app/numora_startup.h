@@ -58,6 +58,12 @@ std::optional<bool> run_setup_if_due(program_registry& registry, prompter& p,
                                      const std::string& working_folder,
                                      const std::string& program_folder, bool setup_requested);
 
+// After a setup that succeeded: builds the library of user-defined functions
+// from the function tables of the data folder into the working folder, when
+// the three tables can be opened.
+void build_functions_after_setup(program_registry& registry, prompter& p,
+                                 const std::string& working_folder);
+
 // After the event loop: rebuilds the indexes when __Recreate_Indexes is
 // true. True when the rebuild ran.
 bool numora_shutdown(program_registry& registry, prompter& p, const startup_hooks& hooks);

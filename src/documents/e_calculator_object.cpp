@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "_hollin/HollinProc/folders.h"
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
@@ -52,6 +53,11 @@ e_calculator_object::e_calculator_object(const app_context& context, es_form_dat
     set_session(&form_.session());
     Calculation.set_table_access(&form_);
     sheet_subscription_ = Calculation.subscribe(*this);
+    if (context.functions) {
+        Calculation.set_function_library(context.functions);
+        functions_subscription_ = context.functions->subscribe(*this);
+        add_command("RECOMPILE_FUNCTIONS", [this] { (void)compile_functions(); });
+    }
 
     Name_.Check_Value = [this](es_doc_textbox& box) { return check_name(box); };
     Name_.Change_Event = [this](es_doc_textbox& box) {
@@ -79,6 +85,12 @@ bool e_calculator_object::Init_Properties() {
 
 bool e_calculator_object::Init_Calculator(std::optional<double> style) {
     if (!store_.open_tables() || !Init_Properties()) return false;
+    // The library of an earlier run, made callable without a build.
+    if (context_.functions) {
+        const std::string working = ES_AppDataDir(context_.registry);
+        if (!working.empty() && std::filesystem::exists(udf_source_file(working)))
+            (void)load_udf_library(working, *context_.functions);
+    }
     // A styles table that cannot be read leaves the two built-in layouts.
     (void)Read_Styles();
     if (style && *style != 0) Cb_Style = start_style(style, static_cast<int>(Cb_Style_List.size()));
@@ -88,6 +100,26 @@ bool e_calculator_object::Init_Calculator(std::optional<double> style) {
     ThisIs_Blank = true;
     Show_Status();
     return true;
+}
+
+// --- user-defined functions ---------------------------------------------------------------
+
+bool e_calculator_object::compile_functions() {
+    if (!context_.functions) return false;
+    const std::string working = ES_AppDataDir(context_.registry);
+    if (working.empty()) return false;
+    return E_Numora_Compile_UDF(form_, working, *context_.functions, &messages());
+}
+
+void e_calculator_object::build_missing_functions() {
+    if (!context_.functions) return;
+    const std::string working = ES_AppDataDir(context_.registry);
+    if (working.empty() || std::filesystem::exists(udf_source_file(working))) return;
+    if (functions_stored(form_)) (void)compile_functions();
+}
+
+void e_calculator_object::library_changed() {
+    if (Calculation.size() > 0) Calculation.calc_line();
 }
 
 // --- the framework's operations -------------------------------------------------------

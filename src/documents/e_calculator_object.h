@@ -18,6 +18,7 @@
 #include "documents/calc_document_store.h"
 #include "documents/calculator_commands.h"
 #include "documents/e_calc_properties.h"
+#include "functions/udf_library.h"
 #include "sheet/e_calculator_items.h"
 
 namespace numora {
@@ -48,7 +49,9 @@ public:
     virtual void style_applied(int style) = 0;
 };
 
-class e_calculator_object : public es_doc_main_container, private sheet_observer {
+class e_calculator_object : public es_doc_main_container,
+                            private sheet_observer,
+                            private udf_library_observer {
 public:
     static constexpr std::string_view caption = "Numora. Calculation";
     static constexpr std::string_view calorie_caption = "Calorie calculation";
@@ -132,6 +135,14 @@ public:
     // indexes are rebuilt before the program ends. False when declined.
     bool Recreate_Indexes();
 
+    // --- user-defined functions --------------------------------------------------------------
+    // RECOMPILE_FUNCTIONS: builds the program's library from the function
+    // tables (E_Numora_Compile_UDF). False when it could not be built.
+    bool compile_functions();
+    // The main window is shown: the library is built when its source is
+    // missing and a function is stored.
+    void build_missing_functions();
+
     // --- commands --------------------------------------------------------------------------
     // The menus' entry point into calculator_commands: an identifier it
     // does not know does nothing.
@@ -151,6 +162,8 @@ private:
     // An undo or a redo: modified unless the lines are as last saved.
     void history_moved(bool clean) override;
     bool check_name(es_doc_textbox& box);
+    // The library was built or loaded: the sheet computes with it at once.
+    void library_changed() override;
 
     const app_context& context_;
     es_form_data& form_;
@@ -163,6 +176,7 @@ private:
     // its undo history.
     bool sheet_telling_ = false;
     subscription sheet_subscription_;
+    subscription functions_subscription_;
 };
 
 }  // namespace numora

@@ -185,6 +185,7 @@ inline bool known_error_number(eval_errc c) {
         case eval_errc::bad_assignment:
         case eval_errc::call_depth:
         case eval_errc::function_failed:
+        case eval_errc::too_much_work:
         case eval_errc::numeric_overflow:
             return true;
         case eval_errc::none:

@@ -185,6 +185,7 @@ bool e_calculator_form::Start(std::optional<double> style) {
 }
 
 void e_calculator_form::Show() {
+    run_guarded("Show", [this] { document_->build_missing_functions(); });
     focus_grid_when_active_ = true;
     show();
     focus_grid();

@@ -100,6 +100,22 @@ eval_error function_failed(std::string_view function, const eval_error& inner) {
                 "Function '" + str(function) + "' failed: " + inner.message);
 }
 
+eval_error too_much_work() {
+    return make(eval_errc::too_much_work,
+                "Functions call each other too often: one call ran more than " +
+                    std::to_string(max_function_work) + " lines of functions.");
+}
+
+eval_error condition_not_logical(std::string_view kind) {
+    return make(eval_errc::type_mismatch,
+                "The condition must be a logical value, not " + str(kind) + ".");
+}
+
+eval_error assignment_not_number(std::string_view target, std::string_view kind) {
+    return make(eval_errc::type_mismatch,
+                str(target) + " can only be given a number, not " + str(kind) + ".");
+}
+
 eval_error numeric_overflow() {
     return make(eval_errc::numeric_overflow, "Numeric overflow. Data was lost.");
 }

@@ -21,6 +21,8 @@ namespace numora {
 //                           "Functions call each other too deeply: together they nest
 //                            more than 1000 levels."
 //  19  user function failed "Function 'UDF_TAX' failed: ..."
+//  20  too much work        "Functions call each other too often: one call ran more
+//                            than 1000000 lines of functions."
 //  39  numeric overflow     "Numeric overflow. Data was lost."
 //
 // Number 39 is the run-time error number of a numeric overflow, which the
@@ -38,6 +40,7 @@ enum class eval_errc : int {
     bad_assignment = 17,
     call_depth = 18,
     function_failed = 19,
+    too_much_work = 20,
     numeric_overflow = 39,
 };
 
@@ -56,6 +59,10 @@ inline constexpr int max_call_depth = 64;
 // compute expressions of their own call each other; it keeps the stack small
 // whatever the nesting of each expression and the number of calls.
 inline constexpr int max_evaluation_nesting = 1000;
+// The lines of user-defined functions that one call from a sheet may run,
+// the calls it makes included: a function that calls itself twice over
+// would otherwise run for ever.
+inline constexpr long max_function_work = 1000000;
 
 namespace errors {
 eval_error type_mismatch(std::string_view op, std::string_view left_kind,
@@ -76,6 +83,11 @@ eval_error bad_assignment(std::string_view target);
 eval_error call_depth();
 eval_error calls_nested_too_deeply();
 eval_error function_failed(std::string_view function, const eval_error& inner);
+eval_error too_much_work();
+// A condition of a user-defined function that is no logical value.
+eval_error condition_not_logical(std::string_view kind);
+// VALUEn = ... in a user-defined function with a value that is no number.
+eval_error assignment_not_number(std::string_view target, std::string_view kind);
 eval_error numeric_overflow();
 }  // namespace errors
 

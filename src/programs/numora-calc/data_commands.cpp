@@ -13,8 +13,10 @@
 #include "_hollin/es_app/program_registry.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
+#include "calc_functions.h"
 #include "documents/document_storage.h"
 #include "documents/sheet_storage.h"
+#include "functions/udf_library.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
 #include "platform/evaluator/civil_date.h"
@@ -167,8 +169,11 @@ int run_data_command(data_request request) {
             return std::cout.good() ? 0 : 1;
         }
         case data_command::save: {
+            udf_library functions;
+            load_stored_functions(registry, functions);
             e_calculator_items sheet(p, registry, clk);
             sheet.set_table_access(&form);
+            sheet.set_function_library(&functions);
             sheet.assign_lines(std::move(request.lines));
             sheet.calc_line();
             document_header header;

@@ -13,7 +13,9 @@
 
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
+#include "calc_functions.h"
 #include "data_commands.h"
+#include "functions/udf_library.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
 #include "platform/tablestore/field_types.h"
@@ -221,8 +223,11 @@ int run(int argc, char** argv) {
     program_registry registry;
     system_clock clk;
     console_prompter messages(std::cerr, bench_runs > 0);
+    udf_library functions;
+    load_stored_functions(registry, functions);
     e_calculator_items sheet(messages, registry, clk);
     sheet.set_Function(function_sheet);
+    sheet.set_function_library(&functions);
 
     sheet.assign_lines(std::move(parsed.lines));
     if (bench_runs > 0) {

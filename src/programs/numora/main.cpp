@@ -16,6 +16,7 @@
 #include "app/command_line.h"
 #include "app/ui/help_window.h"
 #include "app/ui/numora_desktop.h"
+#include "functions/udf_library.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/ui/focus_trace.h"
 #include "platform/desktop/ui/icons.h"
@@ -37,7 +38,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path program = numora::program_folder();
     numora::ui::qt_help_viewer help(program, prompter, *desktop);
     numora::program_end ending(prompter, registry);
-    const numora::app_context context{prompter, registry, clock, *desktop, program, &help, &ending};
+    // Every window calls the one library of user-defined functions.
+    numora::udf_library functions;
+    const numora::app_context context{prompter, registry, clock,   *desktop,
+                                      program,  &help,    &ending, &functions};
 
     numora::ui::error_handler errors(prompter);
     errors.set_program_end(&ending);

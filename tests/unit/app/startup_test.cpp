@@ -14,6 +14,7 @@
 #include "app/numora_startup.h"
 #include "support/app_folders.h"
 #include "support/scripted_prompter.h"
+#include "support/udf_fixture.h"
 
 namespace numora {
 namespace {
@@ -131,6 +132,25 @@ TEST_F(Startup, FunctionTablesThatDoNotOpenLeaveTheLibraryUnbuilt) {
     EXPECT_EQ(start(), startup_outcome::ran);
     EXPECT_TRUE(registry_.logical_or("setupok", false));
     EXPECT_THAT(events_, ElementsAre("window", "loop"));
+    EXPECT_FALSE(fs::exists(udf_source_file(working())));
+    EXPECT_TRUE(prompter_.messages().empty());
+}
+
+TEST_F(Startup, ASuccessfulSetupBuildsTheLibraryOfTheFunctionsStored) {
+    put_succeeding_setup_program();
+    record_window_and_loop();
+    ASSERT_EQ(start(), startup_outcome::ran);
+    EXPECT_FALSE(fs::exists(udf_source_file(working())));  // nothing stored yet
+    {
+        auto db = tablestore::database::open(working() / "DATA" / data_database_file);
+        ASSERT_TRUE(db) << db.error().message;
+        testing::store_function(*db, "UDF_TAX", "RETURN = ARGUMENT1*0.2\n");
+    }
+    EXPECT_EQ(start({"SETUP"}), startup_outcome::setup_ran);
+    ASSERT_TRUE(fs::exists(udf_source_file(working())));
+    udf_library loaded;
+    ASSERT_TRUE(load_udf_library(working(), loaded));
+    EXPECT_THAT(loaded.names(), ElementsAre("UDF_TAX"));
 }
 
 TEST_F(Startup, WhatTheSetupProgramSaysIsShownThroughThePrompter) {
