@@ -128,7 +128,7 @@ int run(int argc, char** argv) {
             arg == "--functions" || arg == "--save-function" || arg == "--delete-function") {
             if (data.command != data_command::none)
                 return fail_usage(
-                    "only one of --list, --save, --open, --delete, --functions, --save-function "
+                    "only one of --list, --save, --open and --delete, --functions, --save-function "
                     "and --delete-function can be given");
             if (arg == "--list" || arg == "--functions") {
                 data.command = arg == "--list" ? data_command::list : data_command::list_functions;
