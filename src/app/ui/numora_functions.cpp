@@ -127,16 +127,15 @@ void numora_functions::changeEvent(QEvent* event) {
 
 void numora_functions::focus_grid() {
     QTableView& grid = sheet_view_->grid();
-    grid.setFocus(Qt::OtherFocusReason);
-    if (!grid.model() || grid.model()->rowCount() == 0) return;
-    const int last = grid.model()->rowCount() - 1;
-    const int row = std::min(static_cast<int>(document_->Calculation.current()), last);
-    // The cell that becomes current while the grid has the focus opens for
-    // typing: the expression column.
-    const QModelIndex target = sheet_view_->typing_cell(row);
-    if (grid.currentIndex() == target) grid.setCurrentIndex({});
-    grid.setCurrentIndex(target);
-    work_place::focus_on_purpose(&grid);
+    if (grid.model() && grid.model()->rowCount() > 0) {
+        const int last = grid.model()->rowCount() - 1;
+        const int row = std::min(static_cast<int>(document_->Calculation.current()), last);
+        // The document's current line, in its expression column: a cell open
+        // on another line closes as the grid moves.
+        const QModelIndex target = sheet_view_->typing_cell(row);
+        if (grid.currentIndex() != target) grid.setCurrentIndex(target);
+    }
+    sheet_view_->focus_current_cell();
 }
 
 void numora_functions::focus_name_box() {
