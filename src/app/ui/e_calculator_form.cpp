@@ -281,6 +281,11 @@ void e_calculator_form::status_changed() {
 numora_functions* e_calculator_form::open_function_editor() {
     if (!function_editor_) {
         auto editor = std::make_unique<numora_functions>(context());
+        // Over the main window the first time; the place it was left at
+        // after that.
+        const QRect frame = frameGeometry();
+        editor->move(frame.x() + (frame.width() - editor->width()) / 2,
+                     frame.y() + (frame.height() - editor->height()) / 2);
         if (!editor->Start()) return nullptr;
         function_editor_ = editor.release();
     }

@@ -30,7 +30,9 @@ numora_functions::numora_functions(const app_context& context, QWidget* parent)
     setWindowTitle(to_qstring(e_calculator_function::caption));
     setWindowIcon(command_icon("numora"));
     setMinimumSize(minimum_width, minimum_height);
-    resize(640, 400);
+    // The first start opens wide enough for the expressions beside the
+    // Value columns; later ones at the size it was closed with.
+    resize(860, 460);
     Help_Item = std::string(help_topic);
     prefs().Preferences = true;
 
