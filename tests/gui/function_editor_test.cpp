@@ -412,6 +412,22 @@ private slots:
         QCOMPARE(main_window->document().Calculation.line(1).EXPRESSION, std::string());
     }
 
+    void it_opens_again_at_the_size_it_was_closed_with() {
+        start();
+        numora_functions* w = open_editor();
+        QVERIFY(w);
+        w->resize(700, 420);
+        QTRY_COMPARE(w->size(), QSize(700, 420));
+        QVERIFY(w->close());
+        QTRY_VERIFY(!main_window->function_editor());
+        w = open_editor();
+        QVERIFY(w);
+        QCOMPARE(w->size(), QSize(700, 420));
+        // A window made smaller than its least size is not.
+        w->resize(100, 100);
+        QCOMPARE(w->size(), QSize(430, 200));
+    }
+
     void closing_asks_about_changes() {
         start();
         numora_functions* w = open_editor();
