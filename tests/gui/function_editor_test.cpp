@@ -412,6 +412,18 @@ private slots:
         QCOMPARE(main_window->document().Calculation.line(1).EXPRESSION, std::string());
     }
 
+    void it_does_not_open_when_its_tables_cannot_be_opened() {
+        start();
+        QVERIFY(fx->open_data().exec("DROP TABLE numora_functions_expressions").ok());
+        fx->prompter().answer_no();  // the error handler: "Cancel a program ?"
+        QVERIFY(!open_editor());
+        QCOMPARE(fx->prompter().messages().size(), 1u);
+        QVERIFY(fx->prompter().messages()[0].text.find("NUMORA_FUNCTIONS_EXPRESSIONS") !=
+                std::string::npos);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<numora_functions*>(top) || !top->isVisible());
+    }
+
     void it_opens_again_at_the_size_it_was_closed_with() {
         start();
         numora_functions* w = open_editor();
