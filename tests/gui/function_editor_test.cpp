@@ -353,6 +353,8 @@ private slots:
         QVERIFY(name_box(w)->isEnabled());
         QVERIFY(!action(w, "DELETE")->isEnabled());
         QVERIFY(trimmed(w->document().Calculation.Ident()) != ident);
+        // The new template has its line 7 current, open for typing.
+        QTRY_VERIFY(typing_in(w, 6));
     }
 
     void open_lists_the_stored_functions_and_loads_the_chosen_one() {
