@@ -107,9 +107,34 @@ const std::vector<menu_pad>& main_menu_table() {
     return pads;
 }
 
-std::vector<menu_pad> available_menu(const std::function<bool(std::string_view)>& has_command) {
+const std::vector<menu_pad>& function_menu_table() {
+    using enum menu_enabling;
+    static const std::vector<menu_pad> pads = {
+        {"Function",
+         'F',
+         {keyed(entry("New", "new", "NEW"), "Ctrl+N"),
+          keyed(entry("Save", "save", "SAVE", while_modified), "Ctrl+S"),
+          keyed(entry("Open...", "open", "OPEN"), "Ctrl+O"), separator(),
+          entry("Delete...", "deldoc", "DELETE", unless_new)}},
+        {"Items",
+         'I',
+         {entry("Append variable line", "newrec16", "APPEND_VAR"),
+          entry("Insert variable line", "insrec16", "INSERT_VAR"),
+          entry("Insert text line", "gtext16", "INSERT_TEXT"),
+          entry("Move line up", "scrollup", "MOVE_LINE_UP"),
+          entry("Move line down", "scrolldn", "MOVE_LINE_DOWN"), separator(),
+          entry("Delete line", "delrec16", "DELETE_LINE"), separator(),
+          entry("Insert user-defined function into expression...", "funct22", "INSERT_FUNCTION"),
+          entry("Insert user-defined variable into expression", "vars", "INSERT_VARIABLE"),
+          entry("Insert IF ... ELSE ... ENDIF construction", "ifelse", "INSERT_IF")}},
+    };
+    return pads;
+}
+
+std::vector<menu_pad> available_menu(const std::vector<menu_pad>& table,
+                                     const std::function<bool(std::string_view)>& has_command) {
     std::vector<menu_pad> shown;
-    for (const menu_pad& pad : main_menu_table()) {
+    for (const menu_pad& pad : table) {
         menu_pad p{pad.prompt, pad.access_key, {}};
         bool pending_separator = false;
         std::set<char> taken;

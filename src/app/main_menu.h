@@ -46,11 +46,20 @@ struct menu_pad {
 // Every pad and entry of the main menu.
 const std::vector<menu_pad>& main_menu_table();
 
-// The menu as this build shows it: only entries whose command exists, no
+// The menu of the function editor: "Function" and "Items".
+const std::vector<menu_pad>& function_menu_table();
+
+// A menu as this build shows it: only entries whose command exists, no
 // separator at either end or next to another, no pad without entries, and an
 // access key for every entry (the first letter of a word not yet taken in
 // its pad, else any letter not taken).
-std::vector<menu_pad> available_menu(const std::function<bool(std::string_view)>& has_command);
+std::vector<menu_pad> available_menu(const std::vector<menu_pad>& table,
+                                     const std::function<bool(std::string_view)>& has_command);
+// The main menu as this build shows it.
+inline std::vector<menu_pad> available_menu(
+    const std::function<bool(std::string_view)>& has_command) {
+    return available_menu(main_menu_table(), has_command);
+}
 
 // Whether an entry is enabled for the document of the active window.
 bool entry_enabled(const menu_entry& entry, const es_doc_main_container& document);

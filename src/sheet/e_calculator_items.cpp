@@ -492,8 +492,8 @@ bool e_calculator_items::insert_function() {
     if (!catalogue) return false;
     std::vector<stored_function> functions;
     if (form_) functions = read_stored_functions(*form_).value_or(std::vector<stored_function>{});
-    // The name of a function's own document comes with the function editor.
-    allfunctions_ = build_allfunctions(*catalogue, functions, function_, std::string_view{});
+    const std::string name = document_name_ ? document_name_() : std::string();
+    allfunctions_ = build_allfunctions(*catalogue, functions, function_, name, ident_);
     if (form_) write_allfunctions_table(*form_, allfunctions_);
     return true;
 }

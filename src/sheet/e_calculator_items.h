@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -269,6 +270,9 @@ public:
         recalculation_.set_function_library(library);
     }
     const std::filesystem::path& program_folder() const { return program_folder_; }
+    // The name of the function whose sheet this is (without "UDF_"), which
+    // its function picker leaves out.
+    void set_document_name(std::function<std::string()> name) { document_name_ = std::move(name); }
 
 private:
     bool move_line(bool up);
@@ -285,6 +289,7 @@ private:
     prompter& prompter_;
     std::filesystem::path program_folder_;
     es_form_data* form_ = nullptr;
+    std::function<std::string()> document_name_;
     std::string ident_;
     std::string items_table_ = tables::numora_items;
     std::string expressions_table_ = tables::numora_expressions;

@@ -40,7 +40,8 @@ std::string catalogue_function_name(const catalogue_function& f) {
 
 std::vector<function_row> build_allfunctions(const std::vector<catalogue_function>& catalogue,
                                              const std::vector<stored_function>& functions,
-                                             bool function_sheet, std::string_view document_name) {
+                                             bool function_sheet, std::string_view document_name,
+                                             std::string_view document_ident) {
     std::vector<function_row> rows;
     rows.reserve(catalogue.size() + functions.size() + 2);
     for (const catalogue_function& f : catalogue)
@@ -55,10 +56,13 @@ std::vector<function_row> build_allfunctions(const std::vector<catalogue_functio
         own.begin(), own.end(),
         [](const stored_function* a, const stored_function* b) { return a->NAME < b->NAME; });
     const std::string edited = "UDF_" + to_upper_ascii(trim_blanks(document_name));
+    const std::string_view edited_ident = trim_blanks(document_ident);
     for (const stored_function* f : own) {
         const std::string name(trim_blanks(f->NAME));
         if (name.empty()) continue;
-        if (function_sheet && to_upper_ascii(name) == edited) continue;
+        if (function_sheet && (to_upper_ascii(name) == edited ||
+                               (!edited_ident.empty() && trim_blanks(f->IDENT) == edited_ident)))
+            continue;
         rows.push_back({std::string(trim_blanks(f->IDENT)), name + "()", ""});
     }
     if (!function_sheet)

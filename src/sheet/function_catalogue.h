@@ -41,12 +41,14 @@ struct stored_function {
 
 // The rows of the function picker: the catalogue ordered by NAME, each with
 // a new identifier; the heading "User-defined functions:"; the user-defined
-// functions ordered by name, written as NAME() (in a function's sheet
-// without the function being edited, named UDF_ and the document's name);
-// and, in a calculation's sheet, the row "Create or edit user-defined
-// functions ...".
+// functions ordered by name, written as NAME(); and, in a calculation's
+// sheet, the row "Create or edit user-defined functions ...". A function's
+// sheet leaves out the function being edited: the one stored under the
+// document's identifier, and any named UDF_ and the document's name (a
+// function calling itself would never end).
 std::vector<function_row> build_allfunctions(const std::vector<catalogue_function>& catalogue,
                                              const std::vector<stored_function>& functions,
-                                             bool function_sheet, std::string_view document_name);
+                                             bool function_sheet, std::string_view document_name,
+                                             std::string_view document_ident = {});
 
 }  // namespace numora

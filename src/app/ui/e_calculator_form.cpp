@@ -7,12 +7,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QProxyStyle>
 #include <QStatusBar>
-#include <QStyleOptionMenuItem>
 #include <QTableView>
 
 #include "_hollin/HollinProc/ui/error_handler.h"
@@ -27,6 +23,7 @@
 #include "_hollin/es_ole/ui/es_tree_control_probe.h"
 #include "_hollin/es_ole/web_pages.h"
 #include "app/calculator_window.h"
+#include "app/ui/document_menu_bar.h"
 #include "app/ui/numora_about_view.h"
 #include "app/ui/numora_tutorial_view.h"
 #include "app/ui/pub_set.h"
@@ -44,32 +41,6 @@
 #include "sheet/ui/e_calculator_items_view.h"
 
 namespace numora::ui {
-
-namespace {
-
-// Menu entries shown as links: the underlined ones are drawn in the colour
-// of links.
-class link_menu_style final : public QProxyStyle {
-public:
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override {
-        if (element == CE_MenuItem) {
-            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-                item && item->font.underline()) {
-                QStyleOptionMenuItem link = *item;
-                const QColor blue(0, 0, 238);
-                link.palette.setColor(QPalette::Text, blue);
-                link.palette.setColor(QPalette::ButtonText, blue);
-                link.palette.setColor(QPalette::WindowText, blue);
-                QProxyStyle::drawControl(element, &link, painter, widget);
-                return;
-            }
-        }
-        QProxyStyle::drawControl(element, option, painter, widget);
-    }
-};
-
-}  // namespace
 
 e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent)
     : es_doc_form(context, parent),
@@ -116,6 +87,8 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     });
     // Exit closes as the close box does, the unsaved-changes question first.
     document_->add_command("EXIT", [this] { (void)document_->CM_Close_Click(); });
+    document_->add_command("EDIT_FUNCTIONS", [this] { (void)open_function_editor(); });
+    sheet_view_->set_function_editor([this] { (void)open_function_editor(); });
     add_sheet_commands();
     install_work_place();
 }
@@ -139,6 +112,7 @@ void e_calculator_form::restore_unsaved_work() {
 }
 
 e_calculator_form::~e_calculator_form() {
+    delete function_editor_.data();
     line_messages_.reset();
     // The widgets show the document's parts: they go first.
     delete properties_view_;
@@ -307,54 +281,30 @@ void e_calculator_form::commit_edits(std::string_view command) {
 }
 
 void e_calculator_form::build_menu() {
-    menuBar()->clear();
-    actions_.clear();
-    for (const menu_pad& pad :
-         available_menu([this](std::string_view id) { return document_->has_command(id); })) {
-        QMenu* menu = menuBar()->addMenu(to_qstring(prompt_with_access_key(pad.prompt, 0)));
-        menu->setObjectName(QStringLiteral("pad_") + to_qstring(pad.prompt));
-        auto* style = new link_menu_style;
-        style->setParent(menu);
-        menu->setStyle(style);
-        for (const menu_entry& e : pad.entries) {
-            if (e.separator()) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction* a =
-                menu->addAction(to_qstring(prompt_with_access_key(e.prompt, e.access_index)));
-            a->setObjectName(to_qstring(e.identifier));
-            if (!e.picture.empty()) a->setIcon(command_icon(e.picture));
-            set_shortcuts(a, e);
-            if (e.link) {
-                QFont f = a->font();
-                f.setUnderline(true);
-                a->setFont(f);
-            }
-            const std::string id(e.identifier);
-            connect(a, &QAction::triggered, this, [this, id] { run_menu_command(id); });
-            actions_.push_back({a, e});
-        }
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { update_menu(menu); });
-        update_menu(menu);
+    if (!menu_)
+        menu_ = new document_menu_bar(menuBar(), *document_,
+                                      [this](const std::string& id) { run_menu_command(id); });
+    menu_->build(
+        available_menu([this](std::string_view id) { return document_->has_command(id); }));
+}
+
+void e_calculator_form::status_changed() {
+    if (menu_) menu_->update();
+}
+
+numora_functions* e_calculator_form::open_function_editor() {
+    if (!function_editor_) {
+        auto editor = std::make_unique<numora_functions>(context());
+        // Over the main window the first time; the place it was left at
+        // after that.
+        const QRect frame = frameGeometry();
+        editor->move(frame.x() + (frame.width() - editor->width()) / 2,
+                     frame.y() + (frame.height() - editor->height()) / 2);
+        if (!editor->Start()) return nullptr;
+        function_editor_ = editor.release();
     }
-}
-
-void e_calculator_form::set_shortcuts(QAction* action, const menu_entry& e) {
-    QList<QKeySequence> keys;
-    for (const std::string_view k : {e.shortcut, e.other_shortcut})
-        if (!k.empty())
-            keys.push_back(QKeySequence::fromString(to_qstring(k), QKeySequence::PortableText));
-    action->setShortcuts(keys);
-    // Every window answers F1 with the help of its own topic; in the menu
-    // the key is the Help entry's only while the menu is open.
-    if (keys.contains(QKeySequence(Qt::Key_F1))) action->setShortcutContext(Qt::WidgetShortcut);
-}
-
-void e_calculator_form::update_menu(QMenu* menu) {
-    for (const menu_action& m : actions_)
-        if (!menu || m.action->parent() == menu)
-            m.action->setEnabled(entry_enabled(m.entry, *document_));
+    function_editor_->bring_to_front();
+    return function_editor_;
 }
 
 void e_calculator_form::close_by_program() {
@@ -364,6 +314,12 @@ void e_calculator_form::close_by_program() {
 }
 
 void e_calculator_form::closeEvent(QCloseEvent* event) {
+    // The function editor goes first, with its own question: the program
+    // ends with this window.
+    if (function_editor_ && !function_editor_->close()) {
+        event->ignore();
+        return;
+    }
     if (!closing_by_program_) {
         bool go_on = false;
         run_guarded("QueryUnload", [&] {

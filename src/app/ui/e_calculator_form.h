@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "_hollin/es_documents/ui/es_doc_form.h"
 #include "app/main_menu.h"
+#include "app/ui/numora_functions.h"
 #include "documents/e_calculator_object.h"
 #include "platform/observer.h"
 
-class QMenu;
-class QAction;
 class QLabel;
 
 namespace numora {
@@ -21,6 +20,7 @@ class calc_recovery;
 
 namespace numora::ui {
 
+class document_menu_bar;
 class e_calc_properties_view;
 class e_calculator_items_view;
 class e_calculator_object_view;
@@ -55,6 +55,11 @@ public:
     void close_by_program();
     // Rebuilds the menu bar from the commands the document has now.
     void build_menu();
+    // "Edit user-defined functions...": the function editor, brought to the
+    // front when it is open already. Nothing when it could not be opened
+    // (the reason has been shown).
+    numora_functions* open_function_editor();
+    numora_functions* function_editor() const { return function_editor_; }
     // At the start: offers the calculation that a former run kept because
     // it could not be stored.
     void restore_unsaved_work();
@@ -72,12 +77,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct menu_action {
-        QAction* action;
-        menu_entry entry;
-    };
-    void update_menu(QMenu* menu);
-    static void set_shortcuts(QAction* action, const menu_entry& entry);
     // Registers the calculation with the program's end, so that no way out
     // loses its changes.
     void keep_unsaved_work();
@@ -103,7 +102,7 @@ private:
 
     // The rules are asked again whenever a menu opens; between times the
     // entries follow the document, so that no entry is stale.
-    void status_changed() override { update_menu(nullptr); }
+    void status_changed() override;
 
     // sheet_observer: the status line follows the current line and every
     // recalculation, live results included.
@@ -137,7 +136,10 @@ private:
     e_calculator_items_view* sheet_view_ = nullptr;
     e_calculator_object_view* view_ = nullptr;
     e_calc_properties_view* properties_view_ = nullptr;
-    std::vector<menu_action> actions_;
+    document_menu_bar* menu_ = nullptr;
+    // The one function editor; it is a window of its own and closes with
+    // this one.
+    QPointer<numora_functions> function_editor_;
     bool closing_by_program_ = false;
     bool ended_ = false;
     // The grid takes the focus once the window is active.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data_commands.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "calc_functions.h"
 #include "documents/document_storage.h"
 #include "documents/sheet_storage.h"
+#include "function_commands.h"
 #include "functions/udf_library.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
@@ -27,24 +29,12 @@
 
 namespace numora {
 
-namespace {
-
-std::string date_text(const std::optional<civil_date>& d) {
-    return d ? stored_date_text(*d) : std::string();
-}
-
-// The list of saved calculations: IDENT, NAME, DATE, THEME, GROUP.
-void write_header_list(std::ostream& out, const std::vector<document_header>& headers,
-                       sheet_text_format format) {
-    auto cells = [](const document_header& h) {
-        return std::vector<std::string>{trimmed(h.IDENT), trimmed(h.NAME), date_text(h.DATE),
-                                        trimmed(h.THEME), trimmed(h.GROUP)};
-    };
-    static const std::vector<std::string> names = {"IDENT", "NAME", "DATE", "THEME", "GROUP"};
+void write_list(std::ostream& out, const std::vector<std::string>& names,
+                const std::vector<std::vector<std::string>>& rows, sheet_text_format format,
+                int null_when_empty) {
     switch (format) {
         case sheet_text_format::tsv:
-            for (const auto& h : headers) {
-                const auto row = cells(h);
+            for (const auto& row : rows) {
                 for (std::size_t c = 0; c < row.size(); ++c)
                     out << (c ? "\t" : "") << tsv_field(row[c]);
                 out << '\n';
@@ -53,13 +43,12 @@ void write_header_list(std::ostream& out, const std::vector<document_header>& he
         case sheet_text_format::json: {
             out << "[";
             bool first = true;
-            for (const auto& h : headers) {
-                const auto row = cells(h);
+            for (const auto& row : rows) {
                 out << (first ? "\n {" : ",\n {");
                 first = false;
                 for (std::size_t c = 0; c < row.size(); ++c) {
                     out << (c ? ", \"" : "\"") << names[c] << "\": ";
-                    if (c == 2 && row[c].empty())
+                    if (static_cast<int>(c) == null_when_empty && row[c].empty())
                         out << "null";
                     else
                         write_json_string(out, row[c]);
@@ -70,17 +59,17 @@ void write_header_list(std::ostream& out, const std::vector<document_header>& he
             return;
         }
         case sheet_text_format::table: {
-            std::vector<std::vector<std::string>> rows = {names};
-            for (const auto& h : headers) {
-                auto row = cells(h);
+            std::vector<std::vector<std::string>> shown = {names};
+            for (const auto& r : rows) {
+                auto row = r;
                 for (auto& cell : row) cell = printable_text(cell);
-                rows.push_back(std::move(row));
+                shown.push_back(std::move(row));
             }
             std::vector<std::size_t> width(names.size(), 0);
-            for (const auto& r : rows)
+            for (const auto& r : shown)
                 for (std::size_t c = 0; c < r.size(); ++c)
                     width[c] = std::max(width[c], tablestore::text_length(r[c]));
-            for (const auto& r : rows) {
+            for (const auto& r : shown) {
                 std::string line;
                 for (std::size_t c = 0; c < r.size(); ++c) {
                     if (c) line += "  ";
@@ -91,6 +80,22 @@ void write_header_list(std::ostream& out, const std::vector<document_header>& he
             return;
         }
     }
+}
+
+namespace {
+
+std::string date_text(const std::optional<civil_date>& d) {
+    return d ? stored_date_text(*d) : std::string();
+}
+
+// The list of saved calculations: IDENT, NAME, DATE, THEME, GROUP.
+void write_header_list(std::ostream& out, const std::vector<document_header>& headers,
+                       sheet_text_format format) {
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& h : headers)
+        rows.push_back({trimmed(h.IDENT), trimmed(h.NAME), date_text(h.DATE), trimmed(h.THEME),
+                        trimmed(h.GROUP)});
+    write_list(out, {"IDENT", "NAME", "DATE", "THEME", "GROUP"}, rows, format, 2);
 }
 
 // The calculation that IDENT or NAME names: its IDENT, or nothing after a
@@ -207,6 +212,16 @@ int run_data_command(data_request request) {
                 return 1;
             }
             return 0;
+        }
+        case data_command::list_functions:
+            return list_functions(form, request.format);
+        case data_command::save_function: {
+            function_request f{p, registry, clk, programs, form};
+            return save_function(f, request.argument, std::move(request.lines));
+        }
+        case data_command::remove_function: {
+            function_request f{p, registry, clk, programs, form};
+            return delete_function(f, request.argument);
         }
         case data_command::none:
             break;

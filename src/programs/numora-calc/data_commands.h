@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The commands of numora-calc that work on the saved calculations of the
-// data folder: --list, --save, --open and --delete.
+// The commands of numora-calc that work on the data folder: the saved
+// calculations (--list, --save, --open, --delete) and the user-defined
+// functions (--functions, --save-function, --delete-function).
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -11,14 +13,33 @@
 
 namespace numora {
 
-enum class data_command { none, list, save, open, remove };
+enum class data_command {
+    none,
+    list,
+    save,
+    open,
+    remove,
+    list_functions,
+    save_function,
+    remove_function
+};
 
 struct data_request {
     data_command command = data_command::none;
-    std::string argument;  // NAME for --save, IDENT or NAME for --open, IDENT for --delete
+    // NAME for --save, IDENT or NAME for --open, IDENT for --delete, the
+    // function's NAME for --save-function and --delete-function
+    std::string argument;
     sheet_text_format format = sheet_text_format::table;
-    std::vector<line_record> lines;  // the sheet to save
+    std::vector<line_record> lines;  // the sheet to save, a calculation's or a function's
 };
+
+// Writes a list with a header of column names: aligned columns (table), one
+// tab-separated row per line without the header (tsv), or an array of
+// objects (json), where the cell of the column null_when_empty is null when
+// it is empty.
+void write_list(std::ostream& out, const std::vector<std::string>& names,
+                const std::vector<std::vector<std::string>>& rows, sheet_text_format format,
+                int null_when_empty = -1);
 
 // Runs the command against the folders of the desktop program (the setup
 // first when it is due). 0 when it was done; 1, after the program's message

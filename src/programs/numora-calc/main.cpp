@@ -38,6 +38,9 @@ constexpr const char* usage =
     "       numora-calc --save NAME [FILE]\n"
     "       numora-calc --open IDENT|NAME [--format table|tsv|json]\n"
     "       numora-calc --delete IDENT\n"
+    "       numora-calc --functions [--format table|tsv|json]\n"
+    "       numora-calc --save-function NAME [FILE]\n"
+    "       numora-calc --delete-function NAME\n"
     "Computes the sheet in FILE (standard input without FILE) and prints it.\n"
     "\n"
     "  --function        compute it as the sheet of a user-defined function\n"
@@ -50,6 +53,16 @@ constexpr const char* usage =
     "                    named NAME; prints its IDENT\n"
     "  --open IDENT|NAME print a saved calculation as it was stored\n"
     "  --delete IDENT    delete a saved calculation\n"
+    "\n"
+    "The user-defined functions of the data folder:\n"
+    "  --functions       list them: IDENT, NAME\n"
+    "  --save-function NAME\n"
+    "                    check the sheet as the function editor does and store it\n"
+    "                    as the function UDF_NAME (replacing one of that name);\n"
+    "                    rebuilds the function library and prints the stored name\n"
+    "  --delete-function NAME\n"
+    "                    delete the function UDF_NAME (NAME with or without UDF_)\n"
+    "                    and rebuild the function library\n"
     "\n"
     "One input line is one sheet line: NAME = EXPRESSION, IF condition, ELSE,\n"
     "ENDIF, or text. A line with tabs is a record: VARIABLE, EXPRESSION,\n"
@@ -78,6 +91,10 @@ bool read_whole(std::FILE* in, std::string& out) {
 }
 
 int run(int argc, char** argv);
+
+bool reads_sheet_of(data_command c) {
+    return c == data_command::save || c == data_command::save_function;
+}
 
 }  // namespace
 
@@ -109,18 +126,25 @@ int run(int argc, char** argv) {
             std::cout << usage;
             return 0;
         }
-        if (arg == "--list" || arg == "--save" || arg == "--open" || arg == "--delete") {
+        if (arg == "--list" || arg == "--save" || arg == "--open" || arg == "--delete" ||
+            arg == "--functions" || arg == "--save-function" || arg == "--delete-function") {
             if (data.command != data_command::none)
-                return fail_usage("only one of --list, --save, --open and --delete can be given");
-            if (arg == "--list") {
-                data.command = data_command::list;
+                return fail_usage(
+                    "only one of --list, --save, --open and --delete, --functions, --save-function "
+                    "and --delete-function can be given");
+            if (arg == "--list" || arg == "--functions") {
+                data.command = arg == "--list" ? data_command::list : data_command::list_functions;
                 continue;
             }
-            data.command = arg == "--save"   ? data_command::save
-                           : arg == "--open" ? data_command::open
-                                             : data_command::remove;
+            data.command = arg == "--save"            ? data_command::save
+                           : arg == "--open"          ? data_command::open
+                           : arg == "--delete"        ? data_command::remove
+                           : arg == "--save-function" ? data_command::save_function
+                                                      : data_command::remove_function;
             if (++i >= argc)
-                return fail_usage(arg + (arg == "--save" ? " needs a NAME" : " needs an IDENT"));
+                return fail_usage(arg + (arg == "--save" || arg.ends_with("-function")
+                                             ? " needs a NAME"
+                                             : " needs an IDENT"));
             data.argument = argv[i];
         } else if (arg == "--function") {
             function_sheet = true;
@@ -162,10 +186,12 @@ int run(int argc, char** argv) {
         if (bench_runs > 0 || function_sheet)
             return fail_usage(
                 "--bench and --function cannot be given with a command of the data folder");
-        if (have_file && data.command != data_command::save)
-            return fail_usage("a FILE can only be given with --save");
+        if (have_file && !reads_sheet_of(data.command))
+            return fail_usage("a FILE can only be given with --save and --save-function");
         data.format = format;
-        if (data.command == data_command::save) {
+        if (data.command == data_command::save_function) {
+            // The function editor's checks run once the sheet is read.
+        } else if (data.command == data_command::save) {
             if (trim_blanks(data.argument).empty()) {
                 std::cerr << "Sorry !\tCan not save a calculation without name !\n";
                 return 2;
@@ -181,7 +207,10 @@ int run(int argc, char** argv) {
                 return fail_usage("a NAME has at most " + std::to_string(name->width) +
                                   " characters");
         } else {
-            if (data.command != data_command::list && trim_blanks(data.argument).empty())
+            if (data.command == data_command::remove_function && trim_blanks(data.argument).empty())
+                return fail_usage("an empty NAME names no function");
+            if (data.command != data_command::list &&
+                data.command != data_command::list_functions && trim_blanks(data.argument).empty())
                 return fail_usage("an empty IDENT or NAME names no calculation");
             return run_data_command(std::move(data));
         }
@@ -215,7 +244,7 @@ int run(int argc, char** argv) {
         return 2;
     }
 
-    if (data.command == data_command::save) {
+    if (reads_sheet_of(data.command)) {
         data.lines = std::move(parsed.lines);
         return run_data_command(std::move(data));
     }

@@ -17,7 +17,7 @@ constexpr rgb_colour comments_background{255, 255, 233};
 
 std::unique_ptr<e_dialog_list_form_view> e_calc_functions::make(
     const app_context& context, e_calculator_items& pform, QWidget* parent,
-    std::function<void(std::string_view)> chosen) {
+    std::function<void(std::string_view)> chosen, std::function<void()> open_editor) {
     es_form_data* form = pform.table_access();
     if (!form || !form->session().is_open(allfunctions_alias)) return nullptr;
     auto picker = ES_Dialog_List_RO(context, form->session_ptr(), parent, caption,
@@ -38,11 +38,16 @@ std::unique_ptr<e_dialog_list_form_view> e_calc_functions::make(
         return name && column == *name ? name_background : comments_background;
     };
     e_dialog_list_form_view* shown = picker.get();
-    list.choose = [shown, parent, chosen = std::move(chosen)](e_dialog_list_readonly& l) {
+    list.choose = [shown, parent, chosen = std::move(chosen),
+                   open_editor = std::move(open_editor)](e_dialog_list_readonly& l) {
         const auto row = l.current_row();
         if (!row) return false;
         const std::string call(trim_trailing(l.row_at(*row).text("NAME")));
         shown->hide();
+        if (trim_blanks(call).empty()) {
+            if (open_editor) open_editor();
+            return true;
+        }
         // The sheet's window takes the keyboard back for the call's arguments.
         if (parent) parent->window()->activateWindow();
         chosen(call);

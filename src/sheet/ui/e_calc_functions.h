@@ -14,7 +14,9 @@ namespace numora::ui {
 // sheet's allfunctions, the catalogue's rows in light cyan and light yellow,
 // the heading and the function-editor rows in light green. Choosing a row
 // hides the picker, hands the row's call on (to the sheet's ins_func) and
-// closes the picker; set_found is not called.
+// closes the picker; set_found is not called. A row without a call (the
+// heading, "Create or edit user-defined functions ...") opens the function
+// editor instead.
 class e_calc_functions {
 public:
     static constexpr const char* caption = "Select a function";
@@ -24,7 +26,7 @@ public:
     // when allfunctions cannot be listed.
     static std::unique_ptr<e_dialog_list_form_view> make(
         const app_context& context, e_calculator_items& pform, QWidget* parent,
-        std::function<void(std::string_view call)> chosen);
+        std::function<void(std::string_view call)> chosen, std::function<void()> open_editor);
 };
 
 }  // namespace numora::ui

@@ -270,8 +270,11 @@ bool e_calculator_items_view::insert_function() {
 
 void e_calculator_items_view::show_function_picker() {
     // The picker lists the rows as the sheet wrote them into allfunctions.
-    auto picker = e_calc_functions::make(context_, sheet_, this,
-                                         [this](std::string_view call) { put_function(call); });
+    auto picker = e_calc_functions::make(
+        context_, sheet_, this, [this](std::string_view call) { put_function(call); },
+        [this] {
+            if (function_editor_) function_editor_();
+        });
     if (!picker) return;
     if (!(picker->windowState() & Qt::WindowMaximized)) {
         const QRect frame = window()->frameGeometry();

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -68,6 +69,9 @@ public:
     // Opens the function picker. What the expression cell holds is kept as
     // typed and gets the picked call at its caret.
     bool insert_function();
+    // What the picker's row "Create or edit user-defined functions ..."
+    // (and its heading) opens: the function editor of the program.
+    void set_function_editor(std::function<void()> open) { function_editor_ = std::move(open); }
 
     // Undo and redo: while the open cell has typing of its own to undo
     // (redo), that typing; else the sheet's last step, and what the cell
@@ -154,6 +158,7 @@ private:
     void edit_expression(const text_edit& edit);
 
     e_calculator_items& sheet_;
+    std::function<void()> function_editor_;
     const app_context& context_;
     std::unique_ptr<e_calculator_items_model> model_;
     sheet_grid* grid_ = nullptr;

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using namespace tablestore;
 using numora::testing::read_text_file;
 using numora::testing::write_text_file;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using ::testing::StartsWith;
@@ -555,6 +556,107 @@ INSTANTIATE_TEST_SUITE_P(Cases, CalcDamagedDatabase,
                          ::testing::Values(damage_case{"not_a_database", 0},
                                            damage_case{"spoilt_first_table", 4096}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The user-defined functions of the data folder: --save-function runs the
+// function editor's checks and replaces a function of the same name,
+// --functions lists them, --delete-function takes the name with or without
+// UDF_.
+class CalcFunctionCommands : public CalcDataCommands {
+protected:
+    std::vector<std::string> functions() {
+        const run_result r = calc({"--functions", "--format", "tsv"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> out;
+        std::size_t pos = 0;
+        while (pos < r.out.size()) {
+            const std::size_t end = r.out.find('\n', pos);
+            out.push_back(r.out.substr(pos, end - pos));
+            pos = end + 1;
+        }
+        return out;
+    }
+};
+
+const std::string tax = "FA = ARGUMENT1*0.2\nRETURN = FA\n";
+
+TEST_F(CalcFunctionCommands, SaveListReplaceAndDelete) {
+    const run_result saved = calc({"--save-function", "tax"}, tax);
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, "UDF_TAX\n");
+    EXPECT_EQ(saved.err, "");
+    const auto first = functions();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_THAT(first[0], MatchesRegex("[0-9A-Z]{10}\tUDF_TAX"));
+    const std::string ident = first[0].substr(0, 10);
+
+    // The same name again, also given with its prefix, replaces the lines
+    // of the stored function under its identifier.
+    const fs::path file = io_.path() / "tax.txt";
+    write_text_file(file, "Tax at a rate\nFA = ARGUMENT1*0.25\nFB = FA\nRETURN = FB\n");
+    const run_result again = calc({"--save-function", "UDF_Tax", file.string()});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "UDF_TAX\n");
+    EXPECT_THAT(functions(), ElementsAre(ident + "\tUDF_TAX"));
+    EXPECT_EQ(count("numora_functions_items"), 4);
+
+    EXPECT_EQ(calc({"--save-function", "AREA"}, "RETURN = ARGUMENT1*ARGUMENT2\n").status, 0);
+    EXPECT_EQ(calc({"--functions"}).out.substr(0, 17), "IDENT       NAME\n");
+    const run_result json = calc({"--functions", "--format", "json"});
+    EXPECT_THAT(json.out, HasSubstr("{\"IDENT\": \"" + ident + "\", \"NAME\": \"UDF_TAX\"}"));
+    EXPECT_THAT(json.out, HasSubstr("\"NAME\": \"UDF_AREA\"}\n]\n"));
+
+    EXPECT_EQ(calc({"--delete-function", "udf_tax"}).status, 0);
+    const auto left = functions();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_THAT(left[0], HasSubstr("\tUDF_AREA"));
+    EXPECT_EQ(count("numora_functions_items"), 1);
+    const run_result none = calc({"--delete-function", "TAX"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "Sorry !\tNo user-defined function is named UDF_TAX !\n");
+    EXPECT_EQ(calc({"--delete-function", "area"}).status, 0);
+    EXPECT_EQ(calc({"--functions", "--format", "json"}).out, "[]\n");
+}
+
+TEST_F(CalcFunctionCommands, TheEditorsChecksRefuseWithTheirMessagesAndStoreNothing) {
+    const std::string cannot = "Can not save a function with error !\t";
+    struct refused {
+        std::string name;
+        std::string sheet;
+        std::string err;
+    };
+    const std::vector<refused> cases = {
+        {"", tax, "!\tEnter a function name !\n"},
+        {"net-price", tax, "!\tA function name can have only letters and digits !\n"},
+        {std::string(67, 'N'), tax, "!\tA function name can have at most 66 characters !\n"},
+        {"BAD", "FA = NOWHERE\nRETURN = FA\n",
+         "!\tLine 1 - syntax error (NOWHERE) ! Variable 'NOWHERE' is not found. (12)\n" + cannot +
+             "A function has an error !\n"},
+        {"NORET", "FA = ARGUMENT1\n",
+         cannot + "A function must to have a line with \"RETURN\" word in \"Variable\" cell ! A "
+                  "result of expression of this line will be returned into calculation or "
+                  "calling function!\n"},
+    };
+    for (const refused& c : cases) {
+        const run_result r = calc({"--save-function", c.name}, c.sheet);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+    }
+    EXPECT_THAT(functions(), ::testing::IsEmpty());
+    EXPECT_EQ(count("numora_functions_items"), 0);
+}
+
+TEST_F(CalcFunctionCommands, WrongUseExitsWithTwo) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--save-function"},
+                                                 {"--delete-function"},
+                                                 {"--delete-function", " "},
+                                                 {"--functions", "some.txt"},
+                                                 {"--functions", "--delete-function", "TAX"}}) {
+        const run_result r = calc(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_THAT(r.err, StartsWith("numora-calc: ")) << args[0];
+    }
+}
 
 }  // namespace
 }  // namespace numora
