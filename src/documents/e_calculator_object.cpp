@@ -78,7 +78,7 @@ bool e_calculator_object::Init_Properties() {
 }
 
 bool e_calculator_object::Init_Calculator(std::optional<double> style) {
-    if (!store_.open_tables() || !Init_Properties()) return false;
+    if (!store_.open_tables() || !Calculation.Init() || !Init_Properties()) return false;
     // A styles table that cannot be read leaves the two built-in layouts.
     (void)Read_Styles();
     if (style && *style != 0) Cb_Style = start_style(style, static_cast<int>(Cb_Style_List.size()));

@@ -14,10 +14,13 @@
 #include "_hollin/es_app/app_context.h"
 #include "platform/desktop/ui/qt_text.h"
 #include "sheet/sheet_layout.h"
+#include "_hollin/es_dialog/es_pform.h"
 #include "sheet/ui/e_calc_functions.h"
+#include "sheet/ui/e_calc_pubvars.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_delegate.h"
 #include "sheet/ui/e_calculator_items_model.h"
+#include "sheet/ui/name_completion_list.h"
 
 namespace numora::ui {
 
@@ -175,6 +178,7 @@ e_calculator_items_view::e_calculator_items_view(e_calculator_items& sheet,
             });
 
     buttons_ = new e_calculator_items_buttons(*this);
+    completion_ = new name_completion_list(sheet_, this);
 
     subscription_ = sheet_.subscribe(*this);
     refresh_buttons();
@@ -203,7 +207,8 @@ void e_calculator_items_view::commit_editor(std::string_view command) {
     for (std::string_view own : {"UNDO", "REDO", "CUT", "COPY", "PASTE", "SELECT_ALL"})
         if (command == own) return;
     const bool before = sheet_.Mouse_on_functions();
-    if (command == "INSERT_FUNCTION") sheet_.set_Mouse_on_functions(true);
+    if (command == "INSERT_FUNCTION" || command == "INSERT_VARIABLE")
+        sheet_.set_Mouse_on_functions(true);
     delegate_->commit();
     sheet_.set_Mouse_on_functions(before);
 }
@@ -278,6 +283,28 @@ void e_calculator_items_view::show_function_picker() {
         picker->move(placed.x, placed.y);
     }
     picker->Show_List();
+}
+
+void e_calculator_items_view::insert_public_variable() {
+    // As with the function picker, the expression is kept as typed and
+    // gets the chosen name at its caret.
+    commit_editor("INSERT_VARIABLE");
+    es_pform_forwarder receiver([this](std::string_view alias) {
+        if (!sheet_.has_current()) return;
+        const auto [text, caret] = typed_expression(sheet_.current());
+        if (const auto inserted = sheet_.set_found(alias, text, caret)) edit_expression(*inserted);
+    });
+    auto list = e_calc_pubvars::make(context_, sheet_, this, &receiver);
+    if (!list) return;
+    if (!(list->windowState() & Qt::WindowMaximized)) {
+        const QRect frame = window()->frameGeometry();
+        const screen_rect placed =
+            place_over_sheet({list->x(), list->y(), list->width(), list->height()},
+                             {frame.x(), frame.y(), frame.width(), frame.height()}, width(),
+                             height());
+        list->move(placed.x, placed.y);
+    }
+    list->Show_List();
 }
 
 // --- sizes ------------------------------------------------------------------------------
@@ -417,9 +444,12 @@ void e_calculator_items_view::refresh_buttons() {
 
 void e_calculator_items_view::put_function(std::string_view call) {
     if (!sheet_.has_current()) return;
-    const std::size_t row = sheet_.current();
-    // The expression as it was typed, with its caret: in the cell if it is
-    // still open, else as it was left.
+    const auto [text, caret] = typed_expression(sheet_.current());
+    if (const auto inserted = sheet_.ins_func(call, text, caret)) edit_expression(*inserted);
+}
+
+std::pair<std::string, std::size_t> e_calculator_items_view::typed_expression(
+    std::size_t row) const {
     std::string text = sheet_.line(row).EXPRESSION;
     std::size_t caret = text.size();
     if (sheet_cell_editor* editor = delegate_->open_editor();
@@ -432,7 +462,15 @@ void e_calculator_items_view::put_function(std::string_view call) {
         text = to_std_string(left->text);
         caret = utf8_offset(left->text, left->caret);
     }
-    if (const auto inserted = sheet_.ins_func(call, text, caret)) edit_expression(*inserted);
+    return {text, caret};
+}
+
+void e_calculator_items_view::name_cell_opened(sheet_cell_editor& editor) {
+    completion_->attach(&editor);
+}
+
+bool e_calculator_items_view::completion_key(const QKeyEvent& event) {
+    return completion_->key(event);
 }
 
 void e_calculator_items_view::edit_expression(const text_edit& edit) {
