@@ -85,8 +85,8 @@ std::vector<std::string> remembered_names(es_form_data& form, std::string_view p
     tablestore::query q(session.table_of(tables::numora_variables));
     q.column("VARIABLE");
     if (!prefix.empty()) {
-        q.where_any({{"VARIABLE", tablestore::compare::begins_with, value::of_text(std::string(prefix)),
-                      tablestore::field_part::whole, true}});
+        q.where_any({{"VARIABLE", tablestore::compare::begins_with,
+                      value::of_text(std::string(prefix)), tablestore::field_part::whole, true}});
     }
     // Names typed within the same second come in the order first remembered.
     q.order_by("ORDER").order_by_rowid().limit(static_cast<std::int64_t>(completion_limit));

@@ -17,8 +17,7 @@ constexpr rgb_colour column_backgrounds[] = {{233, 255, 255}, {233, 255, 233}, {
 
 std::unique_ptr<e_dialog_list_form_view> e_calc_pubvars::make(const app_context& context,
                                                               e_calculator_items& sheet,
-                                                              QWidget* parent,
-                                                              es_pform* receiver) {
+                                                              QWidget* parent, es_pform* receiver) {
     es_form_data* form = sheet.table_access();
     if (!form) return nullptr;
     program_registry& registry = form->session().registry();

@@ -24,8 +24,8 @@ public:
     // The list over the sheet's window, set up and still hidden; nothing
     // when the table cannot be listed (the reason has been shown).
     static std::unique_ptr<e_dialog_list_form_view> make(const app_context& context,
-                                                         e_calculator_items& sheet,
-                                                         QWidget* parent, es_pform* receiver);
+                                                         e_calculator_items& sheet, QWidget* parent,
+                                                         es_pform* receiver);
 };
 
 }  // namespace numora::ui

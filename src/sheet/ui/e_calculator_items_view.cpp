@@ -12,9 +12,9 @@
 #include <QTableView>
 
 #include "_hollin/es_app/app_context.h"
+#include "_hollin/es_dialog/es_pform.h"
 #include "platform/desktop/ui/qt_text.h"
 #include "sheet/sheet_layout.h"
-#include "_hollin/es_dialog/es_pform.h"
 #include "sheet/ui/e_calc_functions.h"
 #include "sheet/ui/e_calc_pubvars.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
@@ -289,22 +289,28 @@ void e_calculator_items_view::insert_public_variable() {
     // As with the function picker, the expression is kept as typed and
     // gets the chosen name at its caret.
     commit_editor("INSERT_VARIABLE");
-    es_pform_forwarder receiver([this](std::string_view alias) {
-        if (!sheet_.has_current()) return;
-        const auto [text, caret] = typed_expression(sheet_.current());
-        if (const auto inserted = sheet_.set_found(alias, text, caret)) edit_expression(*inserted);
-    });
+    if (!sheet_.has_current()) return;
+    const std::size_t row = sheet_.current();
+    auto [text, caret] = typed_expression(row);
+    std::optional<text_edit> chosen;
+    es_pform_forwarder receiver(
+        [&](std::string_view alias) { chosen = sheet_.set_found(alias, text, caret); });
     auto list = e_calc_pubvars::make(context_, sheet_, this, &receiver);
     if (!list) return;
     if (!(list->windowState() & Qt::WindowMaximized)) {
         const QRect frame = window()->frameGeometry();
-        const screen_rect placed =
-            place_over_sheet({list->x(), list->y(), list->width(), list->height()},
-                             {frame.x(), frame.y(), frame.width(), frame.height()}, width(),
-                             height());
+        const screen_rect placed = place_over_sheet(
+            {list->x(), list->y(), list->width(), list->height()},
+            {frame.x(), frame.y(), frame.width(), frame.height()}, width(), height());
         list->move(placed.x, placed.y);
     }
     list->Show_List();
+    list.reset();
+    // The sheet's window takes the keyboard back: the expression with the
+    // name put in, or as it was when nothing was put in.
+    window()->activateWindow();
+    if (sheet_.has_current() && sheet_.current() == row)
+        edit_expression(chosen ? *chosen : text_edit{std::move(text), caret});
 }
 
 // --- sizes ------------------------------------------------------------------------------

@@ -2,14 +2,13 @@
 // Public variables: the names the list gives them, the rule of the list
 // when its current cell moves, their declaration at a sheet's start and the
 // choice of one for an expression.
-#include "sheet/numora_public_variables.h"
-
 #include <gtest/gtest.h>
 
 #include "_hollin/es_objects/es_form_data.h"
 #include "platform/desktop/clock.h"
 #include "sheet/e_calc_pubvars_list.h"
 #include "sheet/e_calculator_items.h"
+#include "sheet/numora_public_variables.h"
 #include "support/framework_tables.h"
 
 namespace numora {
@@ -37,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         name_case{"plain", "rate", "UDV_RATE", ""},
         name_case{"blanks_and_small_prefix", "  udv_tax ", "UDV_TAX", ""},
-        name_case{"already_public", "UDV_X1", "UDV_X1", ""},
-        name_case{"blank", "   ", "", ""},
+        name_case{"already_public", "UDV_X1", "UDV_X1", ""}, name_case{"blank", "   ", "", ""},
         name_case{"thirty_letters_fit", "ABCDEFGHIJABCDEFGHIJABCDEFGHIJ",
                   "UDV_ABCDEFGHIJABCDEFGHIJABCDEFGHIJ", ""},
         name_case{"too_long_with_prefix", "ABCDEFGHIJABCDEFGHIJABCDEFGHIJK", "",

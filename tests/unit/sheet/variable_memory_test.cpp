@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The memory of line names: remembering, the order of the completion list
 // and the name cell's leave handler that feeds it.
-#include "sheet/numora_variables.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 #include "_hollin/es_objects/es_form_data.h"
 #include "platform/desktop/clock.h"
 #include "sheet/e_calculator_items.h"
+#include "sheet/numora_variables.h"
 #include "support/framework_tables.h"
 
 namespace numora {
@@ -41,9 +40,7 @@ protected:
         if (t.minute == 60) t.minute = 0, t.hour += 1;
         clock_.set(t);
     }
-    std::int64_t records() {
-        return *t_.db().count(tables::numora_variables);
-    }
+    std::int64_t records() { return *t_.db().count(tables::numora_variables); }
 
     testing::framework_tables t_;
     fixed_clock clock_;
