@@ -188,6 +188,7 @@ private slots:
             int first_width = 0;
             std::vector<QColor> backgrounds;
             QString name_after_move;
+            bool name_shows_whole = false;
             bool defined_at_once = false;
             double value_at_once = -1;
         } seen;
@@ -208,6 +209,9 @@ private slots:
                 type_into(grid, QStringLiteral("rate"));
                 QTest::keyClick(typing_target(grid), Qt::Key_Tab);
                 seen.name_after_move = m.data(name).toString();
+                seen.name_shows_whole =
+                    grid->columnWidth(0) >= 150 &&
+                    grid->columnWidth(0) >= grid->fontMetrics().horizontalAdvance("UDV_RATE");
                 seen.defined_at_once = w.registry.contains("UDV_RATE");
                 type_into(grid, QStringLiteral("5"));
                 QTest::keyClick(typing_target(grid), Qt::Key_Tab);
@@ -224,6 +228,7 @@ private slots:
         QCOMPARE(seen.backgrounds,
                  (std::vector<QColor>{QColor(233, 255, 255), QColor(233, 255, 233)}));
         QCOMPARE(seen.name_after_move, QStringLiteral("UDV_RATE"));
+        QVERIFY(seen.name_shows_whole);
         QVERIFY(seen.defined_at_once);
         QCOMPARE(seen.value_at_once, 5.0);
 
@@ -232,9 +237,41 @@ private slots:
         QCOMPARE(w.editor()->text(), QStringLiteral("2*UDV_RATE"));
         QCOMPARE(w.editor()->cursorPosition(), 10);
         QVERIFY(w.modified->count() >= 1);
+        // The results show it before the cell is left.
+        QCOMPARE(w.sheet.line(0).RESULT, 10.0);
         w.key(Qt::Key_Tab);
         QCOMPARE(w.sheet.line(0).RESULT, 10.0);
+        QCOMPARE(w.sheet.line(0).EXPRESSION, std::string("2*UDV_RATE"));
         QCOMPARE(w.scripted.lines(), (std::vector<std::string>{"Confirm ?\tAdd a new record ?"}));
+    }
+
+    void a_value_still_being_typed_when_ok_is_pressed_is_written() {
+        sheet_window w("A = 1\n");
+        const std::int64_t row =
+            w.tables.add("numora_public_variables", {{"IDENT", value::of_text(new_identifier())},
+                                                     {"VARIABLE", value::of_text("UDV_RATE")},
+                                                     {"VALUE", value::of_number(5)}});
+        w.click_cell(0, expression_col);
+        QTRY_VERIFY(w.editing(0, expression_col));
+        w.editor()->end(false);
+        type_keys(QStringLiteral("*"));
+        auto shown = testing::when_shown<ui::e_dialog_list_form_view>(
+            &w.window, [](ui::e_dialog_list_form_view& d) {
+                testing::click(&d, "CM_Edit");
+                ui::e_dialog_grid* grid = d.grid();
+                grid->setCurrentIndex(grid->model()->index(0, 1));
+                type_into(grid, QStringLiteral("7"));
+                // Ok by its shortcut: the focus stays in the open cell.
+                d.select();
+            });
+        w.view->insert_public_variable();
+        QVERIFY(*shown);
+        auto stored = w.tables.db().record_at("numora_public_variables", row);
+        QVERIFY(stored && *stored);
+        QCOMPARE((*stored)->number("VALUE"), 7.0);
+        QCOMPARE(w.registry.find("UDV_RATE")->number, 7.0);
+        QTRY_VERIFY(w.editing(0, expression_col));
+        QCOMPARE(w.editor()->text(), QStringLiteral("1*UDV_RATE"));
     }
 
     void a_row_without_a_name_inserts_nothing() {

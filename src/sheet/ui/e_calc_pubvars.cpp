@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/ui/e_calc_pubvars.h"
 
+#include <QHeaderView>
+
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_dialog/ui/e_dialog_grid.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "sheet/e_calc_pubvars_list.h"
 #include "sheet/e_calculator_items.h"
@@ -40,6 +43,20 @@ std::unique_ptr<e_dialog_list_form_view> e_calc_pubvars::make(const app_context&
         return std::nullopt;
     };
     list->apply_columns();
+    // The grid fits its columns to what they show; the names column stays
+    // at least 150 wide and grows with a name written into it while edited.
+    e_dialog_grid* grid = list->grid();
+    grid->horizontalHeader()->setMinimumSectionSize(150);
+    QObject::connect(grid->model(), &QAbstractItemModel::dataChanged, grid,
+                     [grid](const QModelIndex& from, const QModelIndex&) {
+                         if (from.column() > 0) return;
+                         // The text and the room a cell leaves around it.
+                         constexpr int margins = 12;
+                         const int wanted =
+                             grid->fontMetrics().horizontalAdvance(from.data().toString()) +
+                             margins;
+                         if (wanted > grid->columnWidth(0)) grid->setColumnWidth(0, wanted);
+                     });
     return list;
 }
 

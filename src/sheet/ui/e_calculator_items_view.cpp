@@ -309,8 +309,11 @@ void e_calculator_items_view::insert_public_variable() {
     // The sheet's window takes the keyboard back: the expression with the
     // name put in, or as it was when nothing was put in.
     window()->activateWindow();
-    if (sheet_.has_current() && sheet_.current() == row)
-        edit_expression(chosen ? *chosen : text_edit{std::move(text), caret});
+    if (!sheet_.has_current() || sheet_.current() != row) return;
+    edit_expression(chosen ? *chosen : text_edit{std::move(text), caret});
+    // The results show what the expression with the name gives, as typing
+    // it would.
+    if (chosen) sheet_.preview_cell(row, sheet_column::expression, chosen->text);
 }
 
 // --- sizes ------------------------------------------------------------------------------
