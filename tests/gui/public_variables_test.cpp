@@ -4,6 +4,7 @@
 // keeps the keyboard, picking a name, and the list E_Calc_PubVars turning
 // its rows into public variables and putting a chosen name into the
 // expression.
+#include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -13,7 +14,11 @@
 #include "_hollin/HollinProc/identifier.h"
 #include "_hollin/es_dialog/ui/e_dialog_grid.h"
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
+#include "app/ui/e_calculator_form.h"
+#include "documents/e_calculator_object.h"
+#include "sheet/sheet_text.h"
 #include "sheet/ui/name_completion_list.h"
+#include "support/document_fixture.h"
 #include "support/gui_test.h"
 #include "support/sheet_window.h"
 
@@ -272,6 +277,39 @@ private slots:
         QCOMPARE(w.registry.find("UDV_RATE")->number, 7.0);
         QTRY_VERIFY(w.editing(0, expression_col));
         QCOMPARE(w.editor()->text(), QStringLiteral("1*UDV_RATE"));
+    }
+
+    void the_main_window_declares_them_and_its_items_menu_opens_the_list() {
+        testing::document_fixture fx;
+        {
+            auto db = fx.open_data();
+            QVERIFY(db.insert("numora_public_variables", {{"IDENT", value::of_text("V000000001")},
+                                                          {"VARIABLE", value::of_text("UDV_RATE")},
+                                                          {"VALUE", value::of_number(5)}}));
+        }
+        ui::e_calculator_form window(fx.context());
+        QVERIFY(window.Start(std::nullopt));
+        window.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(fx.registry().contains("UDV_RATE"));
+        e_calculator_items& sheet = window.document().Calculation;
+        sheet.assign_lines(parse_sheet_text("A = UDV_RATE*2\n").lines);
+        sheet.calc_line();
+        QCOMPARE(sheet.line(0).RESULT, 10.0);
+
+        sheet.set_current_cell(0, sheet_column::expression);
+        QAction* insert = window.findChild<QAction*>(QStringLiteral("INSERT_VARIABLE"));
+        QVERIFY(insert);
+        QVERIFY(insert->isEnabled());
+        QString caption;
+        auto shown = testing::when_shown<ui::e_dialog_list_form_view>(
+            &window, [&](ui::e_dialog_list_form_view& d) {
+                caption = d.windowTitle();
+                testing::click(&d, "CM_Cancel");
+            });
+        insert->trigger();
+        QTRY_VERIFY(*shown);
+        QCOMPARE(caption, QStringLiteral("Numora. User-defined public variables."));
     }
 
     void a_row_without_a_name_inserts_nothing() {

@@ -37,9 +37,14 @@ name_completion_list::name_completion_list(e_calculator_items& sheet, QWidget* o
 void name_completion_list::attach(QLineEdit* editor) {
     close_list();
     if (editor_) editor_->removeEventFilter(this);
+    if (window_) window_->removeEventFilter(this);
     editor_ = editor;
+    window_ = editor ? editor->window() : nullptr;
     if (!editor) return;
     editor->installEventFilter(this);
+    // The list stands where the cell was: a window moved or resized
+    // under it takes it away.
+    window_->installEventFilter(this);
     connect(editor, &QLineEdit::textEdited, this, [this, editor] {
         if (editor_ == editor) refill();
     });
@@ -129,8 +134,9 @@ void name_completion_list::pick(const QString& name) {
 }
 
 bool name_completion_list::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == editor_ && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
-        close_list();
+    const QEvent::Type type = event->type();
+    if (watched == editor_ && (type == QEvent::FocusOut || type == QEvent::Hide)) close_list();
+    if (watched == window_ && (type == QEvent::Move || type == QEvent::Resize)) close_list();
     return QListWidget::eventFilter(watched, event);
 }
 

@@ -45,6 +45,7 @@ private:
 
     e_calculator_items& sheet_;
     QPointer<QLineEdit> editor_;
+    QPointer<QWidget> window_;
 };
 
 }  // namespace numora::ui
