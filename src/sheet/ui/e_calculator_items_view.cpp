@@ -295,19 +295,19 @@ void e_calculator_items_view::insert_public_variable() {
     std::optional<text_edit> chosen;
     es_pform_forwarder receiver(
         [&](std::string_view alias) { chosen = sheet_.set_found(alias, text, caret); });
-    auto list = e_calc_pubvars::make(context_, sheet_, this, &receiver);
-    if (!list) return;
-    if (!(list->windowState() & Qt::WindowMaximized)) {
-        const QRect frame = window()->frameGeometry();
-        const screen_rect placed = place_over_sheet(
-            {list->x(), list->y(), list->width(), list->height()},
-            {frame.x(), frame.y(), frame.width(), frame.height()}, width(), height());
-        list->move(placed.x, placed.y);
+    if (auto list = e_calc_pubvars::make(context_, sheet_, this, &receiver)) {
+        if (!(list->windowState() & Qt::WindowMaximized)) {
+            const QRect frame = window()->frameGeometry();
+            const screen_rect placed = place_over_sheet(
+                {list->x(), list->y(), list->width(), list->height()},
+                {frame.x(), frame.y(), frame.width(), frame.height()}, width(), height());
+            list->move(placed.x, placed.y);
+        }
+        list->Show_List();
     }
-    list->Show_List();
-    list.reset();
     // The sheet's window takes the keyboard back: the expression with the
-    // name put in, or as it was when nothing was put in.
+    // name put in, or as it was when nothing was put in (also when the
+    // list could not be opened).
     window()->activateWindow();
     if (!sheet_.has_current() || sheet_.current() != row) return;
     edit_expression(chosen ? *chosen : text_edit{std::move(text), caret});
