@@ -84,7 +84,7 @@ bool e_calculator_object::Init_Properties() {
 }
 
 bool e_calculator_object::Init_Calculator(std::optional<double> style) {
-    if (!store_.open_tables() || !Init_Properties()) return false;
+    if (!store_.open_tables() || !Calculation.Init() || !Init_Properties()) return false;
     // The library of an earlier run, made callable without a build.
     if (context_.functions) {
         const std::string working = ES_AppDataDir(context_.registry);

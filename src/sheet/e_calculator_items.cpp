@@ -5,11 +5,16 @@
 #include <unordered_set>
 
 #include "_hollin/HollinProc/hollin_proc.h"
+#include "_hollin/es_dialog/es_current_record.h"
+#include "_hollin/es_objects/es_data_session.h"
+#include "_hollin/es_objects/es_form_data.h"
 #include "platform/desktop/prompter.h"
 #include "platform/evaluator/eval_error.h"
 #include "sheet/calculator_panel.h"
 #include "sheet/function_picker_storage.h"
 #include "sheet/numeric_field.h"
+#include "sheet/numora_public_variables.h"
+#include "sheet/numora_variables.h"
 #include "sheet/sheet_dish_totals.h"
 
 namespace numora {
@@ -31,6 +36,8 @@ bool reserved_name(std::string_view upper) {
 e_calculator_items::e_calculator_items(prompter& p, program_registry& registry, const clock& clk,
                                        std::filesystem::path program_folder)
     : prompter_(p),
+      registry_(registry),
+      clock_(clk),
       program_folder_(std::move(program_folder)),
       recalculation_(lines_.records(), registry, p, clk) {}
 
@@ -40,6 +47,22 @@ bool e_calculator_items::set_style(int style) {
     if (style == style_) return false;
     layout_ = sheet_layout_for_style(style);
     style_ = style;
+    return true;
+}
+
+bool e_calculator_items::Init() {
+    if (!form_) return false;
+    open_variables_memory(*form_);
+    es_data_session& session = form_->session();
+    if (!session.is_open(tables::numora_public_variables)) {
+        // A data folder set up before the table was one of the program's
+        // gets it here; the setup makes it in every new one.
+        if (!E_TableExist(session, tables::numora_public_variables))
+            if (auto db = session.data_connection(); db)
+                if (!ensure_table(**db, tables::numora_public_variables)) session.clear_error();
+        if (!form_->Use(tables::numora_public_variables)) return false;
+    }
+    if (!function_) declare_public_variables();
     return true;
 }
 
@@ -271,7 +294,9 @@ void e_calculator_items::apply_leave_rule(std::size_t row, sheet_column column,
     sheet_lines::step step(lines_, {row, column});
     lines_.set(row, std::move(*left.stored));
     if (column == sheet_column::variable) {
+        const std::string name = trimmed(lines_[row].VARIABLE);
         check_var_name();
+        if (!name.empty()) variable_save(name);
         return;
     }
     if (left.recalculate) calc_line();
@@ -537,6 +562,39 @@ std::vector<std::string> e_calculator_items::panel_names() const {
     return names_above(lines_.all(), current());
 }
 
+// --- names and public variables ----------------------------------------------------------
+
+bool e_calculator_items::variable_save(std::string_view name) {
+    return form_ && numora::variable_save(*form_, clock_, name);
+}
+
+std::vector<std::string> e_calculator_items::completion(std::string_view text, std::size_t caret) {
+    if (!form_) return {};
+    const auto prefix = completion_prefix(text, caret);
+    if (!prefix) return {};
+    return remembered_names(*form_, *prefix);
+}
+
+void e_calculator_items::declare_public_variables() {
+    if (form_ && !numora::declare_public_variables(form_->session(),
+                                                   tables::numora_public_variables, registry_))
+        form_->session().clear_error();
+}
+
+std::optional<text_edit> e_calculator_items::set_found(std::string_view alias,
+                                                       std::string_view text, std::size_t caret) {
+    if (!form_ || !has_current()) return std::nullopt;
+    const auto chosen = current_record(form_->session(), alias);
+    if (!chosen) return std::nullopt;
+    const std::string name = trimmed(chosen->text("VARIABLE"));
+    if (name.empty()) return std::nullopt;
+    caret = clamp_caret(text, caret);
+    auto inserted = insert_at_caret(text, caret, name, line_record::expression_width);
+    if (!inserted) return std::nullopt;
+    set_modified();
+    return inserted;
+}
+
 // --- buttons and the document -------------------------------------------------------------
 
 void e_calculator_items::show_status() {
@@ -546,8 +604,7 @@ void e_calculator_items::show_status() {
 sheet_button_states e_calculator_items::button_states() const {
     sheet_button_states s;
     s.function = has_current() && active_column() == sheet_column::expression;
-    // The list of public variables is not there yet: its button stays off.
-    s.pub_var = false;
+    s.pub_var = s.function;
     s.move_up = has_current();
     return s;
 }

@@ -54,6 +54,12 @@ public:
     e_calculator_items(const e_calculator_items&) = delete;
     e_calculator_items& operator=(const e_calculator_items&) = delete;
 
+    // The sheet's start: opens the memory of names when it exists and the
+    // public variables (false, with the reason shown, when they cannot be
+    // opened: the sheet is not to be used), and in a calculation's sheet
+    // defines the public variables. Needs the table access.
+    bool Init();
+
     // --- properties ----------------------------------------------------------
     int _style() const { return style_; }
     // How the grid shows the columns: the layout of the style number, with
@@ -206,6 +212,23 @@ public:
     std::optional<std::string> join_next_line(std::size_t row, std::string_view text,
                                               std::size_t caret);
 
+    // --- names and public variables ---------------------------------------------------
+    // Remembers a line name as typed now; false when the memory cannot be
+    // opened (the name is then not remembered).
+    bool variable_save(std::string_view name);
+    // The remembered names a name cell's text up to its caret begins, the
+    // one used longest ago first, at most completion_limit. Nothing when
+    // the text is blank or nothing is remembered.
+    std::vector<std::string> completion(std::string_view text, std::size_t caret);
+    // Defines every public variable of the table that is not defined yet.
+    void declare_public_variables();
+    // The public variables list chose the current row of the alias: its
+    // name goes into the expression text at the caret, the caret after it,
+    // and the document is modified. Nothing when the row has no name, there
+    // is no current line or the name does not fit.
+    std::optional<text_edit> set_found(std::string_view alias, std::string_view text,
+                                       std::size_t caret);
+
     // --- lines as a selection --------------------------------------------------------
     // The lines from first to last (0-based, both included) as the clipboard
     // carries them.
@@ -287,6 +310,8 @@ private:
     void apply_leave_rule(std::size_t row, sheet_column column, std::string_view text);
 
     prompter& prompter_;
+    program_registry& registry_;
+    const clock& clock_;
     std::filesystem::path program_folder_;
     es_form_data* form_ = nullptr;
     std::function<std::string()> document_name_;

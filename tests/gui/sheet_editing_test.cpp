@@ -434,10 +434,11 @@ private slots:
         w.click_cell(0, comments_col);
         QTRY_VERIFY(w.editing(0, comments_col));
         QVERIFY(!w.button("CM_Function")->isEnabled());
+        QVERIFY(!w.button("CM_Pub_Var")->isEnabled());
         QVERIFY(w.button("CM_Move_Up")->isEnabled());
         w.click_cell(0, expression_col);
         QTRY_VERIFY(w.button("CM_Function")->isEnabled());
-        QVERIFY(!w.button("CM_Pub_Var")->isEnabled());  // no list of public variables yet
+        QVERIFY(w.button("CM_Pub_Var")->isEnabled());
 
         // The header shows the default layout's captions and tool tips.
         QCOMPARE(w.view->model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),

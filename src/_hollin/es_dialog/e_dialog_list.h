@@ -44,7 +44,7 @@ public:
     void cell_moved(std::optional<std::size_t> row) override;
     // The focus left the grid: the current row's code is right-aligned and
     // edit mode ends.
-    void focus_left();
+    virtual void focus_left();
 
     // The default new-record action.
     static tablestore::result<std::int64_t> append_new(tablestore::database& db,

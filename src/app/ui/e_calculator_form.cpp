@@ -134,6 +134,7 @@ void e_calculator_form::add_sheet_commands() {
     add("MOVE_LINE_UP", [](e_calculator_items_view& v) { v.move_up(); });
     add("MOVE_LINE_DOWN", [](e_calculator_items_view& v) { v.move_down(); });
     add("INSERT_FUNCTION", [](e_calculator_items_view& v) { v.insert_function(); });
+    add("INSERT_VARIABLE", [](e_calculator_items_view& v) { v.insert_public_variable(); });
     add("INSERT_IF", [](e_calculator_items_view& v) { v.insert_if(); });
     add("UNDO", [](e_calculator_items_view& v) { v.undo(); });
     add("REDO", [](e_calculator_items_view& v) { v.redo(); });

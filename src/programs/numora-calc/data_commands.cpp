@@ -2,6 +2,7 @@
 #include "data_commands.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "platform/text.h"
 #include "platform/utf8_text.h"
 #include "sheet/e_calculator_items.h"
+#include "sheet/numora_public_variables.h"
 
 namespace numora {
 
@@ -124,6 +126,19 @@ std::optional<std::string> find_calculation(prompter& p,
 
 }  // namespace
 
+void declare_data_folder_public_variables(program_registry& registry, prompter& p) {
+    const std::string working = working_folder_path(registry);
+    std::error_code ec;
+    if (working.empty() || !std::filesystem::is_directory(working, ec)) return;
+    const stored_data_path stored = read_stored_data_path(working);
+    if (!stored.error.empty()) return;
+    const std::string folder = stored.folder ? *stored.folder : working + "/DATA";
+    if (!std::filesystem::is_directory(folder, ec)) return;
+    registry.set_text("HOLLINSET_Path", with_trailing_separator(folder));
+    es_data_session session(registry, p);
+    declare_public_variables_of_folder(session, registry);
+}
+
 int run_data_command(data_request request) {
     console_prompter p(std::cerr);
     program_registry registry;
@@ -179,6 +194,7 @@ int run_data_command(data_request request) {
             e_calculator_items sheet(p, registry, clk);
             sheet.set_table_access(&form);
             sheet.set_function_library(&functions);
+            if (!sheet.Init()) return 1;
             sheet.assign_lines(std::move(request.lines));
             sheet.calc_line();
             document_header header;

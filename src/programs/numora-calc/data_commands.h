@@ -40,6 +40,14 @@ struct data_request {
 void write_list(std::ostream& out, const std::vector<std::string>& names,
                 const std::vector<std::vector<std::string>>& rows, sheet_text_format format,
                 int null_when_empty = -1);
+class program_registry;
+class prompter;
+
+// Defines the public variables of the desktop program's data folder, so that
+// a sheet computed here sees them as the main window's sheet does. Without a
+// working folder, a data folder or the table nothing happens: nothing is
+// made, nothing is shown.
+void declare_data_folder_public_variables(program_registry& registry, prompter& p);
 
 // Runs the command against the folders of the desktop program (the setup
 // first when it is due). 0 when it was done; 1, after the program's message

@@ -254,6 +254,9 @@ int run(int argc, char** argv) {
     console_prompter messages(std::cerr, bench_runs > 0);
     udf_library functions;
     load_stored_functions(registry, functions);
+    // A function's sheet too: in the desktop program the calculation that
+    // started first has declared them for every window.
+    declare_data_folder_public_variables(registry, messages);
     e_calculator_items sheet(messages, registry, clk);
     sheet.set_Function(function_sheet);
     sheet.set_function_library(&functions);

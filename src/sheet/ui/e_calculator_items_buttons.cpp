@@ -57,8 +57,11 @@ e_calculator_items_buttons::e_calculator_items_buttons(e_calculator_items_view& 
         const work_place::command running(this);
         if (view_.insert_function()) view_.sheet().set_modified();
     });
-    // Off until the list of public variables comes.
     pub_var_ = add("CM_Pub_Var", "vars", "Public variables. Create, edit, insert ...");
+    connect(pub_var_, &QToolButton::clicked, this, [this] {
+        const work_place::command running(this);
+        view_.insert_public_variable();
+    });
     // While the mouse is over these two, leaving the expression cell only
     // keeps its text.
     function_->installEventFilter(this);

@@ -106,6 +106,7 @@ QWidget* e_calculator_items_delegate::createEditor(QWidget* parent, const QStyle
         case sheet_column::variable:
             editor->setMaxLength(static_cast<int>(line_record::variable_width));
             editor->setValidator(new rule_validator(&is_name_input, editor));
+            view_.name_cell_opened(*editor);
             break;
         case sheet_column::expression:
             editor->setMaxLength(static_cast<int>(line_record::expression_width));
@@ -275,6 +276,7 @@ bool e_calculator_items_delegate::key_pressed(sheet_cell_editor* editor, QKeyEve
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool plain = modifiers == Qt::NoModifier;
 
+    if (column == sheet_column::variable && view_.completion_key(*event)) return true;
     if (view_.editor_key(*editor, sheet_key_of(*event))) return true;
 
     if (modifiers == Qt::AltModifier && (key == Qt::Key_Up || key == Qt::Key_Down) &&

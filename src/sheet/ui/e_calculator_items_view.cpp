@@ -12,14 +12,17 @@
 #include <QTableView>
 
 #include "_hollin/es_app/app_context.h"
+#include "_hollin/es_dialog/es_pform.h"
 #include "platform/desktop/ui/qt_text.h"
 #include "sheet/calculator_panel.h"
 #include "sheet/sheet_layout.h"
 #include "sheet/ui/e_calc_functions.h"
+#include "sheet/ui/e_calc_pubvars.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_delegate.h"
 #include "sheet/ui/e_calculator_items_model.h"
 #include "sheet/ui/e_calculator_panel.h"
+#include "sheet/ui/name_completion_list.h"
 
 namespace numora::ui {
 
@@ -178,6 +181,7 @@ e_calculator_items_view::e_calculator_items_view(e_calculator_items& sheet,
             });
 
     buttons_ = new e_calculator_items_buttons(*this);
+    completion_ = new name_completion_list(sheet_, this);
 
     subscription_ = sheet_.subscribe(*this);
     refresh_buttons();
@@ -206,7 +210,8 @@ void e_calculator_items_view::commit_editor(std::string_view command) {
     for (std::string_view own : {"UNDO", "REDO", "CUT", "COPY", "PASTE", "SELECT_ALL"})
         if (command == own) return;
     const bool before = sheet_.Mouse_on_functions();
-    if (command == "INSERT_FUNCTION") sheet_.set_Mouse_on_functions(true);
+    if (command == "INSERT_FUNCTION" || command == "INSERT_VARIABLE")
+        sheet_.set_Mouse_on_functions(true);
     delegate_->commit();
     sheet_.set_Mouse_on_functions(before);
 }
@@ -284,6 +289,37 @@ void e_calculator_items_view::show_function_picker() {
         picker->move(placed.x, placed.y);
     }
     picker->Show_List();
+}
+
+void e_calculator_items_view::insert_public_variable() {
+    // As with the function picker, the expression is kept as typed and
+    // gets the chosen name at its caret.
+    commit_editor("INSERT_VARIABLE");
+    if (!sheet_.has_current()) return;
+    const std::size_t row = sheet_.current();
+    auto [text, caret] = typed_expression(row);
+    std::optional<text_edit> chosen;
+    es_pform_forwarder receiver(
+        [&](std::string_view alias) { chosen = sheet_.set_found(alias, text, caret); });
+    if (auto list = e_calc_pubvars::make(context_, sheet_, this, &receiver)) {
+        if (!(list->windowState() & Qt::WindowMaximized)) {
+            const QRect frame = window()->frameGeometry();
+            const screen_rect placed = place_over_sheet(
+                {list->x(), list->y(), list->width(), list->height()},
+                {frame.x(), frame.y(), frame.width(), frame.height()}, width(), height());
+            list->move(placed.x, placed.y);
+        }
+        list->Show_List();
+    }
+    // The sheet's window takes the keyboard back: the expression with the
+    // name put in, or as it was when nothing was put in (also when the
+    // list could not be opened).
+    window()->activateWindow();
+    if (!sheet_.has_current() || sheet_.current() != row) return;
+    edit_expression(chosen ? *chosen : text_edit{std::move(text), caret});
+    // The results show what the expression with the name gives, as typing
+    // it would.
+    if (chosen) sheet_.preview_cell(row, sheet_column::expression, chosen->text);
 }
 
 // --- sizes ------------------------------------------------------------------------------
@@ -466,9 +502,12 @@ void e_calculator_items_view::panel_enter() {
 
 void e_calculator_items_view::put_function(std::string_view call) {
     if (!sheet_.has_current()) return;
-    const std::size_t row = sheet_.current();
-    // The expression as it was typed, with its caret: in the cell if it is
-    // still open, else as it was left.
+    const auto [text, caret] = typed_expression(sheet_.current());
+    if (const auto inserted = sheet_.ins_func(call, text, caret)) edit_expression(*inserted);
+}
+
+std::pair<std::string, std::size_t> e_calculator_items_view::typed_expression(
+    std::size_t row) const {
     std::string text = sheet_.line(row).EXPRESSION;
     std::size_t caret = text.size();
     if (sheet_cell_editor* editor = delegate_->open_editor();
@@ -481,7 +520,15 @@ void e_calculator_items_view::put_function(std::string_view call) {
         text = to_std_string(left->text);
         caret = utf8_offset(left->text, left->caret);
     }
-    if (const auto inserted = sheet_.ins_func(call, text, caret)) edit_expression(*inserted);
+    return {text, caret};
+}
+
+void e_calculator_items_view::name_cell_opened(sheet_cell_editor& editor) {
+    completion_->attach(&editor);
+}
+
+bool e_calculator_items_view::completion_key(const QKeyEvent& event) {
+    return completion_->key(event);
 }
 
 void e_calculator_items_view::edit_expression(const text_edit& edit) {

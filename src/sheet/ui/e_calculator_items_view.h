@@ -24,6 +24,7 @@ class e_calculator_items_buttons;
 class e_calculator_items_delegate;
 class e_calculator_items_model;
 class e_calculator_panel;
+class name_completion_list;
 class sheet_cell_editor;
 class sheet_grid;
 
@@ -50,9 +51,10 @@ public:
     e_calculator_panel& panel() { return *panel_; }
 
     // Leaves the cell being typed into, if any, before a command runs: what
-    // it holds goes to the sheet as leaving it would. Before the command that
-    // puts a function into the expression (INSERT_FUNCTION) the expression
-    // is only kept as typed, as with the mouse over the function button.
+    // it holds goes to the sheet as leaving it would. Before the commands that
+    // put a function or a public variable into the expression
+    // (INSERT_FUNCTION, INSERT_VARIABLE) the expression is only kept as
+    // typed, as with the mouse over their buttons.
     void commit_editor(std::string_view command = {});
 
     // The commands of the sheet's buttons and of the document's menus. The
@@ -72,6 +74,9 @@ public:
     // What the picker's row "Create or edit user-defined functions ..."
     // (and its heading) opens: the function editor of the program.
     void set_function_editor(std::function<void()> open) { function_editor_ = std::move(open); }
+    // Opens the public variables list (insert_public_variable); the chosen
+    // name goes into the expression cell at its caret.
+    void insert_public_variable();
 
     // Undo and redo: while the open cell has typing of its own to undo
     // (redo), that typing; else the sheet's last step, and what the cell
@@ -154,6 +159,12 @@ private:
     void show_function_picker();
     // The picker's choice goes into the current line's expression cell.
     void put_function(std::string_view call);
+    // The expression cell's text and caret as typed: in the cell if it is
+    // still open, else as it was left.
+    std::pair<std::string, std::size_t> typed_expression(std::size_t row) const;
+    // The completion list of the name cell.
+    void name_cell_opened(sheet_cell_editor& editor);
+    bool completion_key(const QKeyEvent& event);
     // Opens the current line's expression cell with the text and caret.
     void edit_expression(const text_edit& edit);
 
@@ -165,6 +176,7 @@ private:
     e_calculator_items_delegate* delegate_ = nullptr;
     QPointer<e_calculator_items_buttons> buttons_;
     e_calculator_panel* panel_ = nullptr;
+    name_completion_list* completion_ = nullptr;
     // Where a selection of several lines began; -1 when there is none.
     int anchor_ = -1;
     bool extending_ = false;

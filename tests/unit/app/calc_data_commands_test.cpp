@@ -658,5 +658,44 @@ TEST_F(CalcFunctionCommands, WrongUseExitsWithTwo) {
     }
 }
 
+// --- public variables --------------------------------------------------------------------
+
+TEST_F(CalcDataCommands, EverySheetSeesThePublicVariablesOfTheDataFolder) {
+    save("Setup", "A = 1\n");  // the setup makes the data folder
+    {
+        auto db = database::open(database_file());
+        ASSERT_TRUE(db) << db.error().message;
+        ASSERT_TRUE(db->insert("numora_public_variables", {{"IDENT", value::of_text("V000000001")},
+                                                           {"VARIABLE", value::of_text("UDV_RATE")},
+                                                           {"VALUE", value::of_number(5)}}));
+        // A row not named as a public variable sets nothing.
+        ASSERT_TRUE(db->insert("numora_public_variables", {{"IDENT", value::of_text("V000000002")},
+                                                           {"VARIABLE", value::of_text("RATE")},
+                                                           {"VALUE", value::of_number(9)}}));
+    }
+    const run_result computed = calc({"--format", "tsv"}, "X = udv_rate*2\n");
+    EXPECT_EQ(computed.status, 0) << computed.err;
+    EXPECT_THAT(computed.out, StartsWith("1\tX\tUDV_RATE*2\t10.0000000"));
+    EXPECT_EQ(computed.err, "");
+
+    const run_result function = calc({"--function", "--format", "tsv"}, "RETURN = UDV_RATE+1\n");
+    EXPECT_THAT(function.out, HasSubstr("\t6.0000000")) << function.err;
+
+    const run_result unnamed = calc({"--format", "tsv"}, "X = RATE\n");
+    EXPECT_THAT(unnamed.err, HasSubstr("RATE"));
+
+    const std::string ident = save("With rate", "X = UDV_RATE*3\n");
+    const run_result opened = calc({"--open", ident, "--format", "tsv"});
+    EXPECT_THAT(opened.out, StartsWith("1\tX\tUDV_RATE*3\t15.0000000")) << opened.err;
+}
+
+TEST_F(CalcDataCommands, WithoutADataFolderASheetIsComputedAndNothingIsMade) {
+    const run_result r = calc({"--format", "tsv"}, "Y = 3\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_THAT(r.out, StartsWith("1\tY\t3\t3.0000000"));
+    EXPECT_FALSE(fs::exists(working()));
+}
+
 }  // namespace
 }  // namespace numora

@@ -644,8 +644,8 @@ TEST_F(LineEditing, ButtonsFollowTheCurrentCell) {
     EXPECT_EQ(sheet_.button_states(), (sheet_button_states{false, false, true}));
     EXPECT_EQ(seen_.refreshed, 1);
     sheet_.set_current_cell(0, sheet_column::expression);
-    // No list of public variables yet: its button stays off.
-    EXPECT_EQ(sheet_.button_states(), (sheet_button_states{true, false, true}));
+    // The public variables' button goes with the function button.
+    EXPECT_EQ(sheet_.button_states(), (sheet_button_states{true, true, true}));
 }
 
 TEST(LineInput, NamesBeginWithALetter) {

@@ -289,6 +289,11 @@ void e_dialog_list_form_view::showEvent(QShowEvent* e) {
 }
 
 void e_dialog_list_form_view::done(int r) {
+    // A cell still open (Ok pressed by its shortcut, which leaves the focus
+    // where it is) holds what the user typed: it is written first.
+    if (grid_ && List().editing())
+        if (QWidget* open = grid_->indexWidget(grid_->currentIndex()))
+            grid_->itemDelegate()->setModelData(open, grid_->model(), grid_->currentIndex());
     // Leaving edit mode rights the code of the row being edited.
     if (auto* e = dynamic_cast<e_dialog_list*>(&List()); e && e->editing()) e->focus_left();
     RetValue = value::of_logical(core_->RetValue);
