@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
 #include "data_commands.h"
+#include "documents/mortgage_pattern.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
 #include "platform/tablestore/field_types.h"
@@ -36,6 +38,7 @@ constexpr const char* usage =
     "       numora-calc --save NAME [FILE]\n"
     "       numora-calc --open IDENT|NAME [--format table|tsv|json]\n"
     "       numora-calc --delete IDENT\n"
+    "       numora-calc --mortgage YEARS FIXED ADJUSTED [--format table|tsv|json]\n"
     "Computes the sheet in FILE (standard input without FILE) and prints it.\n"
     "\n"
     "  --function        compute it as the sheet of a user-defined function\n"
@@ -48,6 +51,13 @@ constexpr const char* usage =
     "                    named NAME; prints its IDENT\n"
     "  --open IDENT|NAME print a saved calculation as it was stored\n"
     "  --delete IDENT    delete a saved calculation\n"
+    "\n"
+    "  --mortgage YEARS FIXED ADJUSTED\n"
+    "                    compute and print the fixed/adjustable rate mortgage\n"
+    "                    calculation: YEARS total (whole, up to 3 digits), FIXED\n"
+    "                    rate (first) years and the ADJUSTED rate period in\n"
+    "                    years (up to 3 digits and one decimal), as the desktop's\n"
+    "                    Patterns menu writes it\n"
     "\n"
     "One input line is one sheet line: NAME = EXPRESSION, IF condition, ELSE,\n"
     "ENDIF, or text. A line with tabs is a record: VARIABLE, EXPRESSION,\n"
@@ -100,6 +110,7 @@ int run(int argc, char** argv) {
     std::string file;
     bool have_file = false;
     data_request data;
+    std::optional<mortgage_figures> mortgage;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -120,6 +131,18 @@ int run(int argc, char** argv) {
             if (++i >= argc)
                 return fail_usage(arg + (arg == "--save" ? " needs a NAME" : " needs an IDENT"));
             data.argument = argv[i];
+        } else if (arg == "--mortgage") {
+            if (mortgage) return fail_usage("--mortgage can be given once");
+            if (i + 3 >= argc) return fail_usage("--mortgage needs YEARS, FIXED and ADJUSTED");
+            const auto years = parse_years_total(argv[i + 1]);
+            if (!years) return fail_usage("YEARS is a whole number of up to 3 digits");
+            const auto fixed = parse_tenths(argv[i + 2]);
+            const auto adjusted = parse_tenths(argv[i + 3]);
+            if (!fixed || !adjusted)
+                return fail_usage(
+                    "FIXED and ADJUSTED are numbers of up to 3 digits and one decimal");
+            mortgage = mortgage_figures{*years, *fixed, *adjusted};
+            i += 3;
         } else if (arg == "--function") {
             function_sheet = true;
         } else if (arg == "--format" || arg.starts_with("--format=")) {
@@ -156,6 +179,16 @@ int run(int argc, char** argv) {
         }
     }
 
+    if (mortgage) {
+        if (data.command != data_command::none || have_file || bench_runs > 0 || function_sheet)
+            return fail_usage("--mortgage takes no FILE and no other option but --format");
+        // As the dialog refuses them: its title and text, nothing printed.
+        if (const auto refused = check_mortgage_figures(*mortgage)) {
+            std::cerr << mortgage_refusal::title << "\t" << refused->text << "\n";
+            return 1;
+        }
+    }
+
     if (data.command != data_command::none) {
         if (bench_runs > 0 || function_sheet)
             return fail_usage(
@@ -186,7 +219,9 @@ int run(int argc, char** argv) {
     }
 
     std::string input;
-    if (have_file) {
+    if (mortgage) {
+        // The lines of the mortgage calculation stand in for the input.
+    } else if (have_file) {
         std::FILE* in = std::fopen(file.c_str(), "rb");
         const bool read = in && read_whole(in, input);
         if (in) std::fclose(in);
@@ -200,7 +235,8 @@ int run(int argc, char** argv) {
         read_whole(stdin, input);
     }
 
-    parsed_sheet_text parsed = parse_sheet_text(input);
+    parsed_sheet_text parsed =
+        mortgage ? parsed_sheet_text{mortgage_lines(*mortgage), {}, {}} : parse_sheet_text(input);
     std::string().swap(input);  // the lines hold what it said
     const std::string source = have_file ? printable_text(file) : std::string("standard input");
     for (const auto& w : parsed.warnings)
