@@ -109,6 +109,8 @@ void calc_patterns::load_chosen(std::string_view alias) {
     header.INCOME = static_cast<int>(chosen->number("INCOME"));
 
     document_.Calculation.replace_lines(pattern.lines());
+    // As a calculation opens: typing goes on in the first line.
+    document_.Calculation.go_to_cell(0, sheet_column::expression);
     document_.Load_Properties(header);
     document_.Set_Modified();
     chosen_done_ = true;
@@ -136,7 +138,7 @@ bool calc_patterns::Gen_Mortgage_Pattern() {
     if (!figures || check_mortgage_figures(*figures)) return false;
     e_calculator_items& sheet = document_.Calculation;
     sheet.replace_lines(mortgage_lines(*figures));
-    sheet.set_current_cell(mortgage_current_line, sheet_column::expression);
+    sheet.go_to_cell(mortgage_current_line, sheet_column::expression);
     document_.Set_Modified();
     return true;
 }
