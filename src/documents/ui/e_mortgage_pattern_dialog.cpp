@@ -18,7 +18,8 @@ namespace numora::ui {
 
 namespace {
 
-constexpr const char* help_topic = "Functions. Mortgage calculation sample";
+// The help page of the dialog is named after its caption.
+constexpr std::string_view help_topic = mortgage_dialog_caption;
 
 QLineEdit* figure_box(const char* name, const QString& pattern, int max_length, QWidget* parent) {
     auto* box = new QLineEdit(parent);
@@ -39,7 +40,7 @@ e_mortgage_pattern_dialog::e_mortgage_pattern_dialog(
     setObjectName(QStringLiteral("e_mortgage_pattern_dialog"));
     setWindowTitle(to_qstring(mortgage_dialog_caption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    Help_Item = help_topic;
+    Help_Item = std::string(help_topic);
 
     // What the fields admit: up to 3 digits, and one decimal in the two
     // figures that may have one.
