@@ -19,6 +19,11 @@ bool always(const e_calculator_object&) {
     return true;
 }
 
+// The pattern commands show their lists and dialogs in the document's window.
+bool with_patterns(const e_calculator_object& d) {
+    return d.patterns().has_window();
+}
+
 const std::vector<own_entry>& own_commands() {
     static const std::vector<own_entry> entries = {
         {"NEW", [](e_calculator_object& d) { d._CM_New(); }, always},
@@ -30,6 +35,11 @@ const std::vector<own_entry>& own_commands() {
         {"PROPERTIES", [](e_calculator_object& d) { d._CM_Properties(); }, always},
         {"DELETE", [](e_calculator_object& d) { d._CM_Delete(); }, always},
         {"INDEXES", [](e_calculator_object& d) { d.Recreate_Indexes(); }, always},
+        {"SAVE_AS_PATTERN", [](e_calculator_object& d) { d.Save_As_Pattern(); }, with_patterns},
+        {"LOAD_PATTERN", [](e_calculator_object& d) { d.Load_Pattern(); }, with_patterns},
+        {"DELETE_PATTERN", [](e_calculator_object& d) { d.Delete_Pattern(); }, with_patterns},
+        {"GEN_MORTGAGE_PATTERN", [](e_calculator_object& d) { d.Gen_Mortgage_Pattern(); },
+         with_patterns},
         {"NUMORA_STYLE",
          [](e_calculator_object& d) {
              d.Cb_Style = default_style;

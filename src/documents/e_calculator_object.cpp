@@ -42,7 +42,8 @@ e_calculator_object::e_calculator_object(const app_context& context, es_form_dat
       context_(context),
       form_(form),
       store_(form),
-      commands_(*this) {
+      commands_(*this),
+      patterns_(*this) {
     Main_Table = tables::numora_headers;
     Alias = tables::numora_headers;
     Except_Fields = "PARENT_ID";
@@ -177,6 +178,12 @@ bool e_calculator_object::Store() {
 }
 
 void e_calculator_object::properties_stored() {
+    // A pattern stored from the dialog is no store of the calculation: it
+    // stays as new and as changed as it was, so that closing still asks.
+    if (patterns_.storing()) {
+        patterns_.stored();
+        return;
+    }
     // The calculation is in the tables now: it is no longer new, so that it
     // can be deleted and a change of style does not start a new sheet over
     // the stored lines.

@@ -16,6 +16,7 @@
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_documents/es_doc_textbox.h"
 #include "documents/calc_document_store.h"
+#include "documents/calc_patterns.h"
 #include "documents/calculator_commands.h"
 #include "documents/e_calc_properties.h"
 #include "functions/udf_library.h"
@@ -142,6 +143,13 @@ public:
     // The main window is shown: the library is built when its source is
     // missing and a function is stored.
     void build_missing_functions();
+    // --- patterns (calc_patterns) -------------------------------------------------------
+    bool Save_As_Pattern() { return patterns_.Save_As_Pattern(); }
+    bool Load_Pattern() { return patterns_.Load_Pattern(); }
+    bool Delete_Pattern() { return patterns_.Delete_Pattern(); }
+    bool Gen_Mortgage_Pattern() { return patterns_.Gen_Mortgage_Pattern(); }
+    calc_patterns& patterns() { return patterns_; }
+    const calc_patterns& patterns() const { return patterns_; }
 
     // --- commands --------------------------------------------------------------------------
     // The menus' entry point into calculator_commands: an identifier it
@@ -169,6 +177,7 @@ private:
     es_form_data& form_;
     calc_document_store store_;
     calculator_commands commands_;
+    calc_patterns patterns_;
     std::unique_ptr<e_calc_properties> properties_;
     calc_document_window* window_ = nullptr;
     bool loading_ = false;

@@ -268,6 +268,12 @@ void e_calculator_items::set_current_cell(std::size_t row, sheet_column column) 
     show_status();
 }
 
+void e_calculator_items::go_to_cell(std::size_t row, sheet_column column) {
+    if (row >= lines_.size()) return;
+    set_current_cell(row, column);
+    request_focus(row, column);
+}
+
 void e_calculator_items::enter_cell(std::size_t row, sheet_column column) {
     lines_.set_current(row);
     lines_.set_active_column(column);

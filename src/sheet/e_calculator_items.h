@@ -103,6 +103,9 @@ public:
     // The grid's current cell moved: the current line and the active column
     // follow it, and the buttons are refreshed.
     void set_current_cell(std::size_t row, sheet_column column);
+    // Makes the cell current and asks for the input focus in it: a command
+    // that wrote the lines says where the typing goes on.
+    void go_to_cell(std::size_t row, sheet_column column);
 
     [[nodiscard]] subscription subscribe(sheet_observer& o) { return lines_.subscribe(o); }
 

@@ -15,7 +15,9 @@ namespace numora {
 struct line_record {
     static constexpr std::size_t variable_width = 30;
     static constexpr std::size_t expression_width = 200;
-    static constexpr std::size_t comments_width = 50;
+    // Wide enough for the longest comment the program writes itself (52
+    // characters, in the mortgage pattern).
+    static constexpr std::size_t comments_width = 60;
 
     std::string VARIABLE;
     std::string EXPRESSION;

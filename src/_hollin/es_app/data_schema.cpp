@@ -17,7 +17,10 @@ namespace {
 //    expression (at most 200 characters) takes the first 100 and at most two
 //    continuation rows; the program reads both widths from the tables and
 //    assumes neither.
-//  - Names of foods and dishes: 50, the width of the sheet's COMMENTS, into
+//  - COMMENTS of an items table: 60, the line record's, which holds the
+//    longest comment the program writes itself (52 characters, a line of the
+//    mortgage pattern).
+//  - Names of foods and dishes: 50, no wider than the sheet's COMMENTS, into
 //    which the calorie sheet copies them, so that no name is cut there.
 //  - Energies, weights and nutrient amounts: numeric(20,7) like the line
 //    values they pass into and come back from.
@@ -45,7 +48,7 @@ table_def items(std::string name) {
     return {std::move(name),
             {ident("IDENT"), ident("ITEM_IDENT"), char_field("VARIABLE", 30),
              char_field("EXPRESSION", 100), numeric_field("RESULT", 20, 7),
-             char_field("COMMENTS", 50), numeric_field("VALUE1", 20, 7),
+             char_field("COMMENTS", 60), numeric_field("VALUE1", 20, 7),
              numeric_field("VALUE2", 20, 7), numeric_field("VALUE3", 20, 7),
              numeric_field("VALUE4", 20, 7), numeric_field("VALUE5", 20, 7)},
             {{"IDENT", "IDENT"}, {"ITEM_IDENT", "ITEM_IDENT"}}};

@@ -29,6 +29,7 @@
 #include "app/ui/pub_set.h"
 #include "documents/calc_recovery.h"
 #include "documents/e_calculator_object.h"
+#include "documents/ui/calc_patterns_view.h"
 #include "documents/ui/e_calc_explorer_view.h"
 #include "documents/ui/e_calc_properties_view.h"
 #include "documents/ui/e_calculator_object_view.h"
@@ -90,6 +91,9 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     document_->add_command("EDIT_FUNCTIONS", [this] { (void)open_function_editor(); });
     sheet_view_->set_function_editor([this] { (void)open_function_editor(); });
     add_sheet_commands();
+    // The pattern lists and the mortgage dialog; a child of the window.
+    document_->patterns().set_window(
+        new calc_patterns_view(context, form_data().session_ptr(), this));
     install_work_place();
 }
 

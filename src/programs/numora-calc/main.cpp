@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "_hollin/es_app/program_registry.h"
 #include "calc_functions.h"
 #include "data_commands.h"
+#include "documents/mortgage_pattern.h"
 #include "functions/udf_library.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
@@ -41,6 +43,7 @@ constexpr const char* usage =
     "       numora-calc --functions [--format table|tsv|json]\n"
     "       numora-calc --save-function NAME [FILE]\n"
     "       numora-calc --delete-function NAME\n"
+    "       numora-calc --mortgage YEARS FIXED ADJUSTED [--format table|tsv|json]\n"
     "Computes the sheet in FILE (standard input without FILE) and prints it.\n"
     "\n"
     "  --function        compute it as the sheet of a user-defined function\n"
@@ -63,6 +66,12 @@ constexpr const char* usage =
     "  --delete-function NAME\n"
     "                    delete the function UDF_NAME (NAME with or without UDF_)\n"
     "                    and rebuild the function library\n"
+    "  --mortgage YEARS FIXED ADJUSTED\n"
+    "                    compute and print the fixed/adjustable rate mortgage\n"
+    "                    calculation: YEARS total (whole, up to 3 digits), FIXED\n"
+    "                    rate (first) years and the ADJUSTED rate period in\n"
+    "                    years (up to 3 digits and one decimal), as the desktop's\n"
+    "                    Patterns menu writes it\n"
     "\n"
     "One input line is one sheet line: NAME = EXPRESSION, IF condition, ELSE,\n"
     "ENDIF, or text. A line with tabs is a record: VARIABLE, EXPRESSION,\n"
@@ -119,6 +128,7 @@ int run(int argc, char** argv) {
     std::string file;
     bool have_file = false;
     data_request data;
+    std::optional<mortgage_figures> mortgage;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -130,7 +140,7 @@ int run(int argc, char** argv) {
             arg == "--functions" || arg == "--save-function" || arg == "--delete-function") {
             if (data.command != data_command::none)
                 return fail_usage(
-                    "only one of --list, --save, --open and --delete, --functions, --save-function "
+                    "only one of --list, --save, --open, --delete, --functions, --save-function "
                     "and --delete-function can be given");
             if (arg == "--list" || arg == "--functions") {
                 data.command = arg == "--list" ? data_command::list : data_command::list_functions;
@@ -146,6 +156,18 @@ int run(int argc, char** argv) {
                                              ? " needs a NAME"
                                              : " needs an IDENT"));
             data.argument = argv[i];
+        } else if (arg == "--mortgage") {
+            if (mortgage) return fail_usage("--mortgage can be given once");
+            if (i + 3 >= argc) return fail_usage("--mortgage needs YEARS, FIXED and ADJUSTED");
+            const auto years = parse_years_total(argv[i + 1]);
+            if (!years) return fail_usage("YEARS is a whole number of up to 3 digits");
+            const auto fixed = parse_tenths(argv[i + 2]);
+            const auto adjusted = parse_tenths(argv[i + 3]);
+            if (!fixed || !adjusted)
+                return fail_usage(
+                    "FIXED and ADJUSTED are numbers of up to 3 digits and one decimal");
+            mortgage = mortgage_figures{*years, *fixed, *adjusted};
+            i += 3;
         } else if (arg == "--function") {
             function_sheet = true;
         } else if (arg == "--format" || arg.starts_with("--format=")) {
@@ -179,6 +201,16 @@ int run(int argc, char** argv) {
         } else {
             file = arg;
             have_file = true;
+        }
+    }
+
+    if (mortgage) {
+        if (data.command != data_command::none || have_file || bench_runs > 0 || function_sheet)
+            return fail_usage("--mortgage takes no FILE and no other option but --format");
+        // As the dialog refuses them: its title and text, nothing printed.
+        if (const auto refused = check_mortgage_figures(*mortgage)) {
+            std::cerr << mortgage_refusal::title << "\t" << refused->text << "\n";
+            return 1;
         }
     }
 
@@ -217,7 +249,9 @@ int run(int argc, char** argv) {
     }
 
     std::string input;
-    if (have_file) {
+    if (mortgage) {
+        // The lines of the mortgage calculation stand in for the input.
+    } else if (have_file) {
         std::FILE* in = std::fopen(file.c_str(), "rb");
         const bool read = in && read_whole(in, input);
         if (in) std::fclose(in);
@@ -231,7 +265,8 @@ int run(int argc, char** argv) {
         read_whole(stdin, input);
     }
 
-    parsed_sheet_text parsed = parse_sheet_text(input);
+    parsed_sheet_text parsed =
+        mortgage ? parsed_sheet_text{mortgage_lines(*mortgage), {}, {}} : parse_sheet_text(input);
     std::string().swap(input);  // the lines hold what it said
     const std::string source = have_file ? printable_text(file) : std::string("standard input");
     for (const auto& w : parsed.warnings)

@@ -203,7 +203,7 @@ TEST_F(CalcDataCommands, WrongUseOfTheCommandsExitsWithTwoAndTouchesNothing) {
     const std::vector<bad_case> cases = {
         {{"--save"}, "--save needs a NAME"},
         {{"--open"}, "--open needs an IDENT"},
-        {{"--list", "--delete", "X"}, "only one of --list, --save, --open and --delete"},
+        {{"--list", "--delete", "X"}, "only one of --list, --save, --open, --delete, --functions"},
         {{"--list", "some.txt"}, "a FILE can only be given with --save"},
         {{"--list", "--bench", "3"}, "--bench and --function cannot be given"},
         {{"--save", "A", "--function"}, "--bench and --function cannot be given"},

@@ -57,10 +57,10 @@ TEST(SheetText, ReadsEveryKindOfLine) {
 TEST(SheetText, LongFieldsAreCutWithAWarning) {
     const std::string long_expression(250, '1');
     const parsed_sheet_text p =
-        parse_sheet_text("A = " + long_expression + "\n" + "B\t1\t" + std::string(60, 'c') + "\n");
+        parse_sheet_text("A = " + long_expression + "\n" + "B\t1\t" + std::string(70, 'c') + "\n");
     ASSERT_EQ(p.lines.size(), 2u);
     EXPECT_EQ(p.lines[0].EXPRESSION.size(), 200u);
-    EXPECT_EQ(p.lines[1].COMMENTS.size(), 50u);
+    EXPECT_EQ(p.lines[1].COMMENTS.size(), 60u);
     ASSERT_EQ(p.warnings.size(), 2u);
     EXPECT_EQ(p.warnings[0].line, 1u);
     EXPECT_EQ(p.warnings[0].message,
@@ -71,7 +71,7 @@ TEST(SheetText, ANameLongerThanItsFieldIsCutWithTheSameWarningInBothForms) {
     const std::string name(35, 'N');
     const parsed_sheet_text p = parse_sheet_text(
         name + " = 5\n" + name + "\t5\n" + std::string(28, 'E') + "\xC3\xA9\xC3\xA9" + "\t1\t" +
-        std::string(49, 'c') + "\xC3\xA9\xC3\xA9\n");
+        std::string(59, 'c') + "\xC3\xA9\xC3\xA9\n");
     ASSERT_TRUE(p.errors.empty());
     ASSERT_EQ(p.lines.size(), 3u);
     EXPECT_EQ(p.lines[0].VARIABLE, std::string(30, 'N'));
@@ -79,13 +79,13 @@ TEST(SheetText, ANameLongerThanItsFieldIsCutWithTheSameWarningInBothForms) {
     EXPECT_EQ(p.lines[1].VARIABLE, std::string(30, 'N'));
     // Widths count characters, and a cut never splits one.
     EXPECT_EQ(p.lines[2].VARIABLE, std::string(28, 'E') + "\xC3\xA9\xC3\xA9");
-    EXPECT_EQ(p.lines[2].COMMENTS, std::string(49, 'c') + "\xC3\xA9");
+    EXPECT_EQ(p.lines[2].COMMENTS, std::string(59, 'c') + "\xC3\xA9");
     ASSERT_EQ(p.warnings.size(), 3u);
     for (std::size_t k = 0; k < 2; ++k) {
         EXPECT_EQ(p.warnings[k].line, k + 1);
         EXPECT_EQ(p.warnings[k].message, "the name is longer than 30 characters; the rest was cut");
     }
-    EXPECT_EQ(p.warnings[2].message, "the comment is longer than 50 characters; the rest was cut");
+    EXPECT_EQ(p.warnings[2].message, "the comment is longer than 60 characters; the rest was cut");
 }
 
 TEST(SheetText, ALineThatIsNoUtf8IsAnErrorThatNamesIt) {

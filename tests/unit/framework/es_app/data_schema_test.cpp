@@ -69,7 +69,7 @@ TEST(DataSchema, WidthsThatOtherPartsOfTheProgramRelyOn) {
     for (const want& w :
          {want{"numora_items", "VARIABLE", "CHAR(30)"},
           want{"numora_items", "RESULT", "NUMERIC(20,7)"},
-          want{"numora_items", "COMMENTS", "CHAR(50)"}, want{"numora_headers", "NAME", "CHAR(70)"},
+          want{"numora_items", "COMMENTS", "CHAR(60)"}, want{"numora_headers", "NAME", "CHAR(70)"},
           want{"numora_headers", "CODE", "CHAR(10)"}, want{"numora_foods", "IDENT", "CHAR(10)"},
           want{"numora_variables", "ORDER", "DATETIME"},
           want{"ostrand_es_local_preferences", "OBJECT", "CHAR(50)"},
