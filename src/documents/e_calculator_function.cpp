@@ -93,6 +93,9 @@ bool e_calculator_function::Init() {
     for (const char* table :
          {functions_family.headers, functions_family.items, functions_family.expressions})
         if (!form_.Use(table)) return false;
+    // The remembered names and the public variables, as in a calculation's
+    // sheet; a function's sheet does not declare them again.
+    if (!Calculation.Init()) return false;
     (void)New();
     Modified = false;
     ThisIs_Blank = true;

@@ -3,11 +3,13 @@
 // a library while a function is stored, it builds one; "Recompile
 // user-defined functions" in the Tools menu rebuilds it, and the sheet
 // computes with it at once.
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <filesystem>
 
 #include "app/ui/e_calculator_form.h"
+#include "app/ui/numora_functions.h"
 #include "documents/e_calculator_object.h"
 #include "sheet/sheet_text.h"
 #include "support/document_fixture.h"
@@ -92,6 +94,42 @@ private slots:
         QVERIFY(!doc().Calculation.line(0).ERROR);
         const std::vector<std::string> said = {"\tUser-defined function compiling"};
         QVERIFY(fx->prompter().lines() == said);
+    }
+
+    // The editor and the main window share the library: a function saved in
+    // the editor is called by the calculation at once, and once deleted the
+    // calling line fails.
+    void a_function_saved_in_the_editor_is_called_by_the_calculation_at_once() {
+        prepare();
+        start();
+        doc().Calculation.assign_lines(parse_sheet_text("A = UDF_SUM3(1,2,3)\n").lines);
+        doc().Calculation.calc_line();
+        QVERIFY(doc().Calculation.line(0).ERROR);
+        fx->prompter().clear();
+
+        window->findChild<QAction*>(QStringLiteral("EDIT_FUNCTIONS"))->trigger();
+        ui::numora_functions* editor = window->function_editor();
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("Name_"));
+        QVERIFY(name && name->isEnabled());
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("sum3"));
+        QTest::keyClick(name, Qt::Key_Tab);
+        auto* save = editor->findChild<QAction*>(QStringLiteral("SAVE"));
+        QTRY_VERIFY(save->isEnabled());
+        save->trigger();
+        QVERIFY(!editor->document().Modified);
+        QVERIFY(functions->has("UDF_SUM3"));
+        QTRY_COMPARE(doc().Calculation.line(0).RESULT, 6.0);
+        QVERIFY(!doc().Calculation.line(0).ERROR);
+
+        fx->prompter().clear();
+        fx->prompter().answer_yes();
+        editor->findChild<QAction*>(QStringLiteral("DELETE"))->trigger();
+        QVERIFY(!functions->has("UDF_SUM3"));
+        QVERIFY(!std::filesystem::exists(udf_source_file(fx->working_folder())));
+        QTRY_VERIFY(doc().Calculation.line(0).ERROR);
     }
 };
 

@@ -95,6 +95,7 @@ void numora_functions::add_sheet_commands() {
     add("MOVE_LINE_UP", [](e_calculator_items_view& v) { v.move_up(); });
     add("MOVE_LINE_DOWN", [](e_calculator_items_view& v) { v.move_down(); });
     add("INSERT_FUNCTION", [](e_calculator_items_view& v) { v.insert_function(); });
+    add("INSERT_VARIABLE", [](e_calculator_items_view& v) { v.insert_public_variable(); });
     add("INSERT_IF", [](e_calculator_items_view& v) { v.insert_if(); });
     document_->add_command("DELETE_LINE", [this] {
         if (sheet_view_->delete_line()) document_->Set_Modified();
