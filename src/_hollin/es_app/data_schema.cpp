@@ -194,6 +194,42 @@ result<std::vector<std::string>> create_missing_tables(database& db, database_ki
     return created;
 }
 
+namespace {
+
+// The fields that an earlier version of the program made narrower, with the
+// width it gave them. Only a field of exactly that width is widened: other
+// widths were chosen on purpose (the program reads them from the table).
+struct earlier_width {
+    const char* table;
+    const char* field;
+    int width;
+};
+constexpr earlier_width earlier_widths[] = {
+    {tables::numora_items, "COMMENTS", 50},
+    {tables::numora_pattern_items, "COMMENTS", 50},
+    {tables::numora_functions_items, "COMMENTS", 50},
+};
+
+}  // namespace
+
+result<std::vector<std::string>> widen_narrow_fields(database& db, database_kind kind) {
+    std::vector<std::string> rebuilt;
+    for (const earlier_width& e : earlier_widths) {
+        const schema_table* t = find_schema_table(e.table);
+        if (!t || t->where != kind) continue;
+        auto exists = db.has_table(t->def.name);
+        if (!exists) return exists.error();
+        if (!*exists) continue;
+        auto info = db.table(t->def.name);
+        if (!info) return info.error();
+        const field_def* stored = info->field(e.field);
+        if (!stored || stored->type != field_type::character || stored->width != e.width) continue;
+        if (auto s = db.rebuild_table(t->def); !s) return s.error();
+        rebuilt.push_back(t->def.name);
+    }
+    return rebuilt;
+}
+
 status ensure_table(database& db, std::string_view name) {
     const schema_table* t = find_schema_table(name);
     if (!t)

@@ -69,6 +69,12 @@ const char* database_file_name(database_kind kind);
 // empties or changes a table that exists. The names of the tables created.
 tablestore::result<std::vector<std::string>> create_missing_tables(tablestore::database& db,
                                                                    database_kind kind);
+// A data folder set up by an earlier version may hold fields that the
+// program has widened since (the comments of the lines, from 50 to 60
+// characters): those tables are rebuilt as declared, records kept. The
+// names of the tables rebuilt.
+tablestore::result<std::vector<std::string>> widen_narrow_fields(tablestore::database& db,
+                                                                 database_kind kind);
 // Creates one declared table when it does not exist yet.
 tablestore::status ensure_table(tablestore::database& db, std::string_view name);
 

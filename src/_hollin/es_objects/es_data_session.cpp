@@ -75,6 +75,13 @@ result<database*> es_data_session::connection(const fs::path& file, bool create)
     if (!db) return db.error();
     auto owned = std::make_unique<database>(std::move(*db));
     database* p = owned.get();
+    // Fields an earlier version made narrower are widened once; a folder
+    // that cannot be written keeps them, and a text too long for one is
+    // refused with its message as before.
+    if (!p->read_only()) {
+        const bool local = file.filename() == local_database_file;
+        (void)widen_narrow_fields(*p, local ? database_kind::local : database_kind::data);
+    }
     p->on_wait([this](bool waiting) {
         if (waiting)
             messages_.show_passing(lock_wait_message);

@@ -109,6 +109,10 @@ public:
     status drop_index(std::string_view table, std::string_view tag);
     // Removes every index tag of the table.
     status drop_indexes(std::string_view table);
+    // Makes the existing table of that name take the fields and index tags of
+    // the declaration (wider fields, say), in one transaction: every record
+    // stays, in its order, with the values of the fields both have.
+    status rebuild_table(const table_def& def);
     // Packs the file: space of deleted records comes back; record order stays.
     status vacuum();
     // A full integrity check: nothing when the file is sound. A file that

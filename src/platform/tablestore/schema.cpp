@@ -207,6 +207,43 @@ status database::drop_table(std::string_view name) {
     return exec(sql);
 }
 
+status database::rebuild_table(const table_def& def) {
+    auto tx = begin_immediate();
+    if (!tx) return tx.error();
+    auto old = cached_table(def.name);
+    if (!old) return old.error();
+    std::string kept = "rowid";
+    for (const field_def& f : def.fields)
+        if ((*old)->field(f.name)) kept += ", " + quote_identifier(f.name);
+    const std::string old_name = (*old)->name;
+    // Built under a name of its own without index tags: a tag is named
+    // after its table, so the tags are made once the table has its name.
+    table_def fresh = def;
+    fresh.name = old_name + "_rebuilt";
+    fresh.indexes.clear();
+    auto sql = create_sql(fresh, false, file_);
+    if (!sql) return sql.error();
+    if (auto s = exec(*sql); !s) return s;
+    if (auto s = exec("INSERT INTO main." + quote_identifier(fresh.name) + " (" + kept +
+                      ") SELECT " + kept + " FROM main." + quote_identifier(old_name));
+        !s)
+        return s;
+    if (auto s = exec("DROP TABLE main." + quote_identifier(old_name)); !s) return s;
+    if (auto s = exec("ALTER TABLE main." + quote_identifier(fresh.name) + " RENAME TO " +
+                      quote_identifier(old_name));
+        !s)
+        return s;
+    forget_schema();
+    for (const auto& idx : def.indexes)
+        if (auto s = create_index(old_name, idx); !s) {
+            // Rolled back: what was read of the new table is not the file's.
+            tx->rollback();
+            forget_schema();
+            return s;
+        }
+    return tx->commit();
+}
+
 status database::create_index(std::string_view table_name, const index_def& index) {
     auto t = cached_table(table_name);
     if (!t) return t.error();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "_hollin/HollinProc/table_links.h"
+#include "platform/tablestore/query.h"
 #include "platform/text.h"
 #include "support/app_folders.h"
 
@@ -107,6 +108,45 @@ TEST(DataSchema, ASecondSetupChangesNothing) {
     ASSERT_TRUE(ensure_table(db, "sys_dlinks"));
     EXPECT_TRUE(*db.has_table("sys_dlinks"));
     EXPECT_FALSE(ensure_table(db, "no_such_table"));
+}
+
+// A data folder of an earlier version, whose line comments were 50
+// characters: opening it widens them to what the program declares, with
+// every record kept in its order and the index tags in place; a table whose
+// fields are as wide as declared is left as it is.
+TEST(DataSchema, NarrowFieldsOfAnEarlierVersionAreWidenedWithTheirRecordsKept) {
+    temp_folder folder;
+    database db = open_new(folder.path() / "numora.db");
+    const table_def& items = find_schema_table(tables::numora_items)->def;
+    table_def older = items;
+    for (field_def& f : older.fields)
+        if (f.name == "COMMENTS") f.width = 50;
+    ASSERT_TRUE(db.create_table(older));
+    ASSERT_TRUE(db.create_table(find_schema_table("themes")->def));
+    for (const char* comment : {"first", "second"})
+        ASSERT_TRUE(db.insert(tables::numora_items, {{"IDENT", value::of_text("DOC")},
+                                                     {"COMMENTS", value::of_text(comment)}}));
+    const std::string long_comment(55, 'c');
+    EXPECT_FALSE(db.insert(tables::numora_items, {{"COMMENTS", value::of_text(long_comment)}}));
+
+    auto widened = widen_narrow_fields(db, database_kind::data);
+    ASSERT_TRUE(widened) << widened.error().message;
+    EXPECT_EQ(*widened, std::vector<std::string>{tables::numora_items});
+    auto info = db.table(tables::numora_items);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->width("COMMENTS"), items.field("COMMENTS")->width);
+    for (const auto& idx : items.indexes) EXPECT_TRUE(info->index(idx.tag)) << idx.tag;
+
+    ASSERT_TRUE(db.insert(tables::numora_items, {{"COMMENTS", value::of_text(long_comment)}}));
+    auto rows = db.select(query(tables::numora_items).column("COMMENTS").order_by_rowid());
+    ASSERT_TRUE(rows);
+    std::vector<std::string> comments;
+    while (*rows->next()) comments.push_back(trimmed(rows->current().get("COMMENTS").text));
+    EXPECT_EQ(comments, (std::vector<std::string>{"first", "second", long_comment}));
+
+    auto again = widen_narrow_fields(db, database_kind::data);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->empty());
 }
 
 // The index list that the rebuild uses holds exactly the tags the schema
