@@ -6,12 +6,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableView>
 #include <filesystem>
 
 #include "app/ui/e_calculator_form.h"
 #include "app/ui/numora_functions.h"
 #include "documents/e_calculator_object.h"
 #include "sheet/sheet_text.h"
+#include "sheet/ui/e_calculator_items_view.h"
 #include "support/document_fixture.h"
 #include "support/gui_test.h"
 #include "support/udf_fixture.h"
@@ -130,6 +132,26 @@ private slots:
         QVERIFY(!functions->has("UDF_SUM3"));
         QVERIFY(!std::filesystem::exists(udf_source_file(fx->working_folder())));
         QTRY_VERIFY(doc().Calculation.line(0).ERROR);
+    }
+
+    // Back from the editor, the keyboard is in the sheet again: the cell
+    // being typed into closed while the editor was in front, and Qt would
+    // hand the keyboard to the next control of the window (a button).
+    void back_from_the_editor_the_keyboard_is_in_the_sheet() {
+        prepare();
+        start();
+        QTableView& grid = window->sheet_view()->grid();
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        QTRY_VERIFY(grid.isAncestorOf(QApplication::focusWidget()));
+        window->findChild<QAction*>(QStringLiteral("EDIT_FUNCTIONS"))->trigger();
+        ui::numora_functions* editor = window->function_editor();
+        QVERIFY(editor);
+        editor->activateWindow();
+        QTRY_VERIFY(editor->isActiveWindow());
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        QTRY_VERIFY(grid.isAncestorOf(QApplication::focusWidget()));
     }
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_objects/ui/work_place.h"
 
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -9,6 +10,24 @@ namespace numora::ui {
 work_place::work_place(QWidget* window, std::function<void()> enter)
     : QObject(window), window_(window), enter_(std::move(enter)) {
     setObjectName(QStringLiteral("work_place"));
+    window->installEventFilter(this);
+}
+
+bool work_place::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::ActivationChange) {
+        if (!window_->isActiveWindow()) {
+            left_from_ = window_->focusWidget();
+            left_with_focus_ = left_from_ != nullptr;
+        } else if (left_with_focus_) {
+            left_with_focus_ = false;
+            const bool gone = !left_from_ || !left_from_->isVisible() || !left_from_->isEnabled();
+            if (gone && commands_ == 0) {
+                due_ = true;
+                schedule();
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 work_place* work_place::of(QWidget* w) {

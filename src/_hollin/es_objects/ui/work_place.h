@@ -8,6 +8,11 @@
 // A command or a control that puts the focus somewhere on purpose (the name
 // box when a calculation can not be saved without a name) says so with
 // focus_on_purpose, and the keyboard stays there.
+//
+// The same when the window becomes active again: the control that had the
+// keyboard when another window took it may have gone meanwhile (a cell's
+// editor closes when its cell is left), and Qt would give the keyboard to
+// the next control of the chain.
 #pragma once
 
 #include <QObject>
@@ -50,6 +55,9 @@ public:
         QPointer<work_place> place_;
     };
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static work_place* of(QWidget* w);
     void request();
@@ -66,6 +74,9 @@ private:
     // The running command put the focus somewhere on purpose.
     bool placed_ = false;
     bool scheduled_ = false;
+    // The control that had the keyboard when the window was left, if any.
+    QPointer<QWidget> left_from_;
+    bool left_with_focus_ = false;
 };
 
 }  // namespace numora::ui
