@@ -23,6 +23,7 @@
 #include "platform/utf8_text.h"
 #include "sheet/e_calculator_items.h"
 #include "sheet/sheet_text.h"
+#include "xlsx_export.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ constexpr const char* usage =
     "       numora-calc --save NAME [FILE]\n"
     "       numora-calc --open IDENT|NAME [--format table|tsv|json]\n"
     "       numora-calc --delete IDENT\n"
+    "       numora-calc --export xlsx FILE OUT\n"
     "Computes the sheet in FILE (standard input without FILE) and prints it.\n"
     "\n"
     "  --function        compute it as the sheet of a user-defined function\n"
@@ -50,6 +52,9 @@ constexpr const char* usage =
     "                    named NAME; prints its IDENT\n"
     "  --open IDENT|NAME print a saved calculation as it was stored\n"
     "  --delete IDENT    delete a saved calculation\n"
+    "\n"
+    "  --export xlsx FILE OUT  write the \"In Excel\" report of the sheet in FILE\n"
+    "                    to the workbook OUT\n"
     "\n"
     "One input line is one sheet line: NAME = EXPRESSION, IF condition, ELSE,\n"
     "ENDIF, or text. A line with tabs is a record: VARIABLE, EXPRESSION,\n"
@@ -96,6 +101,7 @@ int main(int argc, char** argv) {
 namespace {
 
 int run(int argc, char** argv) {
+    if (asks_xlsx_export(argc, argv)) return run_xlsx_export(argc, argv);
     bool function_sheet = false;
     sheet_text_format format = sheet_text_format::table;
     long bench_runs = 0;
