@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "_hollin/es_ole/e_excel_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -241,27 +242,42 @@ std::string group_key(const styled_cell* c) {
 void apply_subtotals(styled_sheet& sheet, const excel_area& area, const std::vector<int>& groups,
                      const std::vector<int>& totals) {
     const int first = area.top - 1;
-    const int last = sheet.last_row();
-    if (last < first) return;
     const int left = area.left - 1;
+    // The data end with the last row that holds a value in the detail
+    // columns; emptied marker cells below do not count.
+    int last = -1;
+    for (const auto& [at, cell] : sheet.cells)
+        if (at.second >= left && at.second < area.right && cell.kind != styled_kind::blank)
+            last = std::max(last, at.first);
+    if (last < first) return;
 
+    // What lies below the data moves down by the rows put in, as it does
+    // when a spreadsheet inserts them.
+    std::vector<std::pair<std::pair<int, int>, styled_cell>> below;
+    for (auto it = sheet.cells.lower_bound({last + 1, -1}); it != sheet.cells.end();) {
+        below.emplace_back(it->first, std::move(it->second));
+        it = sheet.cells.erase(it);
+    }
     std::vector<std::map<int, styled_cell>> rows(static_cast<std::size_t>(last - first + 1));
     for (auto it = sheet.cells.lower_bound({first, -1}); it != sheet.cells.end();)
-        if (it->first.first >= first) {
+        if (it->first.first <= last) {
             rows[static_cast<std::size_t>(it->first.first - first)].emplace(it->first.second,
                                                                             it->second);
             it = sheet.cells.erase(it);
         } else {
             ++it;
         }
-    for (auto it = sheet.row_heights.lower_bound(first); it != sheet.row_heights.end();)
+    for (auto it = sheet.row_heights.lower_bound(first);
+         it != sheet.row_heights.end() && it->first <= last;)
         it = sheet.row_heights.erase(it);
 
-    const auto key_of = [&](std::size_t data_row, int group) {
-        const auto& cells = rows[data_row];
-        const auto it = cells.find(left + group - 1);
-        return group_key(it == cells.end() ? nullptr : &it->second);
-    };
+    // The keys are taken before the rows move into their new places.
+    std::vector<std::vector<std::string>> keys(rows.size());
+    for (std::size_t d = 0; d < rows.size(); ++d)
+        for (int group : groups) {
+            const auto it = rows[d].find(left + group - 1);
+            keys[d].push_back(group_key(it == rows[d].end() ? nullptr : &it->second));
+        }
     // Where each level's group began: in the data rows and in the sheet.
     struct open_group {
         std::size_t data_from;
@@ -311,15 +327,15 @@ void apply_subtotals(styled_sheet& sheet, const excel_area& area, const std::vec
             changed = 0;
         } else if (d > 0) {
             for (std::size_t g = 0; g < groups.size(); ++g)
-                if (key_of(d, groups[g]) != key_of(d - 1, groups[g])) {
+                if (keys[d][g] != keys[d - 1][g]) {
                     changed = g;
                     break;
                 }
         }
         if (d > 0)
             for (std::size_t g = groups.size(); g-- > changed;)
-                total_row(key_of(d - 1, groups[g]) + " Total", left + groups[g] - 1,
-                          open[g].data_from, d, open[g].sheet_from);
+                total_row(keys[d - 1][g] + " Total", left + groups[g] - 1, open[g].data_from, d,
+                          open[g].sheet_from);
         if (d == n) break;
         open.resize(groups.size());
         for (std::size_t g = d == 0 ? 0 : changed; g < groups.size(); ++g) open[g] = {d, out};
@@ -327,11 +343,13 @@ void apply_subtotals(styled_sheet& sheet, const excel_area& area, const std::vec
             // The thick line goes under the grand total.
             if (column >= left && column < area.right && cell.style.bottom == border_weight::thick)
                 cell.style.bottom = border_weight::thin;
-            sheet.at(out, column) = std::move(cell);
+            sheet.at(out, column) = cell;
         }
         ++out;
     }
     total_row("Grand Total", left + groups.front() - 1, 0, n, first);
+    const int inserted = out - (last + 1);
+    for (auto& [at, cell] : below) sheet.at(at.first + inserted, at.second) = std::move(cell);
     // The grand total closes the table.
     for (int column = left; column <= area.right - 1; ++column)
         sheet.at(out - 1, column).style.bottom = border_weight::thick;

@@ -90,6 +90,10 @@ struct styled_sheet {
     std::map<int, double> column_widths;  // in the spreadsheet's character units
     std::map<int, double> row_heights;    // in points
     std::vector<cell_range> merged;
+    // Printing: the paper turned, and the columns made to fit the width of
+    // one page.
+    bool landscape = false;
+    bool fit_to_page_width = false;
 
     styled_cell& at(int row, int column) { return cells[{row, column}]; }
     const styled_cell* find(int row, int column) const;

@@ -123,6 +123,8 @@ std::string write_styled_xlsx(const styled_sheet& sheet, const fs::path& file) {
         if (failed || row < 0 || row >= static_cast<int>(LXW_ROW_MAX)) continue;
         failed = worksheet_set_row(ws, static_cast<lxw_row_t>(row), height, nullptr);
     }
+    if (ws && sheet.landscape) worksheet_set_landscape(ws);
+    if (ws && sheet.fit_to_page_width) worksheet_fit_to_pages(ws, 1, 0);
     for (const cell_range& m : sheet.merged) {
         if (failed) break;
         const styled_cell* first = sheet.find(m.first_row, m.first_column);

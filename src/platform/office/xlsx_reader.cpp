@@ -349,6 +349,7 @@ xlsx_read_result read_xlsx(const std::filesystem::path& file) {
     std::string content;  // of <v>, <f> or the <t> of an inline string
     std::string formula;
     bool collecting = false;
+    bool fit_to_page = false;
     styled_cell current;
     xml_handlers h;
     h.start = [&](std::string_view name, const char** attrs) {
@@ -383,6 +384,17 @@ xlsx_read_result read_xlsx(const std::filesystem::path& file) {
             // A range to the last column sets the default, which we keep.
             for (int c = first; c <= last && c <= 702; ++c)
                 if (width > 0) sheet.column_widths[c - 1] = width;
+        } else if (name == "pageSetUpPr") {
+            const char* fit = attribute(attrs, "fitToPage");
+            fit_to_page = fit && (std::string_view(fit) == "1" || std::string_view(fit) == "true");
+        } else if (name == "pageSetup") {
+            const char* orientation = attribute(attrs, "orientation");
+            sheet.landscape = orientation && std::string_view(orientation) == "landscape";
+            // Fitting is to the width only when the height is left free.
+            const char* width = attribute(attrs, "fitToWidth");
+            const char* height = attribute(attrs, "fitToHeight");
+            sheet.fit_to_page_width =
+                fit_to_page && (!width || whole_of(width) == 1) && height && whole_of(height) == 0;
         } else if (name == "mergeCell") {
             const char* ref = attribute(attrs, "ref");
             const std::string_view range = ref ? ref : "";

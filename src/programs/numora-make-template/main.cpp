@@ -66,7 +66,8 @@ styled_sheet calculation_template() {
         s.at(3, c).style.right = border_weight::thin;
     }
 
-    s.column_widths = {{0, 2}, {1, 24}, {2, 40}, {3, 18}, {4, 36}};
+    s.column_widths = {{0, 2}, {1, 18}, {2, 36}, {3, 16}, {4, 30}};
+    s.fit_to_page_width = true;
     return s;
 }
 

@@ -61,6 +61,8 @@ TEST(StyledWorkbook, EveryValueAndLookSurvivesWritingAndReading) {
     s.column_widths = {{0, 2}, {1, 24}, {3, 40}};  // widths are kept to the pixel
     s.row_heights = {{0, 26}};
     s.merged = {{0, 0, 0, 3}};
+    s.landscape = true;
+    s.fit_to_page_width = true;
 
     testing::temp_folder dir;
     const fs::path file = dir.path() / "styled.xlsx";
@@ -75,6 +77,8 @@ TEST(StyledWorkbook, EveryValueAndLookSurvivesWritingAndReading) {
     EXPECT_EQ(read.sheet->row_heights, s.row_heights);
     EXPECT_EQ(read.sheet->merged, s.merged);
     EXPECT_EQ(read.sheet->name, "Report");
+    EXPECT_TRUE(read.sheet->landscape);
+    EXPECT_TRUE(read.sheet->fit_to_page_width);
 }
 
 // A spreadsheet reads these as formulas when they are typed; written by us
