@@ -11,7 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "_hollin/HollinProc/hollin_proc.h"
 #include "_hollin/HollinProc/run_time_error.h"
 #include "_hollin/es_ole/desktop_files.h"
 #include "_hollin/es_ole/excel_report_area.h"

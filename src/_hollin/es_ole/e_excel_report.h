@@ -70,8 +70,9 @@ void fill_excel_report(office::styled_sheet& sheet, excel_report_evaluator& reco
 // The whole report: the template (a report's name, or a workbook's path
 // when it contains ".XLS" in any case), filled, written through a temporary
 // name and handed to the spreadsheet program ("Excel not installed or
-// working with errors !" with the file's path when none starts). False when
-// no template could be had or read, or the workbook could not be written.
+// working with errors !" with the file's path when none starts). False, with
+// the reason shown, when no template could be had ("Report form
+// "Calculation" not found !") or read, or the workbook could not be written.
 bool E_EXCEL_Report(std::string_view report, excel_report_evaluator& records, prompter& p,
                     const excel_report_options& options);
 

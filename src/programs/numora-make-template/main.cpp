@@ -24,20 +24,21 @@ constexpr uint32_t comment_text = 0x595959;
 styled_sheet calculation_template() {
     styled_sheet s;
     s.name = "Calculation";
-    s.at(0, 0).set_text("HEADER=B1:E1");
-    s.at(1, 0).set_text("PAGEHEADER=B3:E3");
-    s.at(2, 0).set_text("DETAILS=B4:E4");
+    s.at(0, 0).set_text("HEADER=B1:F1");
+    s.at(1, 0).set_text("PAGEHEADER=B3:F3");
+    s.at(2, 0).set_text("DETAILS=B4:F4");
 
     styled_cell& title = s.at(0, 1);
     title.set_text("^IIF(EMPTY(CAPTION), \"Calculation\", \"Calculation: \" + ALLTRIM(CAPTION))^");
     title.style.bold = true;
     title.style.font_size = 16;
     title.style.font_color = heading_fill;
-    s.merged.push_back({0, 1, 0, 4});
+    s.merged.push_back({0, 1, 0, 5});
     s.row_heights[0] = 26;
 
-    const char* captions[] = {"Name", "Expression", "Result", "Comment"};
-    for (int c = 0; c < 4; ++c) {
+    // Column E keeps the results apart from the comments.
+    const char* captions[] = {"Name", "Expression", "Result", "", "Comment"};
+    for (int c = 0; c < 5; ++c) {
         styled_cell& h = s.at(2, c + 1);
         h.set_text(captions[c]);
         h.style.bold = true;
@@ -55,18 +56,18 @@ styled_sheet calculation_template() {
         "^IIF(EMPTY(VARIABLE) OR ERROR OR IF_OUT OR "
         "INLIST(UPPER(ALLTRIM(VARIABLE)), \"IF\", \"ELSE\", \"ENDIF\"), \"\", RESULT)^");
     result.style.alignment = horizontal_alignment::right;
-    styled_cell& comment = s.at(3, 4);
+    styled_cell& comment = s.at(3, 5);
     comment.set_text("^COMMENTS^");
     comment.style.italic = true;
     comment.style.font_color = comment_text;
     // The engine draws the lines between the records; these are the
     // template's own, which the report without grids leaves out.
-    for (int c = 1; c <= 4; ++c) {
+    for (int c = 1; c <= 5; ++c) {
         s.at(3, c).style.left = border_weight::thin;
         s.at(3, c).style.right = border_weight::thin;
     }
 
-    s.column_widths = {{0, 2}, {1, 18}, {2, 36}, {3, 16}, {4, 30}};
+    s.column_widths = {{0, 2}, {1, 18}, {2, 42}, {3, 16}, {4, 2}, {5, 30}};
     s.fit_to_page_width = true;
     return s;
 }

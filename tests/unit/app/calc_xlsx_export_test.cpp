@@ -72,8 +72,8 @@ TEST_F(CalcXlsxExport, WritesTheReportOfTheSheetFile) {
     EXPECT_EQ(s.find(3, 2)->text, "Rent and food");
     EXPECT_EQ(s.find(6, 1)->text, "TOTAL");
     EXPECT_EQ(s.find(6, 3)->number, 1570.5);
-    EXPECT_EQ(s.find(6, 4)->kind, office::styled_kind::text);
-    EXPECT_EQ(s.find(6, 4)->text, "=1+1");
+    EXPECT_EQ(s.find(6, 5)->kind, office::styled_kind::text);
+    EXPECT_EQ(s.find(6, 5)->text, "=1+1");
     // Only the sheet and the workbook: no working copy, no temporary file.
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(io_.path()))

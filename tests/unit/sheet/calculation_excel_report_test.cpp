@@ -65,7 +65,7 @@ TEST_F(CalculationExcelReport, EveryLineFillsARowUnderTheCaptions) {
     EXPECT_EQ(p_.lines(), std::vector<std::string>{"Excel report creating\t4"});
     EXPECT_EQ(text_at(s, 0, 1), "Calculation: Budget");
     EXPECT_EQ(text_at(s, 2, 1), "Name");
-    EXPECT_EQ(text_at(s, 2, 4), "Comment");
+    EXPECT_EQ(text_at(s, 2, 5), "Comment");
     // The markers are gone.
     for (int row = 0; row < 3; ++row)
         if (const auto* c = s.find(row, 0)) {
@@ -78,14 +78,14 @@ TEST_F(CalculationExcelReport, EveryLineFillsARowUnderTheCaptions) {
     EXPECT_EQ(s.find(4, 3)->kind, styled_kind::number);
     EXPECT_EQ(s.find(4, 3)->number, 3200);
     // Names and comments that look like formulas are texts.
-    EXPECT_EQ(s.find(5, 4)->kind, styled_kind::text);
-    EXPECT_EQ(text_at(s, 5, 4), "=1+1");
+    EXPECT_EQ(s.find(5, 5)->kind, styled_kind::text);
+    EXPECT_EQ(text_at(s, 5, 5), "=1+1");
     EXPECT_EQ(s.find(6, 1)->kind, styled_kind::text);
     EXPECT_EQ(text_at(s, 6, 1), "=1+1");
-    EXPECT_EQ(text_at(s, 6, 4), "-left");
+    EXPECT_EQ(text_at(s, 6, 5), "-left");
     EXPECT_EQ(s.find(6, 3)->number, 2050);
     // Lines between the rows, a thick one under the last, no vertical lines.
-    for (int column = 1; column <= 4; ++column) {
+    for (int column = 1; column <= 5; ++column) {
         EXPECT_EQ(s.find(5, column)->style.bottom, border_weight::thin);
         EXPECT_EQ(s.find(6, column)->style.bottom, border_weight::thick);
         EXPECT_EQ(s.find(6, column)->style.left, border_weight::none);
