@@ -266,9 +266,12 @@ void apply_subtotals(styled_sheet& sheet, const excel_area& area, const std::vec
         } else {
             ++it;
         }
-    for (auto it = sheet.row_heights.lower_bound(first);
-         it != sheet.row_heights.end() && it->first <= last;)
+    // Heights go with their rows: those of the data and those below.
+    std::map<int, double> heights;
+    for (auto it = sheet.row_heights.lower_bound(first); it != sheet.row_heights.end();) {
+        heights.insert(*it);
         it = sheet.row_heights.erase(it);
+    }
 
     // The keys are taken before the rows move into their new places.
     std::vector<std::vector<std::string>> keys(rows.size());
@@ -344,11 +347,15 @@ void apply_subtotals(styled_sheet& sheet, const excel_area& area, const std::vec
                 cell.style.bottom = border_weight::thin;
             sheet.at(out, column) = cell;
         }
+        if (const auto h = heights.find(first + static_cast<int>(d)); h != heights.end())
+            sheet.row_heights[out] = h->second;
         ++out;
     }
     total_row("Grand Total", left + groups.front() - 1, 0, n, first);
     const int inserted = out - (last + 1);
     for (auto& [at, cell] : below) sheet.at(at.first + inserted, at.second) = std::move(cell);
+    for (const auto& [row, height] : heights)
+        if (row > last) sheet.row_heights[row + inserted] = height;
     // The grand total closes the table.
     for (int column = left; column <= area.right - 1; ++column)
         sheet.at(out - 1, column).style.bottom = border_weight::thick;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "_hollin/HollinProc/run_time_error.h"
 #include "_hollin/es_ole/e_excel_report.h"
@@ -323,7 +324,10 @@ TEST_F(ExcelReportFill, GroupsGetSubtotalRowsAndTheTableAGrandTotal) {
     s.at(1, 2) = text("Amount");
     s.at(2, 1) = text("^NAME^");
     s.at(2, 2) = text("^AMOUNT^");
+    s.row_heights[2] = 20;
     fill(s, table_of({{"Rent", 1000}, {"Rent", 150}, {"Food", 420.5}}));
+    // Each record's row keeps the template's height; the total rows have their own.
+    EXPECT_EQ(s.row_heights, (std::map<int, double>{{2, 20}, {3, 20}, {5, 20}}));
     EXPECT_EQ(p_.messages().back().kind, "passing");
     EXPECT_EQ(p_.messages().back().text, "Excel - data groupping");
     const struct {
