@@ -27,7 +27,10 @@ int column_of(std::string_view letters) {
     return n;
 }
 
-// A row number of digits alone; 0 when it is none.
+// The rows of a worksheet.
+constexpr int last_row = 1048576;
+
+// A row number of digits alone; 0 when it is none or beyond the last row.
 int row_of(std::string_view digits) {
     if (digits.empty() || digits.size() > 7) return 0;
     int n = 0;
@@ -35,7 +38,7 @@ int row_of(std::string_view digits) {
         if (!is_digit(c)) return 0;
         n = n * 10 + (c - '0');
     }
-    return n;
+    return n <= last_row ? n : 0;
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ TEST(ExcelReportArea, EachFaultyDefinitionHasItsMessage) {
         {"AAA2:F3", "Excel form error! \"Details=\" definition incorrect ! (left column)"},
         {"B:F3", "Excel form error! \"Details=\" definition incorrect ! (upper row) "},
         {"B0:F3", "Excel form error! \"Details=\" definition incorrect ! (upper row) "},
+        {"B1048577:F3", "Excel form error! \"Details=\" definition incorrect ! (upper row) "},
         {"B2:F", "Excel form error! \"Details=\" definition incorrect ! (lower row)"},
+        {"B2:F1048577", "Excel form error! \"Details=\" definition incorrect ! (lower row)"},
         {"B2:F0", "Excel form error! \"Details=\" definition incorrect ! (lower row)"},
         {"B2:3", "Excel form error! \"Details=\" definition incorrect ! (right column)"},
         {"B2:F-3", "Excel form error! \"Details=\" definition incorrect ! (right column)"},
@@ -53,6 +55,7 @@ TEST(ExcelReportArea, ValidDefinitionsGiveTheirRectangle) {
         {"b5:e5", {2, 5, 5, 5}},
         {" A10:ZZ12 ", {1, 10, 702, 12}},
         {"AA100:AB100", {27, 100, 28, 100}},
+        {"C1:C1048576", {3, 1, 3, 1048576}},
         // Written from the lower right corner: the same rectangle.
         {"F3:B2", {2, 2, 6, 3}},
     };
