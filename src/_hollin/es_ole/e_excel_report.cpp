@@ -190,9 +190,22 @@ void fill_details(styled_sheet& sheet, const excel_area& area, excel_report_eval
     const std::size_t count = records.record_count();
     if (count == 0) return;  // the template's rows stay as they are
     p.progress_open("Excel report creating", static_cast<long>(count));
+    // Cells merged within the detail block are merged in every record's rows.
+    std::vector<office::cell_range> merged;
+    for (const office::cell_range& m : sheet.merged)
+        if (m.first_row >= area.top - 1 && m.last_row < area.bottom &&
+            m.first_column >= area.left - 1 && m.last_column < area.right)
+            merged.push_back(m);
     for (std::size_t record = 0; record < count; ++record) {
         if (!p.progress_step(static_cast<long>(record + 1), "")) break;
         records.go_record(record);
+        const int shift = static_cast<int>(record) * h;
+        for (office::cell_range m : merged)
+            if (shift > 0) {
+                m.first_row += shift;
+                m.last_row += shift;
+                sheet.merged.push_back(m);
+            }
         for (int r = 0; r < h; ++r) {
             const int row = area.top - 1 + r + static_cast<int>(record) * h;
             if (heights[static_cast<std::size_t>(r)])
@@ -321,6 +334,7 @@ void apply_subtotals(styled_sheet& sheet, const excel_area& area, const std::vec
     };
 
     std::vector<open_group> open;
+    std::vector<int> moved_to(rows.size());  // the new row of each data row
     const std::size_t n = rows.size();
     for (std::size_t d = 0; d <= n; ++d) {
         // The outermost level whose key changes closes it and every inner one.
@@ -347,6 +361,7 @@ void apply_subtotals(styled_sheet& sheet, const excel_area& area, const std::vec
                 cell.style.bottom = border_weight::thin;
             sheet.at(out, column) = cell;
         }
+        moved_to[d] = out;
         if (const auto h = heights.find(first + static_cast<int>(d)); h != heights.end())
             sheet.row_heights[out] = h->second;
         ++out;
@@ -356,6 +371,15 @@ void apply_subtotals(styled_sheet& sheet, const excel_area& area, const std::vec
     for (auto& [at, cell] : below) sheet.at(at.first + inserted, at.second) = std::move(cell);
     for (const auto& [row, height] : heights)
         if (row > last) sheet.row_heights[row + inserted] = height;
+    const auto new_row = [&](int row) {
+        if (row < first) return row;
+        if (row > last) return row + inserted;
+        return moved_to[static_cast<std::size_t>(row - first)];
+    };
+    for (office::cell_range& m : sheet.merged) {
+        m.first_row = new_row(m.first_row);
+        m.last_row = new_row(m.last_row);
+    }
     // The grand total closes the table.
     for (int column = left; column <= area.right - 1; ++column)
         sheet.at(out - 1, column).style.bottom = border_weight::thick;

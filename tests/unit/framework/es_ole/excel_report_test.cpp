@@ -122,8 +122,11 @@ protected:
 
 TEST_F(ExcelReportFill, ATwoRowDetailOverThreeRecordsFillsSixRowsWithTheBottomBorders) {
     styled_sheet s = two_row_template();
+    s.merged = {{0, 1, 0, 3}, {4, 2, 4, 3}};  // the header's B1:D1, the record's C5:D5
     fill(s, three);
     EXPECT_TRUE(warnings().empty());
+    EXPECT_EQ(s.merged, (std::vector<office::cell_range>{
+                            {0, 1, 0, 3}, {4, 2, 4, 3}, {6, 2, 6, 3}, {8, 2, 8, 3}}));
     const char* names[] = {"Rent", "Food", "Fuel"};
     const double amounts[] = {1150, 420.5, 96};
     for (int k = 0; k < 3; ++k) {
@@ -325,7 +328,12 @@ TEST_F(ExcelReportFill, GroupsGetSubtotalRowsAndTheTableAGrandTotal) {
     s.at(2, 1) = text("^NAME^");
     s.at(2, 2) = text("^AMOUNT^");
     s.row_heights[2] = 20;
+    s.merged = {{2, 1, 2, 2}};  // B3:C3 in every record's row
+    s.at(5, 0) = text("below");
     fill(s, table_of({{"Rent", 1000}, {"Rent", 150}, {"Food", 420.5}}));
+    EXPECT_EQ(s.merged,
+              (std::vector<office::cell_range>{{2, 1, 2, 2}, {3, 1, 3, 2}, {5, 1, 5, 2}}));
+    EXPECT_EQ(text_at(s, 8, 0), "below");
     // Each record's row keeps the template's height; the total rows have their own.
     EXPECT_EQ(s.row_heights, (std::map<int, double>{{2, 20}, {3, 20}, {5, 20}}));
     EXPECT_EQ(p_.messages().back().kind, "passing");
@@ -356,7 +364,7 @@ TEST_F(ExcelReportFill, GroupsGetSubtotalRowsAndTheTableAGrandTotal) {
         }
         EXPECT_EQ(amount->style.bottom, i == 5 ? border_weight::thick : border_weight::thin) << row;
     }
-    EXPECT_EQ(s.last_row(), 7);
+    EXPECT_EQ(s.last_row(), 8);
 }
 
 TEST_F(ExcelReportFill, TwoGroupsNestInTheOrderOfTheirRows) {
