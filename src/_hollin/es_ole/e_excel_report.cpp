@@ -49,6 +49,7 @@ report_markers take_markers(styled_sheet& sheet) {
         const auto rest = [&](std::string_view marker) { return text.substr(marker.size()); };
         bool found = true;
         if (text.starts_with("AREA=")) {
+            // An older kind of marker: emptied, and nothing else.
         } else if (text.starts_with("HEADER=")) {
             m.header = rest("HEADER=");
         } else if (text.starts_with("PAGEHEADER=")) {
