@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/office/xlsx_workbook.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <system_error>
 #include <tuple>
 
+#include "platform/office/workbook_file.h"
 #include "platform/utf8_text.h"
 
 namespace numora::office {
@@ -82,9 +80,7 @@ lxw_error write_cell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t col, const cell& 
             return fmt ? worksheet_write_blank(ws, r, col, fmt) : LXW_NO_ERROR;
         case cell_kind::text: {
             if (c.text.empty()) return fmt ? worksheet_write_blank(ws, r, col, fmt) : LXW_NO_ERROR;
-            // The library writes a text's bytes as they are: one that is no
-            // UTF-8 would make the shared strings a damaged part.
-            const std::string t = fitting_text(repaired_utf8(c.text));
+            const std::string t = cell_text(c.text);
             return worksheet_write_string(ws, r, col, t.c_str(), fmt);
         }
         case cell_kind::number:
@@ -117,13 +113,13 @@ std::size_t code_points(const std::string& s) {
     return n;
 }
 
-fs::path temporary_beside(const fs::path& file) {
-    static std::atomic<unsigned> counter{0};
-    return file.parent_path() / ("." + file.filename().string() + "." + std::to_string(::getpid()) +
-                                 "." + std::to_string(++counter) + ".tmp");
-}
-
 }  // namespace
+
+std::string cell_text(const std::string& text) {
+    // The library writes a text's bytes as they are: one that is no UTF-8
+    // would make the shared strings a damaged part.
+    return fitting_text(repaired_utf8(text));
+}
 
 double shown_width(const cell& c) {
     double characters = 0;
@@ -170,7 +166,7 @@ std::vector<double> fitting_column_widths(const worksheet& sheet, std::size_t fr
 
 std::string write_xlsx(const worksheet& sheet, const fs::path& file) {
     if (sheet.rows.size() > LXW_ROW_MAX) return "The sheet has more rows than a workbook holds.";
-    const fs::path tmp = temporary_beside(file);
+    const fs::path tmp = temporary_workbook_name(file);
     lxw_workbook* wb = workbook_new(tmp.string().c_str());
     if (!wb) return "Could not create the workbook " + tmp.string() + ".";
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
@@ -191,18 +187,7 @@ std::string write_xlsx(const worksheet& sheet, const fs::path& file) {
         return std::string("Could not write the workbook ") + file.string() + ": " +
                lxw_strerror(failed ? failed : closed);
     }
-    // The workbook is on the disk before it takes the file's name.
-    if (const int fd = ::open(tmp.c_str(), O_RDONLY); fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(tmp, ignored);
-        return "Could not write the workbook " + file.string() + ": " + ec.message();
-    }
-    return {};
+    return commit_workbook(tmp, file);
 }
 
 }  // namespace numora::office

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A worksheet as data (cells with their values and fonts, column widths)
 // and its writing as an .xlsx workbook for the desktop's spreadsheet
-// program. Texts are always written as texts: a text that begins with "="
-// stays a text and never becomes a formula, and a byte that is no UTF-8
+// program. Texts are always written as texts: a text that begins with "=",
+// "+", "-" or "@" stays a text and never becomes a formula, and a byte that is no UTF-8
 // becomes the replacement character, so that the workbook always opens.
 #pragma once
 
@@ -83,6 +83,10 @@ struct worksheet {
 // The most characters a cell of the spreadsheet holds; a longer text is cut
 // there.
 inline constexpr std::size_t max_cell_characters = 32767;
+
+// The text as a cell holds it: bytes that are no UTF-8 made the replacement
+// character, cut to max_cell_characters.
+std::string cell_text(const std::string& text);
 
 // The formats the workbook shows dates and date-times in.
 inline constexpr const char* date_format = "yyyy/mm/dd";

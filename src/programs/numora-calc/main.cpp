@@ -25,6 +25,7 @@
 #include "platform/utf8_text.h"
 #include "sheet/e_calculator_items.h"
 #include "sheet/sheet_text.h"
+#include "xlsx_export.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ constexpr const char* usage =
     "       numora-calc --save-function NAME [FILE]\n"
     "       numora-calc --delete-function NAME\n"
     "       numora-calc --mortgage YEARS FIXED ADJUSTED [--format table|tsv|json]\n"
+    "       numora-calc --export xlsx FILE OUT\n"
     "Computes the sheet in FILE (standard input without FILE) and prints it.\n"
     "\n"
     "  --function        compute it as the sheet of a user-defined function\n"
@@ -72,6 +74,8 @@ constexpr const char* usage =
     "                    rate (first) years and the ADJUSTED rate period in\n"
     "                    years (up to 3 digits and one decimal), as the desktop's\n"
     "                    Patterns menu writes it\n"
+    "  --export xlsx FILE OUT  write the \"In Excel\" report of the sheet in FILE\n"
+    "                    to the workbook OUT\n"
     "\n"
     "One input line is one sheet line: NAME = EXPRESSION, IF condition, ELSE,\n"
     "ENDIF, or text. A line with tabs is a record: VARIABLE, EXPRESSION,\n"
@@ -122,6 +126,7 @@ int main(int argc, char** argv) {
 namespace {
 
 int run(int argc, char** argv) {
+    if (asks_xlsx_export(argc, argv)) return run_xlsx_export(argc, argv);
     bool function_sheet = false;
     sheet_text_format format = sheet_text_format::table;
     long bench_runs = 0;

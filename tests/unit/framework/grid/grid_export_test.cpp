@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "_hollin/es_objects/es_grid.h"
 #include "_hollin/es_objects/es_grid_export.h"
 #include "grid_fixture.h"
 #include "platform/desktop/desktop_launcher.h"
+#include "platform/office/xlsx_reader.h"
 #include "support/app_folders.h"
 
 namespace numora {
@@ -269,6 +271,28 @@ TEST_F(GridExport, ADesktopWithoutASpreadsheetProgramIsReportedWithTheFile) {
                   "The file was written to " +
                       std::filesystem::absolute(file).lexically_normal().string()}));
     EXPECT_EQ(prompter().messages().back().kind, "warning");
+}
+
+// A name that a spreadsheet would take for a formula when typed is written
+// as the text it is.
+TEST_F(GridExport, TextsThatLookLikeFormulasStayTextsInTheWorkbook) {
+    const std::vector<std::string> names = {"=1+1", "+A1", "-2", "@SUM(A1)"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        add("sample", {{"IDENT", value::of_text("F" + std::to_string(i))},
+                       {"NAME", value::of_text(names[i])}});
+    grid_.refresh();
+    logging_launcher desktop(t_.working_folder() / "desktop.log");
+    ASSERT_TRUE(load_in_excel(grid_, desktop, quiet()));
+    const auto read = office::read_xlsx(t_.working_folder() / excel_export_file_name);
+    ASSERT_TRUE(read.sheet) << read.problem;
+    std::set<std::string> found;
+    for (const auto& [at, c] : read.sheet->cells) {
+        EXPECT_NE(c.kind, office::styled_kind::formula)
+            << office::cell_address(at.first, at.second);
+        for (const auto& n : names)
+            if (c.kind == office::styled_kind::text && c.text == n) found.insert(n);
+    }
+    EXPECT_EQ(found, std::set<std::string>(names.begin(), names.end()));
 }
 
 }  // namespace
