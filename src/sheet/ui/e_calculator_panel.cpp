@@ -191,7 +191,7 @@ void e_calculator_panel::follow_focus() {
 }
 
 bool e_calculator_panel::eventFilter(QObject* object, QEvent* event) {
-    if (object == watched_.data()) {
+    if (object == watched_) {
         // A right click in the expression cell opens the drawer at the mouse,
         // in place of the cell's shortcut menu.
         if (event->type() == QEvent::MouseButtonPress) {

@@ -65,7 +65,8 @@ private:
     e_calculator_items_view& view_;
     QTimer focus_check_;
     QVariantAnimation slide_;
-    QPointer<sheet_cell_editor> watched_;
+    // Compared while it is being destroyed, so held as the object it is then.
+    QPointer<QObject> watched_;
     // Created slid up, not shown.
     bool visible_ = true;
     int shown_height_ = 0;

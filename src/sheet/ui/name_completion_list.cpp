@@ -39,6 +39,7 @@ void name_completion_list::attach(QLineEdit* editor) {
     if (editor_) editor_->removeEventFilter(this);
     if (window_) window_->removeEventFilter(this);
     editor_ = editor;
+    editor_object_ = editor;
     window_ = editor ? editor->window() : nullptr;
     if (!editor) return;
     editor->installEventFilter(this);
@@ -135,7 +136,8 @@ void name_completion_list::pick(const QString& name) {
 
 bool name_completion_list::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (watched == editor_ && (type == QEvent::FocusOut || type == QEvent::Hide)) close_list();
+    if (watched == editor_object_ && (type == QEvent::FocusOut || type == QEvent::Hide))
+        close_list();
     if (watched == window_ && (type == QEvent::Move || type == QEvent::Resize)) close_list();
     return QListWidget::eventFilter(watched, event);
 }

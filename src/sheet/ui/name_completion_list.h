@@ -45,6 +45,9 @@ private:
 
     e_calculator_items& sheet_;
     QPointer<QLineEdit> editor_;
+    // The same cell, compared with what an event comes from also while that
+    // is being destroyed (when it is no longer a QLineEdit).
+    const QObject* editor_object_ = nullptr;
     QPointer<QWidget> window_;
 };
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "platform/desktop/ui/qt_text.h"
 
@@ -36,18 +37,18 @@ es_tutorial_html_view::es_tutorial_html_view(es_tutorial_html& panel, QWidget* p
     connect(steps_, &QButtonGroup::idClicked, this, [this](int n) { panel_.Choose_Step(n); });
 
     auto* moves = new QHBoxLayout;
-    const auto add_move = [&](const char* name, std::string_view caption,
-                              void (es_tutorial_html::*move)()) {
+    const auto add_move = [this, moves](const char* name, std::string_view caption,
+                                        std::function<void()> step) {
         auto* b = new QPushButton(to_qstring(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, move] { (panel_.*move)(); });
+        connect(b, &QPushButton::clicked, this, [step = std::move(step)] { step(); });
         moves->addWidget(b);
     };
-    add_move("CM_Go_Top", es_tutorial_html::go_top_caption, &es_tutorial_html::Go_Top);
-    add_move("CM_Previous", es_tutorial_html::previous_caption, &es_tutorial_html::Previous);
-    add_move("CM_Next", es_tutorial_html::next_caption, &es_tutorial_html::Next);
-    add_move("CM_Go_Bottom", es_tutorial_html::go_bottom_caption, &es_tutorial_html::Go_Bottom);
+    add_move("CM_Go_Top", es_tutorial_html::go_top_caption, [this] { panel_.Go_Top(); });
+    add_move("CM_Previous", es_tutorial_html::previous_caption, [this] { panel_.Previous(); });
+    add_move("CM_Next", es_tutorial_html::next_caption, [this] { panel_.Next(); });
+    add_move("CM_Go_Bottom", es_tutorial_html::go_bottom_caption, [this] { panel_.Go_Bottom(); });
     column->addLayout(moves);
 
     following_ = panel_.subscribe(*this);
