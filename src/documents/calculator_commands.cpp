@@ -30,6 +30,9 @@ const std::vector<own_entry>& own_commands() {
         {"PROPERTIES", [](e_calculator_object& d) { d._CM_Properties(); }, always},
         {"DELETE", [](e_calculator_object& d) { d._CM_Delete(); }, always},
         {"INDEXES", [](e_calculator_object& d) { d.Recreate_Indexes(); }, always},
+        {"WORD", [](e_calculator_object& d) { d.Export_Word(); }, always},
+        {"EXCEL", [](e_calculator_object& d) { d.Export_Excel(); }, always},
+        {"EMAIL", [](e_calculator_object& d) { d.Send_Email(); }, always},
         {"NUMORA_STYLE",
          [](e_calculator_object& d) {
              d.Cb_Style = default_style;

@@ -143,6 +143,13 @@ public:
     // missing and a function is stored.
     void build_missing_functions();
 
+    // --- export and mail -----------------------------------------------------------------
+    // The sheet to the desktop's spreadsheet program, its word processor, or
+    // a new mail message, under the calculation's name (calculation_export.h).
+    bool Export_Excel();
+    bool Export_Word();
+    bool Send_Email();
+
     // --- commands --------------------------------------------------------------------------
     // The menus' entry point into calculator_commands: an identifier it
     // does not know does nothing.

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "_hollin/HollinProc/folders.h"
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
 #include "calc_functions.h"
 #include "data_commands.h"
+#include "export_commands.h"
 #include "functions/udf_library.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
@@ -32,33 +34,47 @@ using namespace numora;
 constexpr const char* out_of_memory_message =
     "Error !\tNot enough memory for this sheet ! Nothing was changed.\n";
 
-constexpr const char* usage =
-    "usage: numora-calc [--function] [--format table|tsv|json] [--bench N] [FILE]\n"
-    "       numora-calc --list [--format table|tsv|json]\n"
-    "       numora-calc --save NAME [FILE]\n"
-    "       numora-calc --open IDENT|NAME [--format table|tsv|json]\n"
-    "       numora-calc --delete IDENT\n"
-    "Computes the sheet in FILE (standard input without FILE) and prints it.\n"
-    "\n"
-    "  --function        compute it as the sheet of a user-defined function\n"
-    "  --format FORMAT   table (default), tsv or json\n"
-    "  --bench N         recalculate N times and print the times in milliseconds\n"
-    "\n"
-    "The saved calculations of the data folder:\n"
-    "  --list            list them: IDENT, NAME, DATE, THEME, GROUP\n"
-    "  --save NAME       recalculate the sheet and save it as a new calculation\n"
-    "                    named NAME; prints its IDENT\n"
-    "  --open IDENT|NAME print a saved calculation as it was stored\n"
-    "  --delete IDENT    delete a saved calculation\n"
-    "\n"
-    "One input line is one sheet line: NAME = EXPRESSION, IF condition, ELSE,\n"
-    "ENDIF, or text. A line with tabs is a record: VARIABLE, EXPRESSION,\n"
-    "COMMENTS, VALUE1 ... VALUE5.\n";
+std::string usage_text() {
+    const std::string formats = export_format_names();
+    return "usage: numora-calc [--function] [--format table|tsv|json] [--bench N] [FILE]\n"
+           "       numora-calc --list [--format table|tsv|json]\n"
+           "       numora-calc --save NAME [FILE]\n"
+           "       numora-calc --open IDENT|NAME [--format table|tsv|json]\n"
+           "       numora-calc --delete IDENT\n"
+           "       numora-calc --export " +
+           formats +
+           " [--name NAME] FILE OUT\n"
+           "Computes the sheet in FILE (standard input without FILE) and prints it.\n"
+           "\n"
+           "  --function        compute it as the sheet of a user-defined function\n"
+           "  --format FORMAT   table (default), tsv or json\n"
+           "  --bench N         recalculate N times and print the times in milliseconds\n"
+           "\n"
+           "The saved calculations of the data folder:\n"
+           "  --list            list them: IDENT, NAME, DATE, THEME, GROUP\n"
+           "  --save NAME       recalculate the sheet and save it as a new calculation\n"
+           "                    named NAME; prints its IDENT\n"
+           "  --open IDENT|NAME print a saved calculation as it was stored\n"
+           "  --delete IDENT    delete a saved calculation\n"
+           "\n"
+           "Documents for the office programs, from the computed sheet in FILE (- for\n"
+           "standard input):\n"
+           "  --export FORMAT   write it into OUT as " +
+           formats +
+           "; text is the plain\n"
+           "                    text put into a word processor document or a mail\n"
+           "                    (carriage returns, tabs), odt that text as a document\n"
+           "  --name NAME       the calculation's name in the document\n"
+           "\n"
+           "One input line is one sheet line: NAME = EXPRESSION, IF condition, ELSE,\n"
+           "ENDIF, or text. A line with tabs is a record: VARIABLE, EXPRESSION,\n"
+           "COMMENTS, VALUE1 ... VALUE5.\n";
+}
 
 // Messages quote what was given; a terminal gets its control characters
 // and stray bytes as escapes.
 int fail_usage(const std::string& message) {
-    std::cerr << "numora-calc: " << printable_text(message) << "\n\n" << usage;
+    std::cerr << "numora-calc: " << printable_text(message) << "\n\n" << usage_text();
     return 2;
 }
 
@@ -102,11 +118,15 @@ int run(int argc, char** argv) {
     std::string file;
     bool have_file = false;
     data_request data;
+    const export_format* export_to = nullptr;
+    std::string export_name;
+    bool have_name = false;
+    std::vector<std::string> paths;  // FILE and OUT of --export
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::cout << usage;
+            std::cout << usage_text();
             return 0;
         }
         if (arg == "--list" || arg == "--save" || arg == "--open" || arg == "--delete") {
@@ -122,6 +142,17 @@ int run(int argc, char** argv) {
             if (++i >= argc)
                 return fail_usage(arg + (arg == "--save" ? " needs a NAME" : " needs an IDENT"));
             data.argument = argv[i];
+        } else if (arg == "--export") {
+            if (export_to) return fail_usage("--export can be given once");
+            if (++i >= argc) return fail_usage("--export needs a format: " + export_format_names());
+            export_to = find_export_format(argv[i]);
+            if (!export_to)
+                return fail_usage("unknown export format '" + std::string(argv[i]) +
+                                  "' (this build writes " + export_format_names() + ")");
+        } else if (arg == "--name") {
+            if (++i >= argc) return fail_usage("--name needs a NAME");
+            export_name = argv[i];
+            have_name = true;
         } else if (arg == "--function") {
             function_sheet = true;
         } else if (arg == "--format" || arg.starts_with("--format=")) {
@@ -146,16 +177,29 @@ int run(int argc, char** argv) {
             bench_runs = std::strtol(argv[i], &end, 10);
             if (!end || *end || bench_runs < 1)
                 return fail_usage("--bench needs a number of runs of 1 or more");
-        } else if (arg == "-") {
+        } else if (arg == "-" && !export_to) {
             have_file = false;
         } else if (arg.starts_with("--")) {
             return fail_usage("unknown option " + arg);
+        } else if (export_to) {
+            paths.push_back(arg);
         } else if (have_file) {
             return fail_usage("only one FILE can be given");
         } else {
             file = arg;
             have_file = true;
         }
+    }
+
+    if (have_name && !export_to) return fail_usage("--name is given with --export");
+    if (export_to) {
+        if (data.command != data_command::none || bench_runs > 0)
+            return fail_usage(
+                "--export cannot be given with --bench or a command of the data folder");
+        if (have_file) paths.insert(paths.begin(), file);
+        if (paths.size() != 2) return fail_usage("--export needs a FILE and an OUT file");
+        have_file = paths[0] != "-";
+        if (have_file) file = paths[0];
     }
 
     if (data.command != data_command::none) {
@@ -257,6 +301,15 @@ int run(int argc, char** argv) {
     }
 
     sheet.calc_line();
+    if (export_to) {
+        const export_request request{sheet.lines(), export_name, paths[1], program_folder(),
+                                     registry};
+        if (const std::string failed = export_to->write(request); !failed.empty()) {
+            std::cerr << "numora-calc: " << printable_text(failed) << "\n";
+            return 2;
+        }
+        return 0;
+    }
     const std::string out = sheet_output(sheet.lines(), format);
     const bool written =
         std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "platform/desktop/ui/qt_text.h"
@@ -24,13 +25,18 @@ bool qt_desktop_launcher::compose_mail(const mail_message& mail) {
         const QString xdg_email = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
         if (!xdg_email.isEmpty()) {
             // Arguments are passed one by one, never through a shell.
-            return QProcess::startDetached(
-                xdg_email, {QStringLiteral("--subject"), to_qstring(mail.subject),
-                            QStringLiteral("--body"), to_qstring(mail.body),
-                            QStringLiteral("--attach"), to_qstring(mail.attachment.string())});
+            QStringList arguments;
+            if (!mail.cc.empty()) arguments << QStringLiteral("--cc") << to_qstring(mail.cc);
+            QString body = to_qstring(mail.body);
+            body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            arguments << QStringLiteral("--subject") << to_qstring(mail.subject)
+                      << QStringLiteral("--body") << body << QStringLiteral("--attach")
+                      << to_qstring(mail.attachment.string());
+            return QProcess::startDetached(xdg_email, arguments);
         }
     }
-    return QDesktopServices::openUrl(QUrl(to_qstring(mailto_url(mail))));
+    return QDesktopServices::openUrl(QUrl(to_qstring(mailto_url(mail)), QUrl::StrictMode));
 }
 
 std::unique_ptr<desktop_launcher> make_desktop_launcher() {

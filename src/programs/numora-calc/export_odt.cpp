@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "export_odt.h"
+
+#include <dlfcn.h>
+
+#include "_hollin/HollinProc/folders.h"
+#include "odt_module.h"
+#include "platform/office/text_document_writer.h"
+#include "sheet/sheet_export_text.h"
+
+namespace numora {
+
+namespace {
+
+class module_odt_writer final : public office::text_document_writer {
+public:
+    explicit module_odt_writer(odt_module_writer write) : write_(write) {}
+    std::string extension() const override { return ".odt"; }
+    std::string write(std::string_view text, const std::filesystem::path& file) override {
+        char error[512] = {};
+        if (write_(text.data(), text.size(), file.c_str(), error, sizeof error)) return {};
+        return error[0] ? error : "Could not write " + file.string();
+    }
+
+private:
+    odt_module_writer write_;
+};
+
+}  // namespace
+
+std::string write_export_odt(const export_request& request) {
+    const std::filesystem::path module = std::filesystem::path(program_folder()) / odt_module_file;
+    // Kept loaded to the end of the process: Qt does not unload cleanly.
+    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = ::dlerror();
+        return "cannot write odt: " + std::string(why ? why : module.string());
+    }
+    auto write = reinterpret_cast<odt_module_writer>(::dlsym(handle, odt_module_function));
+    if (!write) return "cannot write odt: " + module.string() + " has no " + odt_module_function;
+    module_odt_writer writer(write);
+    return office::write_whole_document(writer, sheet_export_text(request.lines, request.caption),
+                                        request.out);
+}
+
+}  // namespace numora
