@@ -16,6 +16,7 @@
 #include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/es_documents/ui/es_doc_main_container_view.h"
 #include "_hollin/es_objects/ui/work_place.h"
+#include "platform/desktop/ui/icons.h"
 #include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
@@ -138,14 +139,19 @@ e_calculator_object_view::e_calculator_object_view(e_calculator_object& document
     column->addLayout(top);
     grid_->setParent(this);
     column->addWidget(grid_, 1);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
     if (sheet_buttons) {
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
         sheet_buttons->setParent(this);
         row->addWidget(sheet_buttons);
-        row->addStretch(1);
-        column->addLayout(row);
     }
+    row->addStretch(1);
+    // The document's picture, a decoration in the corner.
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("tm4"));
+    picture->setPixmap(command_icon("tm4").pixmap(24, 24));
+    row->addWidget(picture);
+    column->addLayout(row);
 
     status_ = document_.subscribe(*this);
     refresh();
