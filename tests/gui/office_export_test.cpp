@@ -7,8 +7,10 @@
 #include <stdlib.h>
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <fstream>
 
@@ -214,6 +216,48 @@ private slots:
                          (working() / "excel_export.xlsx").string(),
                      "Problem !\tCould not call MS OutLook" + office}));
         QVERIFY(testing::read_zip_entry(working() / "Loan & Co.odt", "content.xml"));
+    }
+
+    // A mail with an attachment goes to xdg-email, each part one argument
+    // of its own: nothing the user wrote reaches a shell.
+    void xdg_email_gets_every_part_as_one_argument() {
+        QTemporaryDir bin;
+        const QString recorded = bin.filePath(QStringLiteral("arguments"));
+        {
+            std::ofstream script(bin.filePath(QStringLiteral("xdg-email")).toStdString());
+            script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > \""
+                   << recorded.toStdString() << ".part\"\nmv \"" << recorded.toStdString()
+                   << ".part\" \"" << recorded.toStdString() << "\"\n";
+        }
+        std::filesystem::permissions(bin.filePath(QStringLiteral("xdg-email")).toStdString(),
+                                     std::filesystem::perms::owner_all);
+        const QByteArray old_path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + old_path);
+        mail_message m;
+        m.cc = "boss@example.com";
+        m.subject = "Calculation: $(touch " + bin.filePath(QStringLiteral("hacked")).toStdString() +
+                    "); `id` 'q' \"d\"";
+        m.body = "A\t\t1\rB\r";
+        m.attachment = "/tmp/my book.xlsx";
+        ui::qt_desktop_launcher launcher;
+        const bool started = launcher.compose_mail(m);
+        qputenv("PATH", old_path);
+        QVERIFY(started);
+        QTRY_VERIFY(QFileInfo::exists(recorded));
+        std::ifstream in(recorded.toStdString(), std::ios::binary);
+        const std::string args{std::istreambuf_iterator<char>(in), {}};
+        QCOMPARE(args,
+                 "--cc\n--\nboss@example.com\n--\n--subject\n--\n" + m.subject +
+                     "\n--\n--body\n--\nA\t\t1\nB\n\n--\n--attach\n--\n/tmp/my book.xlsx\n--\n");
+        QVERIFY(!QFileInfo::exists(bin.filePath(QStringLiteral("hacked"))));
+
+        // Without xdg-email the attachment cannot go with the mail: that
+        // is a failure, not a mail without it.
+        QTemporaryDir empty;
+        qputenv("PATH", empty.path().toLocal8Bit());
+        const bool without = launcher.compose_mail(m);
+        qputenv("PATH", old_path);
+        QVERIFY(!without);
     }
 };
 
