@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export_odt.h"
 
-#include <dlfcn.h>
-
-#include "_hollin/HollinProc/folders.h"
+#include "calc_qt_module.h"
 #include "odt_module.h"
 #include "platform/office/text_document_writer.h"
 #include "sheet/sheet_export_text.h"
@@ -29,15 +27,9 @@ private:
 }  // namespace
 
 std::string write_export_odt(const export_request& request) {
-    const std::filesystem::path module = std::filesystem::path(program_folder()) / odt_module_file;
-    // Kept loaded to the end of the process: Qt does not unload cleanly.
-    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = ::dlerror();
-        return "cannot write odt: " + std::string(why ? why : module.string());
-    }
-    auto write = reinterpret_cast<odt_module_writer>(::dlsym(handle, odt_module_function));
-    if (!write) return "cannot write odt: " + module.string() + " has no " + odt_module_function;
+    std::string error;
+    auto write = reinterpret_cast<odt_module_writer>(calc_qt_function(odt_module_function, error));
+    if (!write) return "cannot write odt: " + error;
     module_odt_writer writer(write);
     return office::write_whole_document(writer, sheet_export_text(request.lines, request.caption),
                                         request.out);

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one function of numora-calc-qt.so, the Qt part of numora-calc, looked
-// up by this name when the module is loaded.
+// The odt writer of numora-calc-qt.so (calc_qt_module.h).
 #pragma once
 
 #include <cstddef>
 
-inline constexpr const char* odt_module_file = "numora-calc-qt.so";
 inline constexpr const char* odt_module_function = "numora_calc_write_odt";
 
 // Writes the text as an OpenDocument text into the file; 1 when written,

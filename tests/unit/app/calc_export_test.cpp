@@ -30,11 +30,11 @@ struct run_result {
 class CalcExport : public numora::testing::app_folders_test {
 protected:
     // Runs numora-calc in the io folder with the input on standard input.
-    run_result calc(const std::vector<std::string>& args, const std::string& input = {}) {
+    run_result calc(const std::vector<std::string>& args, const std::string& input = {},
+                    std::string program = std::string(NUMORA_BIN_DIR) + "/numora-calc") {
         const fs::path in = io_.path() / "stdin.txt", out = io_.path() / "stdout.txt",
                        err = io_.path() / "stderr.txt";
         write_text_file(in, input);
-        const std::string program = std::string(NUMORA_BIN_DIR) + "/numora-calc";
         std::vector<std::string> argv_text = {program};
         argv_text.insert(argv_text.end(), args.begin(), args.end());
         const pid_t pid = ::fork();
@@ -130,6 +130,21 @@ TEST_F(CalcExport, AnOutputThatCannotBeWrittenFailsAndLeavesNothing) {
         EXPECT_THAT(r.err, HasSubstr("missing/out")) << format;
         EXPECT_FALSE(fs::exists(io("missing"))) << format;
     }
+    EXPECT_TRUE(written().empty());
+}
+
+// A copy of the program without the module beside it, as an installation
+// that lost it.
+TEST_F(CalcExport, OdtWithoutTheQtModuleFailsAndSaysWhy) {
+    if (!odt_available()) GTEST_SKIP() << "built without Qt";
+    numora::testing::temp_folder lone;
+    fs::copy_file(fs::path(NUMORA_BIN_DIR) / "numora-calc", lone.path() / "numora-calc");
+    write_text_file(io("sheet.txt"), sheet);
+    const run_result r = calc({"--export", "odt", "sheet.txt", "out.odt"}, {},
+                              (lone.path() / "numora-calc").string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.err, HasSubstr("cannot write odt: "));
+    EXPECT_THAT(r.err, HasSubstr("numora-calc-qt.so"));
     EXPECT_TRUE(written().empty());
 }
 

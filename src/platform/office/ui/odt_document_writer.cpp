@@ -22,8 +22,8 @@ std::string odt_document_writer::write(std::string_view text, const std::filesys
 
     QTextDocument document;
     document.setPlainText(plain);
-    // A font every office suite has or substitutes well, named outright so
-    // that the document does not carry the name of this desktop's default.
+    // A plain sans-serif font that office suites have; where this desktop
+    // lacks it, Qt writes the desktop's own sans-serif family instead.
     QTextCharFormat body;
     body.setFontFamilies({QStringLiteral("Liberation Sans")});
     body.setFontPointSize(11);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// numora-calc-qt.so: the part of numora-calc that needs Qt, loaded only by
-// the commands that write a document with it, so that every other command
-// starts without loading Qt's libraries.
+// numora-calc-qt.so: the part of numora-calc that needs Qt
+// (calc_qt_module.h).
 #include "programs/numora-calc/odt_module.h"
 
 #include <QGuiApplication>
