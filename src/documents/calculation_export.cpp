@@ -89,7 +89,8 @@ bool export_excel(const e_calculator_items& sheet, es_form_data& form, const app
             record r;
             for (const exported_field* f : shown)
                 r.push_back({f->def.name, field_value(line, f->column)});
-            if (!db->insert(table, r)) {
+            if (auto added = db->insert(table, r); !added) {
+                session.report(added.error(), "export_excel");
                 written = false;
                 break;
             }

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of the menus as the calculation document runs them: its own
 // (NEW, SAVE, OPEN, FIND, PROPERTIES, DELETE, INDEXES, NUMORA_STYLE, WORD,
-// EXCEL, EMAIL) and
-// those that other parts of the program supply (the shell's help, data
-// folder and web pages, the sheet's editing commands, later ones as they
-// come). A supplied command takes the place of an own one of the same
-// identifier.
+// EXCEL, EMAIL) and those that other parts of the program supply (the
+// shell's help, data folder and web pages, the sheet's editing commands,
+// later ones as they come). A supplied command takes the place of an own
+// one of the same identifier.
 #pragma once
 
 #include <functional>

@@ -121,6 +121,7 @@ int run(int argc, char** argv) {
     const export_format* export_to = nullptr;
     std::string export_name;
     bool have_name = false;
+    bool have_format = false;
     std::vector<std::string> paths;  // FILE and OUT of --export
 
     for (int i = 1; i < argc; ++i) {
@@ -156,6 +157,7 @@ int run(int argc, char** argv) {
         } else if (arg == "--function") {
             function_sheet = true;
         } else if (arg == "--format" || arg.starts_with("--format=")) {
+            have_format = true;
             std::string f;
             if (arg == "--format") {
                 if (++i >= argc) return fail_usage("--format needs table, tsv or json");
@@ -193,6 +195,8 @@ int run(int argc, char** argv) {
 
     if (have_name && !export_to) return fail_usage("--name is given with --export");
     if (export_to) {
+        if (have_format)
+            return fail_usage("--format chooses how a sheet is printed, not an --export");
         if (data.command != data_command::none || bench_runs > 0)
             return fail_usage(
                 "--export cannot be given with --bench or a command of the data folder");

@@ -165,6 +165,8 @@ TEST_F(CalcExport, UsageMistakesSayWhatIsWrong) {
         {{"--export", "text", "--export", "text", "sheet.txt", "out"},
          "--export can be given once"},
         {{"--export", "text", "nothing.txt", "out"}, "cannot read nothing.txt"},
+        {{"--export", "text", "--format", "json", "sheet.txt", "out"}, "--format chooses how"},
+        {{"--export", "text", "--list", "sheet.txt", "out"}, "--export cannot be given"},
     };
     for (const auto& c : cases) {
         const run_result r = calc(c.args);
