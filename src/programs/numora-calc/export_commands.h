@@ -14,14 +14,10 @@
 
 namespace numora {
 
-class program_registry;
-
 struct export_request {
     const std::vector<line_record>& lines;  // computed
     std::string caption;                    // the calculation's name (--name)
     std::filesystem::path out;
-    std::filesystem::path program_folder;  // the program's data files lie in its data/
-    program_registry& registry;
 };
 
 // Writes the document; an empty text when it was written, else what went

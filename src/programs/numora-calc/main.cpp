@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "_hollin/HollinProc/folders.h"
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
 #include "calc_functions.h"
@@ -306,8 +305,7 @@ int run(int argc, char** argv) {
 
     sheet.calc_line();
     if (export_to) {
-        const export_request request{sheet.lines(), export_name, paths[1], program_folder(),
-                                     registry};
+        const export_request request{sheet.lines(), export_name, paths[1]};
         if (const std::string failed = export_to->write(request); !failed.empty()) {
             std::cerr << "numora-calc: " << printable_text(failed) << "\n";
             return 2;
