@@ -40,6 +40,9 @@ const std::vector<own_entry>& own_commands() {
         {"DELETE_PATTERN", [](e_calculator_object& d) { d.Delete_Pattern(); }, with_patterns},
         {"GEN_MORTGAGE_PATTERN", [](e_calculator_object& d) { d.Gen_Mortgage_Pattern(); },
          with_patterns},
+        {"WORD", [](e_calculator_object& d) { d.Export_Word(); }, always},
+        {"EXCEL", [](e_calculator_object& d) { d.Export_Excel(); }, always},
+        {"EMAIL", [](e_calculator_object& d) { d.Send_Email(); }, always},
         {"NUMORA_STYLE",
          [](e_calculator_object& d) {
              d.Cb_Style = default_style;

@@ -11,6 +11,7 @@
 #include "_hollin/es_app/shell_commands.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_ole/web_pages.h"
+#include "documents/calculation_export.h"
 #include "documents/document_storage.h"
 #include "documents/e_calc_explorer.h"
 #include "documents/sheet_storage.h"
@@ -416,6 +417,18 @@ bool e_calculator_object::Recreate_Indexes() {
         [this] {
             if (window_) window_->close_window();
         });
+}
+
+bool e_calculator_object::Export_Excel() {
+    return export_excel(Calculation, form_, context_, trim_blanks(Name_.Value));
+}
+
+bool e_calculator_object::Export_Word() {
+    return export_word_or_send_email(Calculation, context_, trim_blanks(Name_.Value), false);
+}
+
+bool e_calculator_object::Send_Email() {
+    return export_word_or_send_email(Calculation, context_, trim_blanks(Name_.Value), true);
 }
 
 }  // namespace numora

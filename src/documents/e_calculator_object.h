@@ -151,6 +151,13 @@ public:
     calc_patterns& patterns() { return patterns_; }
     const calc_patterns& patterns() const { return patterns_; }
 
+    // --- export and mail -----------------------------------------------------------------
+    // The sheet to the desktop's spreadsheet program, its word processor, or
+    // a new mail message, under the calculation's name (calculation_export.h).
+    bool Export_Excel();
+    bool Export_Word();
+    bool Send_Email();
+
     // --- commands --------------------------------------------------------------------------
     // The menus' entry point into calculator_commands: an identifier it
     // does not know does nothing.

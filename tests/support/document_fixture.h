@@ -41,9 +41,11 @@ public:
     }
     bool compose_mail(const mail_message& mail) override {
         opened.push_back("mail " + mail.subject);
+        mails.push_back(mail);
         return true;
     }
     std::vector<std::string> opened;
+    std::vector<mail_message> mails;
 };
 
 class document_fixture {
@@ -87,6 +89,10 @@ public:
     fixed_clock& time() { return clock_; }
     recording_launcher& launcher() { return launcher_; }
     const app_context& context() const { return *context_; }
+    // The word processor documents' writer of the context (none at first).
+    void set_word_processor(office::text_document_writer* writer) {
+        context_->word_processor = writer;
+    }
     es_data_session& session() { return *session_; }
     es_form_data& form() { return *form_; }
     const std::filesystem::path& data_folder() const { return data_; }

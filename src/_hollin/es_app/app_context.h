@@ -14,6 +14,9 @@ class prompter;
 // The library of user-defined functions, made by the functions layer above;
 // the framework only hands it on.
 class udf_library;
+namespace office {
+class text_document_writer;
+}
 
 // What the program hands to every window and document it makes: the
 // user's messages, the program-wide values, the time, the desktop, and
@@ -28,6 +31,8 @@ struct app_context {
     help_viewer* help = nullptr;           // F1 and the Help command; none in headless runs
     program_end* ending = nullptr;         // where open documents keep unsaved work
     udf_library* functions = nullptr;      // shared by every window; none in some tests
+    // Writes the documents handed to the word processor; none in headless runs.
+    office::text_document_writer* word_processor = nullptr;
 };
 
 }  // namespace numora

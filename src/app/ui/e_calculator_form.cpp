@@ -59,7 +59,7 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     sheet_view_ = new e_calculator_items_view(document_->Calculation, context);
     sheet_view_->setObjectName(QStringLiteral("Calculation"));
     view_ = new e_calculator_object_view(*document_, sheet_view_, &sheet_view_->buttons(), this);
-    view_->buttons()->set_before_command([this] { commit_edits(); });
+    view_->set_before_command([this] { commit_edits(); });
     setCentralWidget(view_);
 
     document_->set_window(this);

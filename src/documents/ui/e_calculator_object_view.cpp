@@ -16,6 +16,7 @@
 #include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/es_documents/ui/es_doc_main_container_view.h"
 #include "_hollin/es_objects/ui/work_place.h"
+#include "platform/desktop/ui/icons.h"
 #include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
@@ -89,6 +90,28 @@ e_calculator_object_view::e_calculator_object_view(e_calculator_object& document
         });
     });
 
+    // The office buttons run as the menu's WORD and EXCEL do; the keyboard
+    // goes back to the sheet afterwards (work_place).
+    auto office_button = [this](const char* name, std::string_view picture, const char* tip,
+                                bool (e_calculator_object::*run)()) {
+        QToolButton* b = make_command_button(name, picture, QString::fromUtf8(tip), this);
+        connect(b, &QToolButton::clicked, this, [this, name, run] {
+            const work_place::command running(this);
+            run_guarded(name, [&] {
+                if (before_command_)
+                    before_command_();
+                else
+                    commit_name();
+                (document_.*run)();
+            });
+        });
+        return b;
+    };
+    word_ =
+        office_button("CM_Word", "word", "Export to MS Word", &e_calculator_object::Export_Word);
+    excel_ = office_button("CM_Excel", "excel18", "Export to MS Excel",
+                           &e_calculator_object::Export_Excel);
+
     close_ = make_command_button("CM_Close", "close", QStringLiteral("Close calculator"), this);
     connect(close_, &QToolButton::clicked, this, [this] {
         const work_place::command running(this);
@@ -101,6 +124,8 @@ e_calculator_object_view::e_calculator_object_view(e_calculator_object& document
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(6);
     top->addWidget(buttons_);
+    top->addWidget(word_);
+    top->addWidget(excel_);
     top->addSpacing(4);
     top->addWidget(name_label_);
     top->addWidget(name_, 1);
@@ -114,14 +139,19 @@ e_calculator_object_view::e_calculator_object_view(e_calculator_object& document
     column->addLayout(top);
     grid_->setParent(this);
     column->addWidget(grid_, 1);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
     if (sheet_buttons) {
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
         sheet_buttons->setParent(this);
         row->addWidget(sheet_buttons);
-        row->addStretch(1);
-        column->addLayout(row);
     }
+    row->addStretch(1);
+    // The document's picture, a decoration in the corner.
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("tm4"));
+    picture->setPixmap(command_icon("tm4").pixmap(24, 24));
+    row->addWidget(picture);
+    column->addLayout(row);
 
     status_ = document_.subscribe(*this);
     refresh();
@@ -148,6 +178,11 @@ void e_calculator_object_view::refresh() {
     }
     style_->setCurrentIndex(document_.Cb_Style - 1);
     close_->setVisible(document_.CM_Close.visible);
+}
+
+void e_calculator_object_view::set_before_command(std::function<void()> f) {
+    buttons_->set_before_command(f);
+    before_command_ = std::move(f);
 }
 
 bool e_calculator_object_view::commit_name() {

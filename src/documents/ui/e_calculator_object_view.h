@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "documents/e_calculator_object.h"
 
@@ -30,6 +31,11 @@ public:
     QWidget* grid() const { return grid_; }
     es_doc_main_container_view* buttons() const { return buttons_; }
 
+    // Called before a button's command runs (the document's buttons and
+    // CM_Word, CM_Excel), so that a field still being edited hands its value
+    // over first; the name box's alone by default.
+    void set_before_command(std::function<void()> f);
+
     // Hands the name box's value to the document when it is being edited,
     // as leaving it would. False when the document refused it; the box then
     // has its old value and the focus.
@@ -51,7 +57,10 @@ private:
     QLineEdit* name_;
     QLabel* style_label_;
     QComboBox* style_;
+    QToolButton* word_;
+    QToolButton* excel_;
     QToolButton* close_;
+    std::function<void()> before_command_;
     bool editing_name_ = false;
     // What the box held when its value was last handed to the document.
     QString handed_over_;

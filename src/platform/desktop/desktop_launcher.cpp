@@ -21,7 +21,7 @@ bool logging_launcher::open_file(const std::filesystem::path& file) {
 }
 
 bool logging_launcher::compose_mail(const mail_message& mail) {
-    return append("mail " + mail.subject + "\t" + mail.attachment.string());
+    return append("mail " + mailto_url(mail) + "\t" + mail.attachment.string());
 }
 
 std::unique_ptr<desktop_launcher> launcher_from_environment() {
@@ -46,11 +46,37 @@ std::string percent_encoded(std::string_view s) {
     }
     return out;
 }
+
+std::string mail_line_ends(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + s.size() / 16);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' || s[i] == '\n') {
+            out += "\r\n";
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
 }  // namespace
 
 std::string mailto_url(const mail_message& mail) {
-    return "mailto:?subject=" + percent_encoded(mail.subject) +
-           "&body=" + percent_encoded(mail.body);
+    std::string url = "mailto:";
+    char separator = '?';
+    auto add = [&](std::string_view field, std::string_view text) {
+        if (text.empty()) return;
+        url += separator;
+        url += field;
+        url += '=';
+        url += percent_encoded(text);
+        separator = '&';
+    };
+    add("cc", mail.cc);
+    add("subject", mail.subject);
+    add("body", mail_line_ends(mail.body));
+    return url;
 }
 
 }  // namespace numora

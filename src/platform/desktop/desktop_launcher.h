@@ -11,6 +11,7 @@ namespace numora {
 // A new mail message for the desktop's mail program to show; it is never
 // sent by us.
 struct mail_message {
+    std::string cc;  // the copy line; the To line stays empty
     std::string subject;
     std::string body;
     std::filesystem::path attachment;  // empty for none
@@ -28,7 +29,7 @@ public:
 };
 
 // Appends one line per request to a file instead of opening anything:
-// "url <address>", "file <path>", "mail <subject>\t<attachment>". Used when
+// "url <address>", "file <path>", "mail <mailto address>\t<attachment>". Used when
 // NUMORA_DESKTOP_LOG names a file, by tests and headless runs.
 class logging_launcher final : public desktop_launcher {
 public:
@@ -45,7 +46,10 @@ private:
 // The logging launcher when NUMORA_DESKTOP_LOG is set, else nothing.
 std::unique_ptr<desktop_launcher> launcher_from_environment();
 
-// A mailto: address with the subject and body, escaped for a URL.
+// A mailto: address with the copy line, subject and body, each part
+// percent-encoded so that no text of the user changes the address's meaning
+// (an "&" or "#" in a subject starts no new field). Line ends of the body,
+// whatever they were, become CR LF, as mail wants them.
 std::string mailto_url(const mail_message& mail);
 
 }  // namespace numora

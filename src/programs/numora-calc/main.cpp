@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "_hollin/HollinProc/folders.h"
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/program_registry.h"
 #include "calc_functions.h"
 #include "data_commands.h"
 #include "documents/mortgage_pattern.h"
+#include "export_commands.h"
 #include "functions/udf_library.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
@@ -25,7 +27,6 @@
 #include "platform/utf8_text.h"
 #include "sheet/e_calculator_items.h"
 #include "sheet/sheet_text.h"
-#include "xlsx_export.h"
 
 namespace {
 
@@ -35,56 +36,71 @@ using namespace numora;
 constexpr const char* out_of_memory_message =
     "Error !\tNot enough memory for this sheet ! Nothing was changed.\n";
 
-constexpr const char* usage =
-    "usage: numora-calc [--function] [--format table|tsv|json] [--bench N] [FILE]\n"
-    "       numora-calc --list [--format table|tsv|json]\n"
-    "       numora-calc --save NAME [FILE]\n"
-    "       numora-calc --open IDENT|NAME [--format table|tsv|json]\n"
-    "       numora-calc --delete IDENT\n"
-    "       numora-calc --functions [--format table|tsv|json]\n"
-    "       numora-calc --save-function NAME [FILE]\n"
-    "       numora-calc --delete-function NAME\n"
-    "       numora-calc --mortgage YEARS FIXED ADJUSTED [--format table|tsv|json]\n"
-    "       numora-calc --export xlsx FILE OUT\n"
-    "Computes the sheet in FILE (standard input without FILE) and prints it.\n"
-    "\n"
-    "  --function        compute it as the sheet of a user-defined function\n"
-    "  --format FORMAT   table (default), tsv or json\n"
-    "  --bench N         recalculate N times and print the times in milliseconds\n"
-    "\n"
-    "The saved calculations of the data folder:\n"
-    "  --list            list them: IDENT, NAME, DATE, THEME, GROUP\n"
-    "  --save NAME       recalculate the sheet and save it as a new calculation\n"
-    "                    named NAME; prints its IDENT\n"
-    "  --open IDENT|NAME print a saved calculation as it was stored\n"
-    "  --delete IDENT    delete a saved calculation\n"
-    "\n"
-    "The user-defined functions of the data folder:\n"
-    "  --functions       list them: IDENT, NAME\n"
-    "  --save-function NAME\n"
-    "                    check the sheet as the function editor does and store it\n"
-    "                    as the function UDF_NAME (replacing one of that name);\n"
-    "                    rebuilds the function library and prints the stored name\n"
-    "  --delete-function NAME\n"
-    "                    delete the function UDF_NAME (NAME with or without UDF_)\n"
-    "                    and rebuild the function library\n"
-    "  --mortgage YEARS FIXED ADJUSTED\n"
-    "                    compute and print the fixed/adjustable rate mortgage\n"
-    "                    calculation: YEARS total (whole, up to 3 digits), FIXED\n"
-    "                    rate (first) years and the ADJUSTED rate period in\n"
-    "                    years (up to 3 digits and one decimal), as the desktop's\n"
-    "                    Patterns menu writes it\n"
-    "  --export xlsx FILE OUT  write the \"In Excel\" report of the sheet in FILE\n"
-    "                    to the workbook OUT\n"
-    "\n"
-    "One input line is one sheet line: NAME = EXPRESSION, IF condition, ELSE,\n"
-    "ENDIF, or text. A line with tabs is a record: VARIABLE, EXPRESSION,\n"
-    "COMMENTS, VALUE1 ... VALUE5.\n";
+std::string usage_text() {
+    const std::string formats = export_format_names();
+    return "usage: numora-calc [--function] [--format table|tsv|json] [--bench N] [FILE]\n"
+           "       numora-calc --list [--format table|tsv|json]\n"
+           "       numora-calc --save NAME [FILE]\n"
+           "       numora-calc --open IDENT|NAME [--format table|tsv|json]\n"
+           "       numora-calc --delete IDENT\n"
+           "       numora-calc --functions [--format table|tsv|json]\n"
+           "       numora-calc --save-function NAME [FILE]\n"
+           "       numora-calc --delete-function NAME\n"
+           "       numora-calc --mortgage YEARS FIXED ADJUSTED [--format table|tsv|json]\n"
+           "       numora-calc --export " +
+           formats +
+           " [--name NAME] [--layout 1|2|3] FILE OUT\n"
+           "Computes the sheet in FILE (standard input without FILE) and prints it.\n"
+           "\n"
+           "  --function        compute it as the sheet of a user-defined function\n"
+           "  --format FORMAT   table (default), tsv or json\n"
+           "  --bench N         recalculate N times and print the times in milliseconds\n"
+           "\n"
+           "The saved calculations of the data folder:\n"
+           "  --list            list them: IDENT, NAME, DATE, THEME, GROUP\n"
+           "  --save NAME       recalculate the sheet and save it as a new calculation\n"
+           "                    named NAME; prints its IDENT\n"
+           "  --open IDENT|NAME print a saved calculation as it was stored\n"
+           "  --delete IDENT    delete a saved calculation\n"
+           "\n"
+           "The user-defined functions of the data folder:\n"
+           "  --functions       list them: IDENT, NAME\n"
+           "  --save-function NAME\n"
+           "                    check the sheet as the function editor does and store it\n"
+           "                    as the function UDF_NAME (replacing one of that name);\n"
+           "                    rebuilds the function library and prints the stored name\n"
+           "  --delete-function NAME\n"
+           "                    delete the function UDF_NAME (NAME with or without UDF_)\n"
+           "                    and rebuild the function library\n"
+           "  --mortgage YEARS FIXED ADJUSTED\n"
+           "                    compute and print the fixed/adjustable rate mortgage\n"
+           "                    calculation: YEARS total (whole, up to 3 digits), FIXED\n"
+           "                    rate (first) years and the ADJUSTED rate period in\n"
+           "                    years (up to 3 digits and one decimal), as the desktop's\n"
+           "                    Patterns menu writes it\n"
+           "\n"
+           "Documents for the office programs, from the computed sheet in FILE (- for\n"
+           "standard input):\n"
+           "  --export FORMAT   write it into OUT as " +
+           formats +
+           ":\n"
+           "                    text: the plain text put into a word processor document\n"
+           "                    or a mail (carriage returns, tabs); odt: that text as a\n"
+           "                    document; xlsx: the \"In Excel\" report; pdf: the\n"
+           "                    printed form\n"
+           "  --name NAME       the calculation's name in the document (default: the\n"
+           "                    name of FILE)\n"
+           "  --layout 1|2|3    the printed form of pdf (default 1)\n"
+           "\n"
+           "One input line is one sheet line: NAME = EXPRESSION, IF condition, ELSE,\n"
+           "ENDIF, or text. A line with tabs is a record: VARIABLE, EXPRESSION,\n"
+           "COMMENTS, VALUE1 ... VALUE5.\n";
+}
 
 // Messages quote what was given; a terminal gets its control characters
 // and stray bytes as escapes.
 int fail_usage(const std::string& message) {
-    std::cerr << "numora-calc: " << printable_text(message) << "\n\n" << usage;
+    std::cerr << "numora-calc: " << printable_text(message) << "\n\n" << usage_text();
     return 2;
 }
 
@@ -126,7 +142,6 @@ int main(int argc, char** argv) {
 namespace {
 
 int run(int argc, char** argv) {
-    if (asks_xlsx_export(argc, argv)) return run_xlsx_export(argc, argv);
     bool function_sheet = false;
     sheet_text_format format = sheet_text_format::table;
     long bench_runs = 0;
@@ -134,11 +149,15 @@ int run(int argc, char** argv) {
     bool have_file = false;
     data_request data;
     std::optional<mortgage_figures> mortgage;
+    const export_format* export_to = nullptr;
+    export_options export_with;
+    bool have_format = false;
+    std::vector<std::string> paths;  // FILE and OUT of --export
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::cout << usage;
+            std::cout << usage_text();
             return 0;
         }
         if (arg == "--list" || arg == "--save" || arg == "--open" || arg == "--delete" ||
@@ -173,6 +192,23 @@ int run(int argc, char** argv) {
                     "FIXED and ADJUSTED are numbers of up to 3 digits and one decimal");
             mortgage = mortgage_figures{*years, *fixed, *adjusted};
             i += 3;
+        } else if (arg == "--export") {
+            if (export_to) return fail_usage("--export can be given once");
+            if (++i >= argc) return fail_usage("--export needs a format: " + export_format_names());
+            export_to = find_export_format(argv[i]);
+            if (!export_to)
+                return fail_usage("unknown export format '" + std::string(argv[i]) +
+                                  "' (this build writes " + export_format_names() + ")");
+        } else if (arg == "--name") {
+            if (++i >= argc) return fail_usage("--name needs a NAME");
+            export_with.caption = argv[i];
+            export_with.named = true;
+        } else if (arg == "--layout") {
+            if (++i >= argc) return fail_usage("--layout needs 1, 2 or 3");
+            const std::string_view layout = argv[i];
+            if (layout != "1" && layout != "2" && layout != "3")
+                return fail_usage("--layout needs 1, 2 or 3");
+            export_with.layout = layout[0] - '0';
         } else if (arg == "--function") {
             function_sheet = true;
         } else if (arg == "--format" || arg.starts_with("--format=")) {
@@ -197,16 +233,39 @@ int run(int argc, char** argv) {
             bench_runs = std::strtol(argv[i], &end, 10);
             if (!end || *end || bench_runs < 1)
                 return fail_usage("--bench needs a number of runs of 1 or more");
-        } else if (arg == "-") {
+        } else if (arg == "-" && !export_to) {
             have_file = false;
         } else if (arg.starts_with("--")) {
             return fail_usage("unknown option " + arg);
+        } else if (export_to) {
+            paths.push_back(arg);
         } else if (have_file) {
             return fail_usage("only one FILE can be given");
         } else {
             file = arg;
             have_file = true;
         }
+    }
+
+    if ((export_with.named || export_with.layout) && !export_to)
+        return fail_usage("--name and --layout can only be given with --export");
+    if (export_to) {
+        if (have_format)
+            return fail_usage("--format chooses how a sheet is printed, not an --export");
+        if (data.command != data_command::none || bench_runs > 0 || mortgage)
+            return fail_usage(
+                "--export cannot be given with --bench, --mortgage or a command of the data "
+                "folder");
+        if (have_file) paths.insert(paths.begin(), file);
+        if (paths.size() != 2) return fail_usage("--export needs a FILE and an OUT file");
+        have_file = paths[0] != "-";
+        if (have_file) file = paths[0];
+        // The calculation is named after its file, as the window names it
+        // after the saved calculation.
+        if (!export_with.named && have_file)
+            export_with.caption = std::filesystem::path(file).stem().string();
+        if (export_with.layout && export_to->name != "pdf")
+            return fail_usage("--layout chooses the printed form of pdf");
     }
 
     if (mortgage) {
@@ -297,7 +356,8 @@ int run(int argc, char** argv) {
     // A function's sheet too: in the desktop program the calculation that
     // started first has declared them for every window.
     declare_data_folder_public_variables(registry, messages);
-    e_calculator_items sheet(messages, registry, clk);
+    // The program folder holds the templates the exports fill.
+    e_calculator_items sheet(messages, registry, clk, program_folder());
     sheet.set_Function(function_sheet);
     sheet.set_function_library(&functions);
 
@@ -329,6 +389,14 @@ int run(int argc, char** argv) {
     }
 
     sheet.calc_line();
+    if (export_to) {
+        const export_request request{sheet, export_with, paths[1]};
+        if (const std::string failed = export_to->write(request); !failed.empty()) {
+            std::cerr << "numora-calc: " << printable_text(failed) << "\n";
+            return 1;
+        }
+        return 0;
+    }
     const std::string out = sheet_output(sheet.lines(), format);
     const bool written =
         std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// numora-calc --export xlsx FILE OUT: the "In Excel" report of the sheet in
-// FILE written to the workbook OUT, as the print menu makes it, without the
+// numora-calc --export xlsx FILE OUT: the "In Excel" report of the sheet
+// written to the workbook OUT, as the print menu makes it, without the
 // window and without opening a spreadsheet program.
 #pragma once
 
+#include <string>
+
+#include "export_commands.h"
+
 namespace numora {
 
-// Whether the arguments ask for this export (--export xlsx).
-bool asks_xlsx_export(int argc, char** argv);
-// Runs it; the exit status: 0 written, 1 the report failed, 2 bad usage or
-// an unreadable sheet.
-int run_xlsx_export(int argc, char** argv);
+std::string write_export_xlsx(const export_request& request);
 
 }  // namespace numora

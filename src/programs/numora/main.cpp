@@ -21,6 +21,7 @@
 #include "platform/desktop/ui/focus_trace.h"
 #include "platform/desktop/ui/icons.h"
 #include "platform/desktop/ui/qt_desktop_launcher.h"
+#include "platform/office/ui/odt_document_writer.h"
 
 int main(int argc, char** argv) {
     numora::ui::numora_application app(argc, argv);
@@ -40,8 +41,9 @@ int main(int argc, char** argv) {
     numora::program_end ending(prompter, registry);
     // Every window calls the one library of user-defined functions.
     numora::udf_library functions;
-    const numora::app_context context{prompter, registry, clock,   *desktop,
-                                      program,  &help,    &ending, &functions};
+    numora::office::ui::odt_document_writer word_processor;
+    const numora::app_context context{prompter, registry, clock,      *desktop,       program,
+                                      &help,    &ending,  &functions, &word_processor};
 
     numora::ui::error_handler errors(prompter);
     errors.set_program_end(&ending);

@@ -6,7 +6,7 @@
 namespace numora::ui {
 
 // Opens pages, files and mail through the desktop (QDesktopServices;
-// xdg-email for a mail with an attachment).
+// xdg-email for a mail with an attachment, which fails without it).
 class qt_desktop_launcher final : public desktop_launcher {
 public:
     bool open_url(std::string_view url) override;
