@@ -212,6 +212,7 @@ int run(int argc, char** argv) {
         } else if (arg == "--function") {
             function_sheet = true;
         } else if (arg == "--format" || arg.starts_with("--format=")) {
+            have_format = true;
             std::string f;
             if (arg == "--format") {
                 if (++i >= argc) return fail_usage("--format needs table, tsv or json");

@@ -126,7 +126,7 @@ TEST_F(CalcExport, AnOutputThatCannotBeWrittenFailsAndLeavesNothing) {
     for (const char* format : {"text", "odt"}) {
         if (std::string(format) == "odt" && !odt_available()) continue;
         const run_result r = calc({"--export", format, "sheet.txt", "missing/out"});
-        EXPECT_EQ(r.status, 2) << format;
+        EXPECT_EQ(r.status, 1) << format;
         EXPECT_THAT(r.err, HasSubstr("missing/out")) << format;
         EXPECT_FALSE(fs::exists(io("missing"))) << format;
     }
@@ -142,7 +142,7 @@ TEST_F(CalcExport, OdtWithoutTheQtModuleFailsAndSaysWhy) {
     write_text_file(io("sheet.txt"), sheet);
     const run_result r = calc({"--export", "odt", "sheet.txt", "out.odt"}, {},
                               (lone.path() / "numora-calc").string());
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err, HasSubstr("cannot write odt: "));
     EXPECT_THAT(r.err, HasSubstr("numora-calc-qt.so"));
     EXPECT_TRUE(written().empty());
@@ -159,7 +159,7 @@ TEST_F(CalcExport, UsageMistakesSayWhatIsWrong) {
          "unknown export format 'doc' (this build writes "},
         {{"--export", "text", "sheet.txt"}, "--export needs a FILE and an OUT file"},
         {{"--export", "text", "sheet.txt", "a", "b"}, "--export needs a FILE and an OUT file"},
-        {{"--name", "x", "sheet.txt"}, "--name is given with --export"},
+        {{"--name", "x", "sheet.txt"}, "--name and --layout can only be given with --export"},
         {{"--export", "text", "--name"}, "--name needs a NAME"},
         {{"--export", "text", "--bench", "2", "sheet.txt", "out"}, "--export cannot be given"},
         {{"--export", "text", "--export", "text", "sheet.txt", "out"},

@@ -89,7 +89,7 @@ TEST_F(CalcXlsxExport, BadArgumentsAndFailuresAreSaidWithTheirStatus) {
         int status;
         const char* said;
     } cases[] = {
-        {{"--export", "xlsx", sheet_.string()}, 2, "--export xlsx needs a FILE and an OUT"},
+        {{"--export", "xlsx", sheet_.string()}, 2, "--export needs a FILE and an OUT file"},
         {{"--export", "xlsx", (io_.path() / "none.txt").string(), out_.string()}, 2, "cannot read"},
         {{"--export", "xlsx", sheet_.string(), (io_.path() / "no" / "out.xlsx").string()},
          1,
