@@ -15,6 +15,7 @@
 #include "_hollin/es_app/program_registry.h"
 #include "calc_functions.h"
 #include "data_commands.h"
+#include "export_pdf.h"
 #include "functions/udf_library.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/console_prompter.h"
@@ -38,6 +39,7 @@ constexpr const char* usage =
     "       numora-calc --save NAME [FILE]\n"
     "       numora-calc --open IDENT|NAME [--format table|tsv|json]\n"
     "       numora-calc --delete IDENT\n"
+    "       numora-calc --export pdf [--layout 1|2|3] [--caption NAME] FILE OUT\n"
     "Computes the sheet in FILE (standard input without FILE) and prints it.\n"
     "\n"
     "  --function        compute it as the sheet of a user-defined function\n"
@@ -109,6 +111,8 @@ int run(int argc, char** argv) {
             std::cout << usage;
             return 0;
         }
+        if (arg == "--export" && i + 1 < argc && std::string(argv[i + 1]) == "pdf")
+            return run_export_pdf(argc, argv);
         if (arg == "--list" || arg == "--save" || arg == "--open" || arg == "--delete") {
             if (data.command != data_command::none)
                 return fail_usage("only one of --list, --save, --open and --delete can be given");
