@@ -111,8 +111,7 @@ rendered_report render_calc_report(const std::filesystem::path& layout,
     for (const char* needed : {"text", "control", "variable"})
         if (!loaded.layout->has(needed))
             return {{}, layout.filename().string() + ", the section [" + needed + "] is missing"};
-    return {render_report(*loaded.layout, report_records(table),
-                          {{"Caption", std::string(trim_trailing(caption))}}),
+    return {render_report(*loaded.layout, report_records(table), {{"Caption", trimmed(caption)}}),
             {}};
 }
 
