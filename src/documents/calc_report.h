@@ -72,10 +72,11 @@ struct report_services {
     std::filesystem::path program_folder;
 };
 
-// The sheet's report: prints the report table with the layout of the kind
-// through the preview. Without a printer it warns and offers to write a PDF
-// file instead, which is then opened on the desktop. True when the report
-// was printed or written.
+// The sheet's report: shows the report table, printed with the layout of
+// the kind, in the print preview, from which the printer dialog prints it.
+// Without a printer it warns and offers to write a PDF file instead, which
+// is then opened on the desktop. True when the report was shown or written.
+// "In Excel" is the spreadsheet template's (E_EXCEL_Report).
 bool report(const e_calculator_items& sheet, report_kind kind, std::string_view caption,
             const report_services& services);
 

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/report/report_printer.h"
+#include "support/app_folders.h"
 #include "support/document_fixture.h"
 #include "support/sheet_harness.h"
 
@@ -240,15 +241,13 @@ TEST_F(calc_report_test, without_any_printing_only_the_warning_is_shown) {
 }
 
 TEST_F(calc_report_test, a_broken_layout_file_is_named_and_nothing_is_printed) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / "numora-report-test-layouts";
-    std::filesystem::create_directories(folder / "data" / "reports");
-    { std::ofstream(folder / "data" / "reports" / "Numora.layout") << "[text]\n{{NAME}}\n"; }
+    const numora::testing::temp_folder folder;
+    std::filesystem::create_directories(folder.path() / "data" / "reports");
+    { std::ofstream(folder.path() / "data" / "reports" / "Numora.layout") << "[text]\n{{NAME}}\n"; }
     compute(kitchen);
     report_services s = services(&printer_);
-    s.program_folder = folder;
+    s.program_folder = folder.path();
     EXPECT_FALSE(report(sheet_, report_kind::calculation, "Kitchen", s));
-    std::filesystem::remove_all(folder);
     EXPECT_EQ(prompter_.lines(),
               std::vector<std::string>{"Error !\tThe report layout can not be used: "
                                        "Numora.layout, line 2: unknown name \"NAME\""});
