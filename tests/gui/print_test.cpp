@@ -36,6 +36,22 @@ class print_test : public QObject {
         return f == &grid() || (f && f->parentWidget() == grid().viewport());
     }
 
+    QByteArray where_the_keyboard_is() {
+        QWidget* f = QApplication::focusWidget();
+        return QByteArray("focus ") + (f ? f->metaObject()->className() : "none") + " " +
+               (f ? f->objectName().toUtf8() : QByteArray()) + ", active " +
+               (QApplication::activeWindow()
+                    ? QApplication::activeWindow()->metaObject()->className()
+                    : "none") +
+               ", popup " + (QApplication::activePopupWidget() ? "yes" : "no");
+    }
+    // The keyboard is back in the sheet once the window is active again:
+    // the offscreen desktop does not always give the activation back by
+    // itself when a pop-up or a dialog over the window has gone.
+    void expect_keyboard_in_sheet() {
+        window->activateWindow();
+        QTRY_VERIFY2(keyboard_in_sheet(), where_the_keyboard_is());
+    }
     void start(bool printers) {
         fx = std::make_unique<testing::document_fixture>();
         window = std::make_unique<e_calculator_form>(fx->context());
@@ -53,7 +69,7 @@ class print_test : public QObject {
         doc().Calculation.calc_line();
         doc().Name_.Value = "Kitchen";
         window->document_view()->refresh();
-        QTRY_VERIFY(keyboard_in_sheet());
+        QTRY_VERIFY2(keyboard_in_sheet(), where_the_keyboard_is());
     }
     // Chooses the entry of the print menu as soon as it shows.
     std::shared_ptr<bool> choose(int position) {
@@ -93,7 +109,7 @@ private slots:
         QVERIFY(previewed.isEmpty());
         QVERIFY(fx->prompter().messages().empty());
         QVERIFY(fx->launcher().opened.empty());
-        QTRY_VERIFY(keyboard_in_sheet());
+        expect_keyboard_in_sheet();
     }
 
     void a_chosen_form_reaches_the_preview_data() {
@@ -121,7 +137,7 @@ private slots:
         QVERIFY(previewed[0].contains(QStringLiteral("WOOD")));
         QVERIFY(previewed[0].contains(QStringLiteral("120.5")));
         QVERIFY(fx->prompter().messages().empty());
-        QTRY_VERIFY(keyboard_in_sheet());
+        expect_keyboard_in_sheet();
     }
 
     void without_a_printer_it_warns_and_writes_the_pdf_chosen() {
@@ -150,10 +166,7 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.read(5), QByteArray("%PDF-"));
         QVERIFY(previewed.isEmpty());
-        // The offscreen desktop gives the window no activation back once a
-        // dialog over it has gone.
-        window->activateWindow();
-        QTRY_VERIFY(keyboard_in_sheet());
+        expect_keyboard_in_sheet();
     }
 
     void without_a_printer_declining_the_pdf_writes_nothing() {
@@ -165,7 +178,7 @@ private slots:
         QTRY_COMPARE(fx->prompter().messages().size(), std::size_t{2});
         QVERIFY(fx->launcher().opened.empty());
         QVERIFY(previewed.isEmpty());
-        QTRY_VERIFY(keyboard_in_sheet());
+        expect_keyboard_in_sheet();
     }
 };
 
