@@ -103,6 +103,44 @@ TEST_F(calc_export_pdf, each_layout_writes_a_pdf_that_renders_with_the_sheet_in_
     }
 }
 
+TEST_F(calc_export_pdf, a_long_sheet_runs_over_numbered_pages_each_with_the_column_captions) {
+    ASSERT_TRUE(have_program("pdftotext")) << "scripts/install-deps installs poppler-utils";
+    std::string lines = "Long\n";
+    for (int i = 1; i <= 150; ++i)
+        lines += "L" + std::to_string(i) + " = " + std::to_string(i) + " * 2\n";
+    write_text_file(file("long.txt"), lines);
+    const run_result r =
+        export_pdf(quoted(file("long.txt").string()) + " " + quoted(file("long.pdf").string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> pages;
+    for (int page = 1;; ++page) {
+        const fs::path text = file("page.txt");
+        fs::remove(text);
+        const std::string n = std::to_string(page);
+        if (shell("pdftotext -f " + n + " -l " + n + " " + quoted(file("long.pdf").string()) + " " +
+                      quoted(text.string()),
+                  file("pdftotext.txt"))
+                .status != 0)
+            break;
+        pages.push_back(read_text_file(text));
+    }
+    ASSERT_GE(pages.size(), 3u);
+    std::string all;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_THAT(pages[i], HasSubstr("Expression"));
+        EXPECT_THAT(pages[i], HasSubstr("Page " + std::to_string(i + 1) + " of " +
+                                        std::to_string(pages.size())));
+        all += pages[i];
+    }
+    // Every line once, none lost at a page's end.
+    for (int i = 1; i <= 150; ++i) {
+        const std::string name = "\nL" + std::to_string(i) + "\n";
+        EXPECT_NE(all.find(name), std::string::npos) << name;
+        EXPECT_EQ(all.find(name), all.rfind(name)) << name;
+    }
+}
+
 TEST_F(calc_export_pdf, the_caption_can_be_given_and_an_empty_sheet_still_prints) {
     ASSERT_TRUE(have_program("pdftotext")) << "scripts/install-deps installs poppler-utils";
     write_text_file(file("empty.txt"), "");
