@@ -54,6 +54,10 @@ constexpr const char* sheet =
 
 class calc_export_pdf : public numora::testing::app_folders_test {
 protected:
+    void SetUp() override {
+        if (!fs::exists(fs::path(NUMORA_BIN_DIR) / "numora-calc-pdf"))
+            GTEST_SKIP() << "built without Qt: numora-calc writes no PDF files";
+    }
     fs::path file(const char* name) const { return io_.path() / name; }
     run_result export_pdf(const std::string& args) {
         return shell(quoted(std::string(NUMORA_BIN_DIR) + "/numora-calc") + " --export pdf " + args,
