@@ -11,6 +11,7 @@
 #include "_hollin/es_app/shell_commands.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_ole/web_pages.h"
+#include "documents/calc_report.h"
 #include "documents/calculation_export.h"
 #include "documents/document_storage.h"
 #include "documents/e_calc_explorer.h"
@@ -288,6 +289,18 @@ bool e_calculator_object::Properties() {
     properties_->show(e_calc_properties::state::viewing);
     if (window_) window_->show_properties(*properties_);
     return false;
+}
+
+bool e_calculator_object::Reports() {
+    // The calorie layout prints its own calorie report (Calorie_Reports).
+    if (Cb_Style == calorie_style || !window_) return false;
+    const std::optional<int> position = window_->choose_print_menu();
+    const std::optional<report_kind> kind = position ? report_kind_at(*position) : std::nullopt;
+    if (!kind) return false;
+    return report(
+        Calculation, *kind, Name_.Value,
+        {context_.messages, context_.desktop, window_->printer(), context_.program_folder,
+         ES_AppDataDir(context_.registry)});
 }
 
 void e_calculator_object::Show_Status() {

@@ -26,6 +26,7 @@ namespace numora {
 
 struct app_context;
 class es_form_data;
+class report_printer;
 
 // The layout a calculation opens in, decided by its lines: the calorie
 // layout when the name of any line contains "DISH", else the default one.
@@ -48,6 +49,12 @@ public:
     virtual void focus_name_box() = 0;
     // The style changed: caption, menu bar, columns and buttons follow.
     virtual void style_applied(int style) = 0;
+    // The print menu at the mouse: the position of the entry chosen (1 to
+    // 5, print_menu_entries), nothing when it was closed without a choice.
+    // A window without printing offers none.
+    virtual std::optional<int> choose_print_menu() { return std::nullopt; }
+    // Where the window's reports print.
+    virtual report_printer* printer() { return nullptr; }
 };
 
 class e_calculator_object : public es_doc_main_container,
@@ -94,6 +101,9 @@ public:
     bool Delete() override;
     // Shows the properties dialog for viewing; false, not used.
     bool Properties() override;
+    // The print command: outside the calorie layout the print menu, and the
+    // sheet's report of the entry chosen. True when a report was printed.
+    bool Reports() override;
     // The explorer being made builds the tree of the style shown now.
     void Set_Explorer_Properties(explorer_form& explorer) override;
     bool can_undo() const override { return Calculation.can_undo(); }

@@ -92,8 +92,8 @@ private slots:
         QVERIFY(action("NEW"));
         QCOMPARE(action("NEW")->text(), QStringLiteral("&New"));
         QVERIFY(action("SAVE"));
-        QVERIFY(!action("PRINT"));  // no entry whose command this program does not have yet
-        QVERIFY(action("FIND"));    // the query window over the saved calculations
+        QVERIFY(action("PRINT"));
+        QVERIFY(action("FIND"));  // the query window over the saved calculations
         QCOMPARE(doc().Cb_Style, 1);
         QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("Cb_Style"))->currentText(),
                  QStringLiteral("Numora"));

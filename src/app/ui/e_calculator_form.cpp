@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@
 #include "documents/ui/e_calc_properties_view.h"
 #include "documents/ui/e_calculator_object_view.h"
 #include "documents/ui/edit_styles.h"
+#include "documents/ui/print_menu.h"
 #include "platform/desktop/ui/icons.h"
 #include "platform/desktop/ui/qt_text.h"
 #include "sheet/sheet_layout.h"
@@ -45,7 +47,8 @@ namespace numora::ui {
 
 e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent)
     : es_doc_form(context, parent),
-      document_(std::make_unique<e_calculator_object>(context, form_data())) {
+      document_(std::make_unique<e_calculator_object>(context, form_data())),
+      printer_(std::make_unique<qt_report_printer>(this)) {
     setObjectName(QStringLiteral("e_calculator_form"));
     setWindowTitle(to_qstring(calculator_window::caption));
     setWindowIcon(command_icon("numora"));
@@ -86,6 +89,7 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
         if (Edit_Styles(this->context(), form_data().session_ptr(), this))
             document_->styles_edited();
     });
+    document_->add_command("PRINT", [this] { (void)document_->Reports(); });
     // Exit closes as the close box does, the unsaved-changes question first.
     document_->add_command("EXIT", [this] { (void)document_->CM_Close_Click(); });
     document_->add_command("EDIT_FUNCTIONS", [this] { (void)open_function_editor(); });
@@ -215,6 +219,15 @@ void e_calculator_form::run_menu_command(const std::string& id) {
 
 void e_calculator_form::show_properties(e_calc_properties&) {
     if (properties_view_) properties_view_->show_modal(this);
+}
+
+std::optional<int> e_calculator_form::choose_print_menu() {
+    // At the mouse when it is over the window; a menu asked for with the
+    // keyboard while the mouse is elsewhere opens over the sheet instead.
+    QPoint at = QCursor::pos();
+    if (!frameGeometry().contains(at))
+        at = sheet_view_->grid().mapToGlobal(QPoint(sheet_view_->grid().width() / 3, 24));
+    return show_print_menu(this, at);
 }
 
 void e_calculator_form::focus_name_box() {

@@ -11,6 +11,7 @@
 #include "app/ui/numora_functions.h"
 #include "documents/e_calculator_object.h"
 #include "platform/observer.h"
+#include "platform/report/ui/qt_report_printer.h"
 
 class QLabel;
 
@@ -49,6 +50,7 @@ public:
     e_calculator_object_view* document_view() const { return view_; }
     e_calculator_items_view* sheet_view() const { return sheet_view_; }
     e_calc_properties_view* properties_view() const { return properties_view_; }
+    qt_report_printer& report_printer() { return *printer_; }
 
     // Closes the window without the unsaved-changes question: the command
     // that closes it has asked already.
@@ -86,6 +88,8 @@ private:
     void close_window() override { close_by_program(); }
     void focus_name_box() override;
     void style_applied(int style) override;
+    std::optional<int> choose_print_menu() override;
+    numora::report_printer* printer() override { return printer_.get(); }
 
     // document_windows: Open shows the explorer of calculations; without
     // the tree control (or while the registry says it is missing) the list
@@ -129,6 +133,7 @@ private:
 
     std::unique_ptr<e_calculator_object> document_;
     std::unique_ptr<calc_recovery> recovery_;
+    std::unique_ptr<qt_report_printer> printer_;
     subscription unsaved_work_;
     subscription status_;
     QLabel* line_message_ = nullptr;

@@ -8,7 +8,7 @@
 #include "sheet/sheet_export_text.h"
 #include "xlsx_export.h"
 #ifdef NUMORA_CALC_WITH_UI
-#include "export_odt.h"
+#include "qt_exports.h"
 #endif
 
 namespace numora {
@@ -17,6 +17,7 @@ const std::vector<export_format>& export_formats() {
     static const std::vector<export_format> formats = {
 #ifdef NUMORA_CALC_WITH_UI
         {"odt", write_export_odt},
+        {"pdf", write_export_pdf},
 #endif
         {"text", write_export_text},
         {"xlsx", write_export_xlsx},

@@ -207,7 +207,7 @@ int run(int argc, char** argv) {
             if (++i >= argc) return fail_usage("--layout needs 1, 2 or 3");
             const std::string_view layout = argv[i];
             if (layout != "1" && layout != "2" && layout != "3")
-                return fail_usage("--layout needs 1, 2 or 3");
+                return fail_usage("--layout needs 1, 2 or 3, not '" + std::string(layout) + "'");
             export_with.layout = layout[0] - '0';
         } else if (arg == "--function") {
             function_sheet = true;
