@@ -297,10 +297,9 @@ bool e_calculator_object::Reports() {
     const std::optional<int> position = window_->choose_print_menu();
     const std::optional<report_kind> kind = position ? report_kind_at(*position) : std::nullopt;
     if (!kind) return false;
-    return report(
-        Calculation, *kind, Name_.Value,
-        {context_.messages, context_.desktop, window_->printer(), context_.program_folder,
-         ES_AppDataDir(context_.registry)});
+    return report(Calculation, *kind, Name_.Value,
+                  {context_.messages, context_.desktop, window_->printer(), context_.program_folder,
+                   ES_AppDataDir(context_.registry)});
 }
 
 void e_calculator_object::Show_Status() {
