@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,8 +117,8 @@ public:
     int assigned_column() const { return assigned_column_; }
 
     int32_t root() const { return root_; }
-    const expr_node& node(int32_t i) const { return nodes_[static_cast<std::size_t>(i)]; }
-    std::size_t node_count() const { return nodes_.size(); }
+    const expr_node& node(int32_t i) const { return nodes_[i]; }
+    std::size_t node_count() const { return node_count_; }
     // Levels of nodes from the root to the deepest leaf.
     int depth() const { return depth_; }
     // Made of numbers, names and arithmetic only, so that it can be computed
@@ -124,19 +126,15 @@ public:
     bool numeric() const { return numeric_; }
 
     // Operand k of a node; -1 for an argument left out of a call.
-    int32_t kid(const expr_node& n, int32_t k) const {
-        return links_[static_cast<std::size_t>(n.first + k)];
-    }
+    int32_t kid(const expr_node& n, int32_t k) const { return links_[n.first + k]; }
     // The operator of a chain between its operands k and k + 1.
     expr_op chain_op(const expr_node& n, int32_t k) const {
-        return static_cast<expr_op>(links_[ops_base_ + static_cast<std::size_t>(n.first + k)]);
+        return static_cast<expr_op>(links_[ops_base_ + n.first + k]);
     }
     std::string_view name(const expr_node& n) const {
-        return std::string_view(names_).substr(n.name_offset, n.name_length);
+        return std::string_view(names_ + n.name_offset, n.name_length);
     }
-    const name_site& site(const expr_node& n) const {
-        return sites_[static_cast<std::size_t>(n.site)];
-    }
+    const name_site& site(const expr_node& n) const { return sites_[n.site]; }
     // The value of a constant node.
     void constant(const expr_node& n, value& out) const {
         out.kind = n.constant_kind;
@@ -152,13 +150,16 @@ public:
 
 private:
     friend class expression_parser;
-    std::vector<expr_node> nodes_;
-    // The operands of every node, then the operators of the chains.
-    std::vector<int32_t> links_;
-    std::size_t ops_base_ = 0;
-    std::vector<name_site> sites_;
+    // One allocation holds the nodes, the names' sites, the operands of
+    // every node followed by the operators of the chains, and the names.
+    std::unique_ptr<std::byte[]> block_;
+    const expr_node* nodes_ = nullptr;
+    name_site* sites_ = nullptr;
+    const int32_t* links_ = nullptr;
+    const char* names_ = nullptr;
+    uint32_t node_count_ = 0;
+    int32_t ops_base_ = 0;
     std::vector<std::string> texts_;
-    std::string names_;
     int32_t root_ = -1;
     int16_t depth_ = 0;
     bool numeric_ = false;

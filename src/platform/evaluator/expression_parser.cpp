@@ -403,7 +403,9 @@ class expression_parser {
 public:
     expression_parser(std::string_view text, compiled_expression& out,
                       const function_table& functions)
-        : lex_(text, out.error_), out_(out), functions_(functions) {}
+        : lex_(text, out.error_), out_(out), functions_(functions), w_(scratch()) {
+        w_.clear();
+    }
 
     void parse(compiled_expression::mode m) {
         advance();
@@ -471,26 +473,26 @@ private:
     // operators of a chain beside them.
     int32_t add(expr_node n, std::size_t base = SIZE_MAX, std::size_t ops_base = SIZE_MAX) {
         if (base != SIZE_MAX) {
-            n.first = static_cast<int32_t>(kids_.size());
-            n.count = static_cast<int32_t>(waiting_.size() - base);
-            kids_.insert(kids_.end(), waiting_.begin() + static_cast<std::ptrdiff_t>(base),
-                         waiting_.end());
-            for (std::size_t k = 0; k < waiting_.size() - base; ++k) {
+            n.first = static_cast<int32_t>(w_.kids.size());
+            n.count = static_cast<int32_t>(w_.waiting.size() - base);
+            w_.kids.insert(w_.kids.end(), w_.waiting.begin() + static_cast<std::ptrdiff_t>(base),
+                           w_.waiting.end());
+            for (std::size_t k = 0; k < w_.waiting.size() - base; ++k) {
                 const std::size_t o = ops_base + k;
-                ops_.push_back(ops_base != SIZE_MAX && o < waiting_ops_.size()
-                                   ? static_cast<int32_t>(waiting_ops_[o])
-                                   : static_cast<int32_t>(expr_op::add));
+                w_.ops.push_back(ops_base != SIZE_MAX && o < w_.waiting_ops.size()
+                                     ? static_cast<int32_t>(w_.waiting_ops[o])
+                                     : static_cast<int32_t>(expr_op::add));
             }
-            waiting_.resize(base);
-            if (ops_base != SIZE_MAX) waiting_ops_.resize(ops_base);
+            w_.waiting.resize(base);
+            if (ops_base != SIZE_MAX) w_.waiting_ops.resize(ops_base);
         }
-        out_.nodes_.push_back(n);
-        return static_cast<int32_t>(out_.nodes_.size() - 1);
+        w_.nodes.push_back(n);
+        return static_cast<int32_t>(w_.nodes.size() - 1);
     }
 
     int32_t operands(node_kind kind, expr_op op, std::initializer_list<int32_t> kids) {
-        const std::size_t base = waiting_.size();
-        waiting_.insert(waiting_.end(), kids);
+        const std::size_t base = w_.waiting.size();
+        w_.waiting.insert(w_.waiting.end(), kids);
         expr_node n;
         n.kind = kind;
         n.op = op;
@@ -505,8 +507,8 @@ private:
         int32_t left = prefix(depth);
         if (failed()) return -1;
         // The chain being built: its operands wait from base on.
-        const std::size_t base = waiting_.size();
-        const std::size_t ops_base = waiting_ops_.size();
+        const std::size_t base = w_.waiting.size();
+        const std::size_t ops_base = w_.waiting_ops.size();
         int chain_prec = -1;
         auto close_chain = [&]() {
             if (chain_prec < 0) return;
@@ -534,11 +536,11 @@ private:
             if (failed()) return -1;
             if (chain_prec != p) {
                 close_chain();
-                waiting_.push_back(left);
+                w_.waiting.push_back(left);
                 chain_prec = p;
             }
-            waiting_.push_back(right);
-            waiting_ops_.push_back(op);
+            w_.waiting.push_back(right);
+            w_.waiting_ops.push_back(op);
         }
         close_chain();
         return left;
@@ -589,10 +591,14 @@ private:
     // The name of the current token in capitals, kept with the expression.
     void take_name(expr_node& n) {
         const std::string_view spelling = cur_.spelling.substr(0, 65535);
-        n.name_offset = static_cast<uint32_t>(out_.names_.size());
+        n.name_offset = static_cast<uint32_t>(w_.names.size());
         n.name_length = static_cast<uint16_t>(spelling.size());
         for (char c : spelling)
-            out_.names_ += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+            w_.names += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+
+    std::string_view name_of(const expr_node& n) const {
+        return std::string_view(w_.names).substr(n.name_offset, n.name_length);
     }
 
     int32_t primary(int depth) {
@@ -624,12 +630,12 @@ private:
                 advance();
                 if (failed()) return -1;
                 if (cur_.kind == tok::lparen) return call(n, at, depth);
-                const std::string_view upper = out_.name(n);
+                const std::string_view upper = name_of(n);
                 n.kind = node_kind::name;
                 n.field = field_of(upper);
                 const name_ref ref = name_ref::of(upper);
-                n.site = static_cast<int32_t>(out_.sites_.size());
-                out_.sites_.push_back(name_site{ref.hash, ref.base_hash, {}});
+                n.site = static_cast<int32_t>(w_.sites.size());
+                w_.sites.push_back(name_site{ref.hash, ref.base_hash, {}});
                 return add(n);
             }
             case tok::end:
@@ -648,20 +654,20 @@ private:
             fail(errors::too_deep());
             return -1;
         }
-        const std::string upper(out_.name(n));
+        const std::string upper(name_of(n));
         advance();  // (
         if (failed()) return -1;
-        const std::size_t base = waiting_.size();
+        const std::size_t base = w_.waiting.size();
         if (cur_.kind == tok::rparen) {
             advance();
         } else {
             for (;;) {
                 if (cur_.kind == tok::comma || cur_.kind == tok::rparen) {
-                    waiting_.push_back(-1);  // left out
+                    w_.waiting.push_back(-1);  // left out
                 } else {
                     const int32_t a = expression(0, depth + 1);
                     if (failed()) return -1;
-                    waiting_.push_back(a);
+                    w_.waiting.push_back(a);
                 }
                 if (cur_.kind == tok::comma) {
                     advance();
@@ -679,7 +685,7 @@ private:
             }
         }
         if (failed()) return -1;
-        const int given = static_cast<int>(waiting_.size() - base);
+        const int given = static_cast<int>(w_.waiting.size() - base);
         if (given > max_call_arguments) {
             fail(errors::too_many_arguments(upper, max_call_arguments, given));
             return -1;
@@ -699,7 +705,7 @@ private:
 
     // Levels from node i down, and whether it computes on numbers alone.
     int measure(int32_t i, bool& numeric) const {
-        const expr_node& n = out_.nodes_[static_cast<std::size_t>(i)];
+        const expr_node& n = w_.nodes[static_cast<std::size_t>(i)];
         switch (n.kind) {
             case node_kind::constant:
                 if (n.constant_kind != value_kind::number) numeric = false;
@@ -713,7 +719,7 @@ private:
             case node_kind::chain:
                 for (int32_t k = 0; k + 1 < n.count; ++k) {
                     const auto op =
-                        static_cast<expr_op>(ops_[static_cast<std::size_t>(n.first + k)]);
+                        static_cast<expr_op>(w_.ops[static_cast<std::size_t>(n.first + k)]);
                     if (op > expr_op::pow) numeric = false;
                 }
                 break;
@@ -726,7 +732,7 @@ private:
         }
         int deepest = 0;
         for (int32_t k = 0; k < n.count; ++k) {
-            const int32_t kid = kids_[static_cast<std::size_t>(n.first + k)];
+            const int32_t kid = w_.kids[static_cast<std::size_t>(n.first + k)];
             if (kid >= 0) deepest = std::max(deepest, measure(kid, numeric));
         }
         return deepest + 1;
@@ -737,23 +743,63 @@ private:
         bool numeric = true;
         out_.depth_ = static_cast<int16_t>(std::min(measure(root, numeric), 32767));
         out_.numeric_ = numeric;
-        out_.ops_base_ = kids_.size();
-        out_.links_.reserve(kids_.size() + ops_.size());
-        out_.links_.insert(out_.links_.end(), kids_.begin(), kids_.end());
-        out_.links_.insert(out_.links_.end(), ops_.begin(), ops_.end());
-        out_.nodes_.shrink_to_fit();
-        out_.sites_.shrink_to_fit();
-        out_.names_.shrink_to_fit();
+        const std::size_t nodes = w_.nodes.size() * sizeof(expr_node);
+        const std::size_t sites = w_.sites.size() * sizeof(name_site);
+        const std::size_t links = (w_.kids.size() + w_.ops.size()) * sizeof(int32_t);
+        out_.block_ =
+            std::make_unique_for_overwrite<std::byte[]>(nodes + sites + links + w_.names.size());
+        std::byte* at = out_.block_.get();
+        out_.nodes_ = std::uninitialized_copy(w_.nodes.begin(), w_.nodes.end(),
+                                              reinterpret_cast<expr_node*>(at)) -
+                      static_cast<std::ptrdiff_t>(w_.nodes.size());
+        at += nodes;
+        out_.sites_ = std::uninitialized_copy(w_.sites.begin(), w_.sites.end(),
+                                              reinterpret_cast<name_site*>(at)) -
+                      static_cast<std::ptrdiff_t>(w_.sites.size());
+        at += sites;
+        auto* link = reinterpret_cast<int32_t*>(at);
+        out_.links_ = link;
+        link = std::uninitialized_copy(w_.kids.begin(), w_.kids.end(), link);
+        std::uninitialized_copy(w_.ops.begin(), w_.ops.end(), link);
+        at += links;
+        out_.names_ = reinterpret_cast<const char*>(
+            std::uninitialized_copy(w_.names.begin(), w_.names.end(), reinterpret_cast<char*>(at)) -
+            static_cast<std::ptrdiff_t>(w_.names.size()));
+        out_.node_count_ = static_cast<uint32_t>(w_.nodes.size());
+        out_.ops_base_ = static_cast<int32_t>(w_.kids.size());
+    }
+
+    // What the parser builds before it is copied into the expression's one
+    // block, kept from one parse to the next so that a parse allocates
+    // nothing but that block once the arrays have grown.
+    struct work {
+        std::vector<expr_node> nodes;
+        std::vector<name_site> sites;
+        std::string names;
+        std::vector<int32_t> kids;
+        std::vector<int32_t> ops;
+        std::vector<int32_t> waiting;
+        std::vector<expr_op> waiting_ops;
+        void clear() {
+            nodes.clear();
+            sites.clear();
+            names.clear();
+            kids.clear();
+            ops.clear();
+            waiting.clear();
+            waiting_ops.clear();
+        }
+    };
+    static work& scratch() {
+        thread_local work w;
+        return w;
     }
 
     lexer lex_;
     token cur_;
     compiled_expression& out_;
     const function_table& functions_;
-    std::vector<int32_t> kids_;
-    std::vector<int32_t> ops_;
-    std::vector<int32_t> waiting_;
-    std::vector<expr_op> waiting_ops_;
+    work& w_;
 };
 
 compiled_expression::compiled_expression(std::string_view text, mode m,
@@ -761,11 +807,7 @@ compiled_expression::compiled_expression(std::string_view text, mode m,
     expression_parser parser(text, *this, functions);
     parser.parse(m);
     if (error_) {
-        nodes_ = {};
-        links_ = {};
-        sites_ = {};
         texts_ = {};
-        names_ = {};
         root_ = -1;
     }
 }
