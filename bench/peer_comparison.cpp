@@ -37,6 +37,7 @@
 #include "platform/desktop/clock.h"
 #include "platform/desktop/prompter.h"
 #include "sheet/e_calculator_items.h"
+#include "sheet/sheet_column.h"
 #include "sheet/sheet_text.h"
 
 namespace {
@@ -138,6 +139,31 @@ in_process recalc_in_process(const std::string& text, int runs) {
     r.median_ms = median(ms);
     for (std::size_t i = 0; i < sheet.size(); ++i)
         if (!sheet.line_messages(i).empty()) ++r.failing_lines;
+    return r;
+}
+
+// Edits of the expression of line 2, as leaving its cell stores it: the
+// first after opening, and the median of the later ones.
+in_process edits_in_process(const std::string& text, int runs) {
+    silent_prompter p;
+    program_registry registry;
+    system_clock clk;
+    e_calculator_items sheet(p, registry, clk);
+    sheet.assign_lines(parse_sheet_text(text).lines);
+    sheet.calc_line();
+    auto edit = [&](int k) {
+        const auto t0 = std::chrono::steady_clock::now();
+        sheet.enter_cell(1, sheet_column::expression);
+        sheet.leave_cell(1, sheet_column::expression,
+                         "L1*1.0001 + " + std::to_string(2 + k % 2) + "/7");
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+            .count();
+    };
+    in_process r;
+    r.first_ms = edit(1);
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) ms.push_back(edit(i));
+    r.median_ms = median(ms);
     return r;
 }
 
@@ -243,6 +269,19 @@ int main(int argc, char** argv) {
                             ours.failing_lines);
             std::fflush(stdout);
         }
+    }
+
+    std::printf(
+        "\n== an edit of one expression cell, recalculation included (first after "
+        "opening; median of %d later)\n",
+        runs * 4);
+    std::printf("%-6s %9s %14s %14s %7s\n", "shape", "lines", "first ms", "later ms", "ratio");
+    for (const bool sums : {false, true}) {
+        const long n = std::min(100000L, max_lines);
+        const in_process e = edits_in_process(sheet_text(n, sums), runs * 4);
+        std::printf("%-6s %9ld %14.3f %14.3f %6.2fx\n", sums ? "sum" : "chain", n, e.first_ms,
+                    e.median_ms, e.median_ms > 0 ? e.first_ms / e.median_ms : 0);
+        std::fflush(stdout);
     }
     std::error_code ec;
     fs::remove_all(folder, ec);

@@ -1,35 +1,86 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/expression_cache.h"
 
+#include <bit>
+#include <functional>
+
 namespace numora {
+
+namespace {
+
+uint64_t hash_of(std::string_view text, bool assignment) {
+    const uint64_t h = std::hash<std::string_view>{}(text);
+    return assignment ? ~h : h;
+}
+
+}  // namespace
+
+void expression_cache::reserve(std::size_t texts) {
+    entries_.reserve(texts);
+    const std::size_t want = std::bit_ceil(texts + texts / 2 + 16);
+    if (want > index_.size()) rebuild(want, false);
+}
+
+// Makes an index of the given size over the entries, keeping all of them or
+// only those the current pass asked for, and their texts with them.
+void expression_cache::rebuild(std::size_t size, bool only_this_pass) {
+    if (only_this_pass) {
+        std::string kept;
+        kept.reserve(texts_.size());
+        std::size_t n = 0;
+        for (entry& e : entries_) {
+            if (e.pass != pass_) continue;
+            const std::string_view text = text_of(e);
+            e.text_offset = static_cast<uint32_t>(kept.size());
+            kept.append(text);
+            if (&entries_[n] != &e) entries_[n] = std::move(e);
+            ++n;
+        }
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(n), entries_.end());
+        texts_ = std::move(kept);
+    }
+    index_.assign(size, -1);
+    const std::size_t mask = size - 1;
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        std::size_t i = entries_[k].hash & mask;
+        while (index_[i] >= 0) i = (i + 1) & mask;
+        index_[i] = static_cast<int32_t>(k);
+    }
+}
 
 std::shared_ptr<const compiled_expression> expression_cache::get(std::string_view text,
                                                                  compiled_expression::mode m) {
-    key_.assign(1, m == compiled_expression::mode::assignment ? 'A' : 'E');
-    key_.append(text);
-    auto it = forms_.find(std::string_view(key_));
-    if (it == forms_.end()) {
-        entry e;
-        e.form = std::make_shared<const compiled_expression>(text, m, functions_);
-        it = forms_.emplace(key_, std::move(e)).first;
+    if ((entries_.size() + 1) * 3 > index_.size() * 2)
+        rebuild(std::bit_ceil(2 * entries_.size() + 32), false);
+    const bool assignment = m == compiled_expression::mode::assignment;
+    const uint64_t h = hash_of(text, assignment);
+    const std::size_t mask = index_.size() - 1;
+    std::size_t i = h & mask;
+    for (; index_[i] >= 0; i = (i + 1) & mask) {
+        entry& e = entries_[static_cast<std::size_t>(index_[i])];
+        if (e.hash == h && e.assignment == assignment && text_of(e) == text) {
+            if (e.pass != pass_) {
+                e.pass = pass_;
+                ++used_in_pass_;
+            }
+            return e.form;
+        }
     }
-    if (it->second.pass != pass_) {
-        it->second.pass = pass_;
-        ++used_in_pass_;
-    }
-    return it->second.form;
+    index_[i] = static_cast<int32_t>(entries_.size());
+    entry& e = entries_.emplace_back();
+    e.hash = h;
+    e.text_offset = static_cast<uint32_t>(texts_.size());
+    e.text_length = static_cast<uint32_t>(text.size());
+    e.assignment = assignment;
+    e.pass = pass_;
+    e.form = std::make_shared<const compiled_expression>(text, m, functions_);
+    texts_.append(text);
+    ++used_in_pass_;
+    return e.form;
 }
 
 void expression_cache::end_pass() {
-    if (forms_.size() > 2 * used_in_pass_ + 64) {
-        for (auto it = forms_.begin(); it != forms_.end();) {
-            if (it->second.pass != pass_) {
-                it = forms_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
+    if (entries_.size() > 2 * used_in_pass_ + 64) rebuild(index_.size(), true);
     ++pass_;
     used_in_pass_ = 0;
 }

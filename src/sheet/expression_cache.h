@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/evaluator/compiled_expression.h"
 
@@ -26,26 +26,31 @@ public:
     // elsewhere stay alive with their holders.
     void end_pass();
 
-    std::size_t size() const { return forms_.size(); }
+    std::size_t size() const { return entries_.size(); }
     // Room for as many texts: the first pass over a large sheet asks for
-    // all of its texts, and the table would grow and rehash many times.
-    void reserve(std::size_t texts) { forms_.reserve(texts); }
+    // all of its texts, and the table would grow many times.
+    void reserve(std::size_t texts);
 
 private:
-    struct sv_hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
+    // The entries lie in one array, found through an index by hash (open
+    // addressing); the texts of all of them lie in one string.
     struct entry {
-        std::shared_ptr<const compiled_expression> form;
+        uint64_t hash = 0;
+        uint32_t text_offset = 0;
+        uint32_t text_length = 0;
         uint32_t pass = 0;
+        bool assignment = false;
+        std::shared_ptr<const compiled_expression> form;
     };
+    std::string_view text_of(const entry& e) const {
+        return std::string_view(texts_).substr(e.text_offset, e.text_length);
+    }
+    void rebuild(std::size_t size, bool only_this_pass);
+
     const function_table& functions_;
-    // Keyed by the mode's letter and the text.
-    std::unordered_map<std::string, entry, sv_hash, std::equal_to<>> forms_;
-    std::string key_;
+    std::vector<entry> entries_;
+    std::vector<int32_t> index_;  // -1: free
+    std::string texts_;
     uint32_t pass_ = 1;
     std::size_t used_in_pass_ = 0;
 };

@@ -488,13 +488,14 @@ private:
         bool upper = true;
         for (char c : final_name)
             if (c >= 'a' && c <= 'z') upper = false;
+        int32_t& slot = owner_.memo_[i].name_slot;
         if (upper) {
-            scope_.define_line(final_name, i);
+            slot = scope_.define_line(final_name, i, slot);
         } else {
             key_.assign(final_name);
             for (char& c : key_)
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            scope_.define_line(key_, i);
+            slot = scope_.define_line(key_, i, slot);
         }
     }
 

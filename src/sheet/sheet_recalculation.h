@@ -104,6 +104,7 @@ private:
         // shown in a box was keyed on (0: none shown since it last passed).
         std::vector<std::string> messages;
         uint64_t shown = 0;
+        int32_t name_slot = -1;  // where the line defined its name in the last pass
     };
 
     std::vector<line_record>& lines_;

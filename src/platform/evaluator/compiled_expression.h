@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,24 +62,44 @@ enum class node_kind : uint8_t {
     power,  // a ^ b, right-associative
 };
 
-// One node of a parsed expression. Nodes are small and kept in one array;
+// One node of a parsed expression, 32 bytes. Nodes are kept in one array;
 // their operands, names and constants live in arrays of the expression.
 struct expr_node {
     node_kind kind = node_kind::constant;
-    expr_op op = expr_op::add;            // unary and power
-    line_field field = line_field::none;  // name
-    uint16_t name_length = 0;             // name and call
+    expr_op op = expr_op::add;                     // unary and power
+    line_field field = line_field::none;           // name
+    value_kind constant_kind = value_kind::empty;  // constant
+    uint16_t name_length = 0;                      // name and call
+    bool logical = false;                          // constant
     uint32_t name_offset = 0;
     int32_t first = 0;  // operands or arguments: kids[first, first + count)
     int32_t count = 0;
-    value_kind constant_kind = value_kind::empty;  // constant: its value, a text by index
-    bool logical = false;
-    int32_t date = 0;
-    int32_t text = -1;
-    double number = 0;
-    const builtin_function* fn = nullptr;  // call of a built-in function
-    uint64_t hash = 0;                     // name and call: hash of the name
-    uint64_t base_hash = 0;                // name ending in 1 to 5: hash without that digit
+    union {
+        int32_t date = 0;  // constant of kind date
+        int32_t text;      // constant of kind text: its index
+        int32_t site;      // name: its index among the names of the expression
+    };
+    union {
+        double number = 0;           // constant of kind number
+        const builtin_function* fn;  // call of a built-in function, or null
+    };
+};
+
+// What the scope that last looked up a name of an expression found for it,
+// so that the next lookup of the same name in the same scope needs no hash
+// table. Only the scope that wrote it reads it.
+struct name_binding {
+    const void* scope = nullptr;
+    uint32_t generation = 0;
+    int32_t direct = -1;
+    int32_t base = -1;
+};
+
+// A name as the expression uses it, with its hashes (see name_ref).
+struct name_site {
+    uint64_t hash = 0;
+    uint64_t base_hash = 0;
+    mutable name_binding binding;
 };
 
 // An expression parsed once, evaluated as often as needed.
@@ -95,27 +117,31 @@ public:
     int assigned_column() const { return assigned_column_; }
 
     int32_t root() const { return root_; }
-    const expr_node& node(int32_t i) const { return nodes_[static_cast<std::size_t>(i)]; }
-    std::size_t node_count() const { return nodes_.size(); }
+    const expr_node& node(int32_t i) const { return nodes_[i]; }
+    std::size_t node_count() const { return node_count_; }
+    // Levels of nodes from the root to the deepest leaf.
+    int depth() const { return depth_; }
+    // Made of numbers, names and arithmetic only, so that it can be computed
+    // on doubles while every name it reads holds a number.
+    bool numeric() const { return numeric_; }
 
     // Operand k of a node; -1 for an argument left out of a call.
-    int32_t kid(const expr_node& n, int32_t k) const {
-        return links_[static_cast<std::size_t>(n.first + k)];
-    }
+    int32_t kid(const expr_node& n, int32_t k) const { return links_[n.first + k]; }
     // The operator of a chain between its operands k and k + 1.
     expr_op chain_op(const expr_node& n, int32_t k) const {
-        return static_cast<expr_op>(links_[ops_base_ + static_cast<std::size_t>(n.first + k)]);
+        return static_cast<expr_op>(links_[ops_base_ + n.first + k]);
     }
     std::string_view name(const expr_node& n) const {
-        return std::string_view(names_).substr(n.name_offset, n.name_length);
+        return std::string_view(names_ + n.name_offset, n.name_length);
     }
+    const name_site& site(const expr_node& n) const { return sites_[n.site]; }
     // The value of a constant node.
     void constant(const expr_node& n, value& out) const {
         out.kind = n.constant_kind;
-        out.number = n.number;
+        out.number = n.constant_kind == value_kind::number ? n.number : 0;
         out.logical = n.logical;
-        out.date = n.date;
-        if (n.text >= 0) {
+        out.date = n.constant_kind == value_kind::date ? n.date : 0;
+        if (n.constant_kind == value_kind::text) {
             out.text = texts_[static_cast<std::size_t>(n.text)];
         } else if (!out.text.empty()) {
             out.text.clear();
@@ -124,14 +150,20 @@ public:
 
 private:
     friend class expression_parser;
-    std::vector<expr_node> nodes_;
-    // The operands of every node, then the operators of the chains.
-    std::vector<int32_t> links_;
-    std::size_t ops_base_ = 0;
+    // One allocation holds the nodes, the names' sites, the operands of
+    // every node followed by the operators of the chains, and the names.
+    std::unique_ptr<std::byte[]> block_;
+    const expr_node* nodes_ = nullptr;
+    name_site* sites_ = nullptr;
+    const int32_t* links_ = nullptr;
+    const char* names_ = nullptr;
+    uint32_t node_count_ = 0;
+    int32_t ops_base_ = 0;
     std::vector<std::string> texts_;
-    std::string names_;
     int32_t root_ = -1;
-    int assigned_column_ = 0;
+    int16_t depth_ = 0;
+    bool numeric_ = false;
+    uint8_t assigned_column_ = 0;
     eval_error error_;
 };
 

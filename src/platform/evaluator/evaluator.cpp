@@ -128,10 +128,86 @@ private:
             return true;
         }
         const std::string_view name = e_.name(n);
-        if (ctx_.scope && ctx_.scope->lookup(name_ref{name, n.hash, n.base_hash}, out)) return true;
+        if (ctx_.scope && ctx_.scope->lookup(ref_of(n), out)) return true;
         return fail(errors::undefined_name(name));
     }
 
+    name_ref ref_of(const expr_node& n) const {
+        const name_site& s = e_.site(n);
+        return name_ref{e_.name(n), s.hash, s.base_hash, &s.binding};
+    }
+
+public:
+    // The numeric path: numbers on the C++ stack, no value built per node.
+    // It gives up (other) as soon as a name holds something else than a
+    // number, before anything outside was changed; the general path then
+    // computes the expression from the start with its own rules and
+    // messages.
+    enum class numeric_outcome { number, failed, other };
+
+    numeric_outcome number(int32_t i, double& out) {
+        const expr_node& n = e_.node(i);
+        switch (n.kind) {
+            case node_kind::constant:
+                out = n.number;
+                return numeric_outcome::number;
+            case node_kind::name: {
+                if (n.field != line_field::none && ctx_.line) {
+                    scratch_ = ctx_.line->field(n.field);
+                } else if (!ctx_.scope || !ctx_.scope->lookup(ref_of(n), scratch_)) {
+                    fail(errors::undefined_name(e_.name(n)));
+                    return numeric_outcome::failed;
+                }
+                if (!scratch_.is_number()) return numeric_outcome::other;
+                out = scratch_.number;
+                return numeric_outcome::number;
+            }
+            case node_kind::unary: {
+                const numeric_outcome r = number(e_.kid(n, 0), out);
+                if (n.op == expr_op::negate) out = -out;
+                return r;
+            }
+            case node_kind::power: {
+                double b = 0;
+                numeric_outcome r = number(e_.kid(n, 0), out);
+                if (r != numeric_outcome::number) return r;
+                r = number(e_.kid(n, 1), b);
+                out = std::pow(out, b);
+                return r;
+            }
+            case node_kind::chain: {
+                numeric_outcome r = number(e_.kid(n, 0), out);
+                for (int32_t k = 0; k + 1 < n.count && r == numeric_outcome::number; ++k) {
+                    double b = 0;
+                    r = number(e_.kid(n, k + 1), b);
+                    switch (e_.chain_op(n, k)) {
+                        case expr_op::add:
+                            out += b;
+                            break;
+                        case expr_op::sub:
+                            out -= b;
+                            break;
+                        case expr_op::mul:
+                            out *= b;
+                            break;
+                        case expr_op::div:
+                            out /= b;
+                            break;
+                        case expr_op::mod:
+                            out = floored_mod(out, b);
+                            break;
+                        default:
+                            return numeric_outcome::other;
+                    }
+                }
+                return r;
+            }
+            default:
+                return numeric_outcome::other;
+        }
+    }
+
+private:
     bool call(const expr_node& n, value& out) {
         value args[max_call_arguments];
         const auto count = static_cast<std::size_t>(n.count);
@@ -342,6 +418,7 @@ private:
     eval_context& ctx_;
     eval_error& err_;
     const int outer_nesting_;  // levels of the evaluations that called this one
+    value scratch_;            // what the numeric path read last
 };
 
 }  // namespace
@@ -352,6 +429,23 @@ bool evaluate(const compiled_expression& e, eval_context& ctx, value& out, eval_
         return false;
     }
     interpreter in(e, ctx, err);
+    // The numeric path runs no level deeper than the limit would allow.
+    if (e.numeric() && ctx.nesting + e.depth() < max_evaluation_nesting) {
+        double number = 0;
+        switch (in.number(e.root(), number)) {
+            case interpreter::numeric_outcome::number:
+                out.kind = value_kind::number;
+                out.number = number;
+                out.logical = false;
+                out.date = 0;
+                if (!out.text.empty()) out.text.clear();
+                return true;
+            case interpreter::numeric_outcome::failed:
+                return false;
+            case interpreter::numeric_outcome::other:
+                break;
+        }
+    }
     return in.run(e.root(), out);
 }
 

@@ -16,10 +16,14 @@ class clock;
 // A name as an expression uses it: in capitals, with its hash and, for a
 // name that ends in a digit from 1 to 5 (B3), the hash of the name without
 // that digit, because B3 may stand for the third value of line B.
+//
+// A name of a compiled expression also brings the binding of that name,
+// where a scope may remember what it found for it.
 struct name_ref {
     std::string_view name;
     uint64_t hash = 0;
     uint64_t base_hash = 0;
+    name_binding* binding = nullptr;
 
     static name_ref of(std::string_view upper_name);
 };

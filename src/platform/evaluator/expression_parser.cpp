@@ -39,12 +39,16 @@ enum class tok : uint8_t {
     error,
 };
 
+// A constant's value is in the token itself: a text constant is its
+// spelling without the quotes.
 struct token {
     tok kind = tok::end;
     expr_op op = expr_op::add;
+    bool logical = false;
+    int32_t date = 0;
     std::size_t pos = 0;
+    double number = 0;
     std::string_view spelling;
-    value literal;
 };
 
 bool is_name_start(char c) {
@@ -83,12 +87,14 @@ bool below_one(std::string_view number) {
     return power + exponent < 0;
 }
 
-// Splits the text into tokens on demand.
+// Splits the text into tokens on demand. A failure is written to err, which
+// holds nothing before it.
 class lexer {
 public:
-    explicit lexer(std::string_view text) : s_(text) {}
+    lexer(std::string_view text, eval_error& err) : s_(text), err_(err) {}
 
-    token next(eval_error& err) {
+    token next() {
+        eval_error& err = err_;
         while (i_ < s_.size() &&
                (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
             ++i_;
@@ -100,7 +106,7 @@ public:
         if (std::isdigit(static_cast<unsigned char>(c)) ||
             (c == '.' && i_ + 1 < s_.size() &&
              std::isdigit(static_cast<unsigned char>(s_[i_ + 1]))))
-            return number(t, err);
+            return number(t);
         if (is_name_start(c)) {
             std::size_t j = i_ + 1;
             while (j < s_.size() && is_name_char(s_[j])) ++j;
@@ -112,7 +118,7 @@ public:
             t.kind = tok::name;
             return t;
         }
-        if (c == '.') return dotted(t, err);
+        if (c == '.') return dotted(t);
         if (c == '\'' || c == '"') {
             const std::size_t close = s_.find(c, i_ + 1);
             if (close == std::string_view::npos) {
@@ -120,12 +126,11 @@ public:
                 return fail(t);
             }
             t.kind = tok::text;
-            t.literal = value::of_text(std::string(s_.substr(i_ + 1, close - i_ - 1)));
             t.spelling = s_.substr(i_, close + 1 - i_);
             i_ = close + 1;
             return t;
         }
-        if (c == '{') return date(t, err);
+        if (c == '{') return date(t);
 
         auto two = [&](char second) { return i_ + 1 < s_.size() && s_[i_ + 1] == second; };
         switch (c) {
@@ -207,7 +212,8 @@ private:
         return as_op(t, op);
     }
 
-    token number(token t, eval_error& err) {
+    token number(token t) {
+        eval_error& err = err_;
         std::size_t j = i_;
         while (j < s_.size() && std::isdigit(static_cast<unsigned char>(s_[j]))) ++j;
         if (j < s_.size() && s_[j] == '.') {
@@ -226,8 +232,8 @@ private:
             err = errors::syntax("a number runs into a name", i_);
             return fail(t);
         }
-        std::string digits(s_.substr(i_, j - i_));
-        if (digits.back() == '.') digits.pop_back();  // "1." is 1
+        std::string_view digits = s_.substr(i_, j - i_);
+        if (digits.back() == '.') digits.remove_suffix(1);  // "1." is 1
         double v = 0;
         const auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
         if (ec == std::errc::result_out_of_range) {
@@ -240,14 +246,15 @@ private:
             return fail(t);
         }
         t.kind = tok::number;
-        t.literal = value::of_number(v);
+        t.number = v;
         t.spelling = s_.substr(i_, j - i_);
         i_ = j;
         return t;
     }
 
     // .T. .F. .Y. .N. .AND. .OR. .NOT.
-    token dotted(token t, eval_error& err) {
+    token dotted(token t) {
+        eval_error& err = err_;
         const std::size_t close = s_.find('.', i_ + 1);
         if (close != std::string_view::npos) {
             const std::string_view word = s_.substr(i_ + 1, close - i_ - 1);
@@ -256,13 +263,13 @@ private:
             if (equal_ignoring_case(word, "T") || equal_ignoring_case(word, "Y")) {
                 take();
                 t.kind = tok::logical;
-                t.literal = value::of_logical(true);
+                t.logical = true;
                 return t;
             }
             if (equal_ignoring_case(word, "F") || equal_ignoring_case(word, "N")) {
                 take();
                 t.kind = tok::logical;
-                t.literal = value::of_logical(false);
+                t.logical = false;
                 return t;
             }
             if (equal_ignoring_case(word, "AND")) {
@@ -284,7 +291,8 @@ private:
 
     // Only the year-first form {^yyyy/mm/dd} is a date; "-" and "." may
     // separate the parts as well, and {} is the empty date.
-    token date(token t, eval_error& err) {
+    token date(token t) {
+        eval_error& err = err_;
         const std::size_t close = s_.find('}', i_ + 1);
         if (close == std::string_view::npos) {
             err = errors::syntax("a date constant is not closed with }", i_);
@@ -295,10 +303,7 @@ private:
         t.spelling = whole;
         i_ = close + 1;
         t.kind = tok::date;
-        if (in.empty()) {
-            t.literal = value::of_date(0);
-            return t;
-        }
+        if (in.empty()) return t;
         auto bad = [&]() {
             err = errors::invalid_date_text(whole);
             return fail(t);
@@ -326,12 +331,13 @@ private:
             err = errors::invalid_date(parts[0], parts[1], parts[2]);
             return fail(t);
         }
-        t.literal = value::of_date(julian_day(civil_date{parts[0], parts[1], parts[2]}));
+        t.date = julian_day(civil_date{parts[0], parts[1], parts[2]});
         return t;
     }
 
     std::string_view s_;
     std::size_t i_ = 0;
+    eval_error& err_;
 };
 
 // Binding strength of the operators, loosest first.
@@ -384,33 +390,22 @@ line_field field_of(std::string_view upper) {
     return line_field::none;
 }
 
-// A node while the expression is being parsed; flattened into the
-// compiled_expression at the end.
-struct parse_node {
-    node_kind kind = node_kind::constant;
-    expr_op op = expr_op::add;
-    line_field field = line_field::none;
-    const builtin_function* fn = nullptr;
-    uint64_t hash = 0;
-    uint64_t base_hash = 0;
-    std::string name;
-    value constant;
-    std::vector<int32_t> kids;
-    std::vector<expr_op> ops;
-};
-
 }  // namespace
 
-// Precedence climbing over a token stream, building the nodes of a
-// compiled_expression. Operators of one level that follow each other
-// (1+2-3+...) become one chain node, so that long sums never make a deep
-// tree; only real nesting (parentheses, calls, prefix operators, powers)
-// deepens it, and that is limited.
+// Precedence climbing over a token stream, writing the nodes of a
+// compiled_expression straight into it. Operators of one level that follow
+// each other (1+2-3+...) become one chain node, so that long sums never make
+// a deep tree; only real nesting (parentheses, calls, prefix operators,
+// powers) deepens it, and that is limited. The operands of a node being
+// built wait on a stack shared by all levels: an inner node is complete
+// before the outer one takes its next operand.
 class expression_parser {
 public:
     expression_parser(std::string_view text, compiled_expression& out,
                       const function_table& functions)
-        : lex_(text), out_(out), functions_(functions), text_(text) {}
+        : lex_(text, out.error_), out_(out), functions_(functions), w_(scratch()) {
+        w_.clear();
+    }
 
     void parse(compiled_expression::mode m) {
         advance();
@@ -432,7 +427,7 @@ public:
                 fail(errors::bad_assignment(target));
                 return;
             }
-            out_.assigned_column_ = static_cast<int>(f) + 1;
+            out_.assigned_column_ = static_cast<uint8_t>(static_cast<int>(f) + 1);
             advance();
             if (failed()) return;
         }
@@ -446,7 +441,7 @@ public:
             fail(errors::syntax(describe(cur_) + " was not expected", cur_.pos));
             return;
         }
-        flatten(root);
+        finish(root);
     }
 
 private:
@@ -457,9 +452,8 @@ private:
     }
 
     void advance() {
-        eval_error err;
-        cur_ = lex_.next(err);
-        if (cur_.kind == tok::error) fail(std::move(err));
+        if (failed()) return;
+        cur_ = lex_.next();
     }
 
     std::string describe(const token& t) const {
@@ -475,9 +469,34 @@ private:
         }
     }
 
-    int32_t add(parse_node n) {
-        nodes_.push_back(std::move(n));
-        return static_cast<int32_t>(nodes_.size() - 1);
+    // A node whose operands are the waiting ones from base on, with the
+    // operators of a chain beside them.
+    int32_t add(expr_node n, std::size_t base = SIZE_MAX, std::size_t ops_base = SIZE_MAX) {
+        if (base != SIZE_MAX) {
+            n.first = static_cast<int32_t>(w_.kids.size());
+            n.count = static_cast<int32_t>(w_.waiting.size() - base);
+            w_.kids.insert(w_.kids.end(), w_.waiting.begin() + static_cast<std::ptrdiff_t>(base),
+                           w_.waiting.end());
+            for (std::size_t k = 0; k < w_.waiting.size() - base; ++k) {
+                const std::size_t o = ops_base + k;
+                w_.ops.push_back(ops_base != SIZE_MAX && o < w_.waiting_ops.size()
+                                     ? static_cast<int32_t>(w_.waiting_ops[o])
+                                     : static_cast<int32_t>(expr_op::add));
+            }
+            w_.waiting.resize(base);
+            if (ops_base != SIZE_MAX) w_.waiting_ops.resize(ops_base);
+        }
+        w_.nodes.push_back(n);
+        return static_cast<int32_t>(w_.nodes.size() - 1);
+    }
+
+    int32_t operands(node_kind kind, expr_op op, std::initializer_list<int32_t> kids) {
+        const std::size_t base = w_.waiting.size();
+        w_.waiting.insert(w_.waiting.end(), kids);
+        expr_node n;
+        n.kind = kind;
+        n.op = op;
+        return add(n, base);
     }
 
     int32_t expression(int min_prec, int depth) {
@@ -487,8 +506,17 @@ private:
         }
         int32_t left = prefix(depth);
         if (failed()) return -1;
-        int32_t chain = -1;
+        // The chain being built: its operands wait from base on.
+        const std::size_t base = w_.waiting.size();
+        const std::size_t ops_base = w_.waiting_ops.size();
         int chain_prec = -1;
+        auto close_chain = [&]() {
+            if (chain_prec < 0) return;
+            expr_node n;
+            n.kind = node_kind::chain;
+            left = add(n, base, ops_base);
+            chain_prec = -1;
+        };
         for (;;) {
             if (cur_.kind != tok::op && cur_.kind != tok::equals_sign) break;
             const expr_op op = cur_.op;
@@ -500,29 +528,21 @@ private:
                 // Right-associative: 2^3^2 is 2^(3^2).
                 const int32_t right = expression(prec_power, depth + 1);
                 if (failed()) return -1;
-                parse_node n;
-                n.kind = node_kind::power;
-                n.op = op;
-                n.kids = {left, right};
-                left = add(std::move(n));
-                chain = -1;
-                chain_prec = -1;
+                close_chain();
+                left = operands(node_kind::power, op, {left, right});
                 continue;
             }
             const int32_t right = expression(p + 1, depth + 1);
             if (failed()) return -1;
-            if (chain >= 0 && chain_prec == p) {
-                nodes_[static_cast<std::size_t>(chain)].kids.push_back(right);
-                nodes_[static_cast<std::size_t>(chain)].ops.push_back(op);
-                continue;
+            if (chain_prec != p) {
+                close_chain();
+                w_.waiting.push_back(left);
+                chain_prec = p;
             }
-            parse_node n;
-            n.kind = node_kind::chain;
-            n.kids = {left, right};
-            n.ops = {op};
-            left = chain = add(std::move(n));
-            chain_prec = p;
+            w_.waiting.push_back(right);
+            w_.waiting_ops.push_back(op);
         }
+        close_chain();
         return left;
     }
 
@@ -537,13 +557,48 @@ private:
             const int32_t operand =
                 expression(op == expr_op::logical_not ? prec_not : prec_unary, depth + 1);
             if (failed()) return -1;
-            parse_node n;
-            n.kind = node_kind::unary;
-            n.op = op;
-            n.kids = {operand};
-            return add(std::move(n));
+            return operands(node_kind::unary, op, {operand});
         }
         return primary(depth);
+    }
+
+    int32_t constant() {
+        expr_node n;
+        n.kind = node_kind::constant;
+        switch (cur_.kind) {
+            case tok::number:
+                n.constant_kind = value_kind::number;
+                n.number = cur_.number;
+                break;
+            case tok::logical:
+                n.constant_kind = value_kind::logical;
+                n.logical = cur_.logical;
+                break;
+            case tok::date:
+                n.constant_kind = value_kind::date;
+                n.date = cur_.date;
+                break;
+            default:
+                n.constant_kind = value_kind::text;
+                n.text = static_cast<int32_t>(out_.texts_.size());
+                out_.texts_.emplace_back(cur_.spelling.substr(1, cur_.spelling.size() - 2));
+                break;
+        }
+        advance();
+        return add(n);
+    }
+
+    // The name of the current token in capitals, kept with the expression.
+    void take_name(expr_node& n) {
+        const std::string_view spelling = cur_.spelling.substr(0, 65535);
+        n.name_offset = static_cast<uint32_t>(w_.names.size());
+        n.name_length = static_cast<uint16_t>(spelling.size());
+        for (char c : spelling)
+            w_.names += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+
+    std::string_view name_of(const expr_node& n) const {
+        return std::string_view(w_.names).substr(n.name_offset, n.name_length);
     }
 
     int32_t primary(int depth) {
@@ -551,13 +606,8 @@ private:
             case tok::number:
             case tok::text:
             case tok::date:
-            case tok::logical: {
-                parse_node n;
-                n.kind = node_kind::constant;
-                n.constant = std::move(cur_.literal);
-                advance();
-                return add(std::move(n));
-            }
+            case tok::logical:
+                return constant();
             case tok::lparen: {
                 const std::size_t open = cur_.pos;
                 advance();
@@ -574,19 +624,19 @@ private:
                 return inner;
             }
             case tok::name: {
-                std::string upper = to_upper_ascii(cur_.spelling);
+                expr_node n;
+                take_name(n);
                 const std::size_t at = cur_.pos;
                 advance();
                 if (failed()) return -1;
-                if (cur_.kind == tok::lparen) return call(std::move(upper), at, depth);
-                parse_node n;
+                if (cur_.kind == tok::lparen) return call(n, at, depth);
+                const std::string_view upper = name_of(n);
                 n.kind = node_kind::name;
                 n.field = field_of(upper);
                 const name_ref ref = name_ref::of(upper);
-                n.hash = ref.hash;
-                n.base_hash = ref.base_hash;
-                n.name = std::move(upper);
-                return add(std::move(n));
+                n.site = static_cast<int32_t>(w_.sites.size());
+                w_.sites.push_back(name_site{ref.hash, ref.base_hash, {}});
+                return add(n);
             }
             case tok::end:
                 fail(errors::syntax("the expression ends too early", cur_.pos));
@@ -599,24 +649,25 @@ private:
 
     // A name followed by "(" is always a call, even when a variable of that
     // name exists.
-    int32_t call(std::string upper, std::size_t at, int depth) {
+    int32_t call(expr_node n, std::size_t at, int depth) {
         if (depth + 1 > max_expression_depth) {
             fail(errors::too_deep());
             return -1;
         }
+        const std::string upper(name_of(n));
         advance();  // (
         if (failed()) return -1;
-        std::vector<int32_t> args;
+        const std::size_t base = w_.waiting.size();
         if (cur_.kind == tok::rparen) {
             advance();
         } else {
             for (;;) {
                 if (cur_.kind == tok::comma || cur_.kind == tok::rparen) {
-                    args.push_back(-1);  // left out
+                    w_.waiting.push_back(-1);  // left out
                 } else {
                     const int32_t a = expression(0, depth + 1);
                     if (failed()) return -1;
-                    args.push_back(a);
+                    w_.waiting.push_back(a);
                 }
                 if (cur_.kind == tok::comma) {
                     advance();
@@ -634,12 +685,11 @@ private:
             }
         }
         if (failed()) return -1;
-        const int given = static_cast<int>(args.size());
+        const int given = static_cast<int>(w_.waiting.size() - base);
         if (given > max_call_arguments) {
             fail(errors::too_many_arguments(upper, max_call_arguments, given));
             return -1;
         }
-        parse_node n;
         n.fn = functions_.find(upper);
         if (n.fn && given > n.fn->max_args) {
             fail(errors::too_many_arguments(upper, n.fn->max_args, given));
@@ -650,62 +700,106 @@ private:
             fail(errors::invalid_argument("IIF", "it needs a condition and two values"));
             return -1;
         }
-        n.hash = name_hash(upper);
-        n.name = std::move(upper);
-        n.kids = std::move(args);
-        return add(std::move(n));
+        return add(n, base);
     }
 
-    // Copies the parse nodes into the compact arrays of the expression.
-    void flatten(int32_t root) {
-        out_.nodes_.reserve(nodes_.size());
-        std::vector<int32_t> kids, ops;
-        for (parse_node& p : nodes_) {
-            expr_node n;
-            n.kind = p.kind;
-            n.op = p.op;
-            n.field = p.field;
-            n.fn = p.fn;
-            n.hash = p.hash;
-            n.base_hash = p.base_hash;
-            if (!p.name.empty()) {
-                n.name_offset = static_cast<uint32_t>(out_.names_.size());
-                n.name_length = static_cast<uint16_t>(std::min<std::size_t>(p.name.size(), 65535));
-                out_.names_.append(p.name, 0, n.name_length);
-            }
-            if (p.kind == node_kind::constant) {
-                n.constant_kind = p.constant.kind;
-                n.number = p.constant.number;
-                n.logical = p.constant.logical;
-                n.date = p.constant.date;
-                if (p.constant.is_text()) {
-                    n.text = static_cast<int32_t>(out_.texts_.size());
-                    out_.texts_.push_back(std::move(p.constant.text));
+    // Levels from node i down, and whether it computes on numbers alone.
+    int measure(int32_t i, bool& numeric) const {
+        const expr_node& n = w_.nodes[static_cast<std::size_t>(i)];
+        switch (n.kind) {
+            case node_kind::constant:
+                if (n.constant_kind != value_kind::number) numeric = false;
+                break;
+            case node_kind::name:
+                if (n.field > line_field::result) numeric = false;
+                break;
+            case node_kind::unary:
+                if (n.op == expr_op::logical_not) numeric = false;
+                break;
+            case node_kind::chain:
+                for (int32_t k = 0; k + 1 < n.count; ++k) {
+                    const auto op =
+                        static_cast<expr_op>(w_.ops[static_cast<std::size_t>(n.first + k)]);
+                    if (op > expr_op::pow) numeric = false;
                 }
-            }
-            n.first = static_cast<int32_t>(kids.size());
-            n.count = static_cast<int32_t>(p.kids.size());
-            for (std::size_t k = 0; k < p.kids.size(); ++k) {
-                kids.push_back(p.kids[k]);
-                ops.push_back(static_cast<int32_t>(k < p.ops.size() ? p.ops[k] : expr_op::add));
-            }
-            out_.nodes_.push_back(n);
+                break;
+            case node_kind::power:
+                break;
+            case node_kind::call:
+            case node_kind::iif:
+                numeric = false;
+                break;
         }
-        nodes_.clear();
-        out_.ops_base_ = kids.size();
-        out_.links_.reserve(kids.size() + ops.size());
-        out_.links_.insert(out_.links_.end(), kids.begin(), kids.end());
-        out_.links_.insert(out_.links_.end(), ops.begin(), ops.end());
-        out_.names_.shrink_to_fit();
-        out_.root_ = root;
+        int deepest = 0;
+        for (int32_t k = 0; k < n.count; ++k) {
+            const int32_t kid = w_.kids[static_cast<std::size_t>(n.first + k)];
+            if (kid >= 0) deepest = std::max(deepest, measure(kid, numeric));
+        }
+        return deepest + 1;
     }
 
-    std::vector<parse_node> nodes_;
+    void finish(int32_t root) {
+        out_.root_ = root;
+        bool numeric = true;
+        out_.depth_ = static_cast<int16_t>(std::min(measure(root, numeric), 32767));
+        out_.numeric_ = numeric;
+        const std::size_t nodes = w_.nodes.size() * sizeof(expr_node);
+        const std::size_t sites = w_.sites.size() * sizeof(name_site);
+        const std::size_t links = (w_.kids.size() + w_.ops.size()) * sizeof(int32_t);
+        out_.block_ =
+            std::make_unique_for_overwrite<std::byte[]>(nodes + sites + links + w_.names.size());
+        std::byte* at = out_.block_.get();
+        out_.nodes_ = std::uninitialized_copy(w_.nodes.begin(), w_.nodes.end(),
+                                              reinterpret_cast<expr_node*>(at)) -
+                      static_cast<std::ptrdiff_t>(w_.nodes.size());
+        at += nodes;
+        out_.sites_ = std::uninitialized_copy(w_.sites.begin(), w_.sites.end(),
+                                              reinterpret_cast<name_site*>(at)) -
+                      static_cast<std::ptrdiff_t>(w_.sites.size());
+        at += sites;
+        auto* link = reinterpret_cast<int32_t*>(at);
+        out_.links_ = link;
+        link = std::uninitialized_copy(w_.kids.begin(), w_.kids.end(), link);
+        std::uninitialized_copy(w_.ops.begin(), w_.ops.end(), link);
+        at += links;
+        out_.names_ = reinterpret_cast<const char*>(
+            std::uninitialized_copy(w_.names.begin(), w_.names.end(), reinterpret_cast<char*>(at)) -
+            static_cast<std::ptrdiff_t>(w_.names.size()));
+        out_.node_count_ = static_cast<uint32_t>(w_.nodes.size());
+        out_.ops_base_ = static_cast<int32_t>(w_.kids.size());
+    }
+
+    // What the parser builds before it is copied into the expression's one
+    // block, kept from one parse to the next so that a parse allocates
+    // nothing but that block once the arrays have grown.
+    struct work {
+        std::vector<expr_node> nodes;
+        std::vector<name_site> sites;
+        std::string names;
+        std::vector<int32_t> kids;
+        std::vector<int32_t> ops;
+        std::vector<int32_t> waiting;
+        std::vector<expr_op> waiting_ops;
+        void clear() {
+            nodes.clear();
+            sites.clear();
+            names.clear();
+            kids.clear();
+            ops.clear();
+            waiting.clear();
+            waiting_ops.clear();
+        }
+    };
+    static work& scratch() {
+        thread_local work w;
+        return w;
+    }
+
     lexer lex_;
     token cur_;
     compiled_expression& out_;
     const function_table& functions_;
-    std::string_view text_;
+    work& w_;
 };
 
 compiled_expression::compiled_expression(std::string_view text, mode m,
@@ -713,10 +807,7 @@ compiled_expression::compiled_expression(std::string_view text, mode m,
     expression_parser parser(text, *this, functions);
     parser.parse(m);
     if (error_) {
-        nodes_.clear();
-        links_.clear();
-        texts_.clear();
-        names_.clear();
+        texts_ = {};
         root_ = -1;
     }
 }

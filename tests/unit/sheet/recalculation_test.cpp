@@ -70,6 +70,47 @@ TEST_F(Recalculation, ValuesOfALineAreItsNameWithADigit) {
     EXPECT_EQ(result(6), 9);    // and then a new line B
 }
 
+// What a name means follows every change of the sheet between passes: the
+// same expression text, kept from the pass before, finds the line that
+// defines its name now.
+TEST_F(Recalculation, NamesFollowRenamedInsertedRemovedAndSkippedLines) {
+    compute("A = 1\nB = 2\nC = A*10+B\nD = A3+C\n");
+    EXPECT_THAT(results(), ElementsAre(1, 2, 12, 12));
+
+    line_record b = line(2);
+    b.VARIABLE = "A";  // the later line of the name decides
+    sheet_.set_line(1, b);
+    sheet_.calc_line();
+    EXPECT_THAT(results(), ElementsAre(1, 2, 0, 0));
+    EXPECT_TRUE(line(3).ERROR);  // B is no longer defined
+
+    line_record a3;
+    a3.VARIABLE = "A3";
+    a3.EXPRESSION = "5";
+    sheet_.insert_line(2, a3);  // A3, defined after A, is no value of A now
+    sheet_.calc_line();
+    EXPECT_THAT(results(), ElementsAre(1, 2, 5, 0, 5));
+    EXPECT_TRUE(line(4).ERROR);
+
+    sheet_.remove_line(2);
+    line_record b_again = line(2);
+    b_again.VARIABLE = "B";
+    sheet_.set_line(1, b_again);
+    sheet_.calc_line();
+    EXPECT_THAT(results(), ElementsAre(1, 2, 12, 12));
+    EXPECT_FALSE(line(3).ERROR);
+    EXPECT_FALSE(line(4).ERROR);
+
+    compute("IF YES\nX = 1\nENDIF\nY = X+1\n");
+    EXPECT_EQ(result(4), 2);
+    line_record condition = line(1);
+    condition.EXPRESSION = "NO";
+    sheet_.set_line(0, condition);
+    sheet_.calc_line();
+    EXPECT_EQ(result(4), 0);  // X is in a branch not taken
+    EXPECT_TRUE(line(4).ERROR);
+}
+
 // --- chains of parts ----------------------------------------------------------------
 
 struct chain_case {

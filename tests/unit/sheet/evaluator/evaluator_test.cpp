@@ -275,6 +275,48 @@ TEST(EvaluatorFailures, AssignmentTargetMustBeAValueColumn) {
               "VALUE7 cannot be assigned: only VALUE1 to VALUE5 can.");
 }
 
+// Arithmetic on names is computed on plain numbers while the names hold
+// numbers; names that hold other kinds keep every rule and message.
+struct kinds_case {
+    const char* expression;
+    bool ok;
+    value_kind kind;    // of the result
+    const char* shown;  // the result as shown, or the message
+};
+
+TEST(EvaluatorValues, ArithmeticOnNamesOfEveryKind) {
+    map_scope scope;
+    scope.set("N", value::of_number(4));
+    scope.set("D", value::of_date(julian_day(civil_date{2024, 3, 1})));
+    scope.set("T", value::of_text("ab"));
+    scope.set("B", value::of_logical(true));
+    const kinds_case cases[] = {
+        {"N * 2 + 1", true, value_kind::number, "9"},
+        {"-N ^ 2 % 5", true, value_kind::number, "4"},
+        {"D + 1", true, value_kind::date, "{^2024/03/02}"},
+        {"N * 2 + D", true, value_kind::date, "{^2024/03/09}"},
+        {"D - D", true, value_kind::number, "0"},
+        {"T + T", true, value_kind::text, "abab"},
+        {"T + 1", false, value_kind::empty, "Operator + cannot combine a text with a number."},
+        {"-T", false, value_kind::empty, "Operator - cannot be applied to a text."},
+        {"N + B", false, value_kind::empty,
+         "Operator + cannot combine a number with a logical value."},
+        {"N + X", false, value_kind::empty, "Variable 'X' is not found."},
+        {"T + X", false, value_kind::empty, "Variable 'X' is not found."},
+        {"X + T", false, value_kind::empty, "Variable 'X' is not found."},
+    };
+    for (const kinds_case& c : cases) {
+        const eval_outcome r = eval_text(c.expression, &scope);
+        ASSERT_EQ(r.ok, c.ok) << c.expression << ": " << r.err.message;
+        if (c.ok) {
+            EXPECT_EQ(r.v.kind, c.kind) << c.expression;
+            EXPECT_EQ(display_text(r.v), c.shown) << c.expression;
+        } else {
+            EXPECT_EQ(r.err.message, c.shown) << c.expression;
+        }
+    }
+}
+
 // --- limits -----------------------------------------------------------------------
 
 std::string repeated(std::string_view piece, int n) {
@@ -300,6 +342,23 @@ TEST(EvaluatorLimits, NestingBeyondTheLimitFailsWithAMessage) {
         ASSERT_FALSE(r.ok) << text.substr(0, 20);
         EXPECT_EQ(r.err.code, eval_errc::too_deep) << text.substr(0, 20) << ": " << r.err.message;
     }
+}
+
+// Arithmetic within an evaluation nested almost to the limit still stops at
+// the limit.
+TEST(EvaluatorLimits, NestingOfEvaluationsUnderWayCountsForArithmetic) {
+    compiled_expression e("-(-(1 + 2))", compiled_expression::mode::expression,
+                          expression_functions());
+    eval_context ctx;
+    ctx.nesting = max_evaluation_nesting - 2;
+    value v;
+    eval_error err;
+    EXPECT_FALSE(evaluate(e, ctx, v, err));
+    EXPECT_EQ(err.code, eval_errc::call_depth) << err.message;
+    EXPECT_EQ(ctx.nesting, max_evaluation_nesting - 2);
+    ctx.nesting = max_evaluation_nesting - 6;
+    ASSERT_TRUE(evaluate(e, ctx, v, err)) << err.message;
+    EXPECT_EQ(v.number, 3);
 }
 
 TEST(EvaluatorLimits, LongFlatExpressionsNeedNoDepth) {
