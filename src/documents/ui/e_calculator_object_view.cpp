@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/es_documents/ui/es_doc_main_container_view.h"
@@ -93,24 +94,24 @@ e_calculator_object_view::e_calculator_object_view(e_calculator_object& document
     // The office buttons run as the menu's WORD and EXCEL do; the keyboard
     // goes back to the sheet afterwards (work_place).
     auto office_button = [this](const char* name, std::string_view picture, const char* tip,
-                                bool (e_calculator_object::*run)()) {
+                                std::function<void()> run) {
         QToolButton* b = make_command_button(name, picture, QString::fromUtf8(tip), this);
-        connect(b, &QToolButton::clicked, this, [this, name, run] {
+        connect(b, &QToolButton::clicked, this, [this, name, run = std::move(run)] {
             const work_place::command running(this);
             run_guarded(name, [&] {
                 if (before_command_)
                     before_command_();
                 else
                     commit_name();
-                (document_.*run)();
+                run();
             });
         });
         return b;
     };
-    word_ =
-        office_button("CM_Word", "word", "Export to MS Word", &e_calculator_object::Export_Word);
+    word_ = office_button("CM_Word", "word", "Export to MS Word",
+                          [this] { (void)document_.Export_Word(); });
     excel_ = office_button("CM_Excel", "excel18", "Export to MS Excel",
-                           &e_calculator_object::Export_Excel);
+                           [this] { (void)document_.Export_Excel(); });
 
     close_ = make_command_button("CM_Close", "close", QStringLiteral("Close calculator"), this);
     connect(close_, &QToolButton::clicked, this, [this] {
