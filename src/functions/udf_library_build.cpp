@@ -3,6 +3,7 @@
 // files. The stored lines are read as sheet storage reads them: a function's
 // items records in physical order, each expression joined from its items
 // record and its continuation records at their full widths.
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -31,6 +32,20 @@ std::string text_of(const value& v) {
 }
 
 // The bytes of the first n characters (UTF-8 code points).
+// Each row the query selects, in turn; the store's error that stopped it, if
+// any.
+template <class F>
+std::optional<store_error> for_each_row(database& db, const query& q, F&& each) {
+    auto c = db.select(q);
+    if (!c) return c.error();
+    for (;;) {
+        auto more = c->next();
+        if (!more) return more.error();
+        if (!*more) return std::nullopt;
+        each(c->current());
+    }
+}
+
 std::size_t after_characters(std::string_view s, std::size_t n) {
     std::size_t i = 0;
     for (; i < s.size(); ++i) {
@@ -105,42 +120,33 @@ std::optional<std::vector<udf_source_function>> read_functions(es_data_session& 
 
     // Two passes over the tables in physical order, whatever their size.
     std::unordered_map<std::string, std::vector<stored_item>> items;
-    {
-        auto c = items_db->select(query(items_table)
-                                      .column("IDENT")
-                                      .column("ITEM_IDENT")
-                                      .column("VARIABLE")
-                                      .column("EXPRESSION")
-                                      .order_by_rowid());
-        if (!c) return fail(c.error());
-        for (;;) {
-            auto more = c->next();
-            if (!more) return fail(more.error());
-            if (!*more) break;
-            const row& r = c->current();
-            items[std::string(trim_trailing(text_of(r[0])))].push_back(
-                {std::string(trim_trailing(text_of(r[1]))), text_of(r[2]), text_of(r[3])});
-        }
-    }
+    if (auto e = for_each_row(*items_db,
+                              query(items_table)
+                                  .column("IDENT")
+                                  .column("ITEM_IDENT")
+                                  .column("VARIABLE")
+                                  .column("EXPRESSION")
+                                  .order_by_rowid(),
+                              [&](const row& r) {
+                                  items[std::string(trim_trailing(text_of(r[0])))].push_back(
+                                      {std::string(trim_trailing(text_of(r[1]))), text_of(r[2]),
+                                       text_of(r[3])});
+                              }))
+        return fail(*e);
     std::unordered_map<std::string, std::vector<std::string>> chunks;  // by IDENT and ITEM_IDENT
-    {
-        auto c = chunks_db->select(query(chunks_table)
-                                       .column("IDENT")
-                                       .column("ITEM_IDENT")
-                                       .column("EXPRESSION")
-                                       .order_by_rowid());
-        if (!c) return fail(c.error());
-        for (;;) {
-            auto more = c->next();
-            if (!more) return fail(more.error());
-            if (!*more) break;
-            const row& r = c->current();
-            std::string key(trim_trailing(text_of(r[0])));
-            key += '\n';
-            key += trim_trailing(text_of(r[1]));
-            chunks[std::move(key)].push_back(text_of(r[2]));
-        }
-    }
+    if (auto e = for_each_row(*chunks_db,
+                              query(chunks_table)
+                                  .column("IDENT")
+                                  .column("ITEM_IDENT")
+                                  .column("EXPRESSION")
+                                  .order_by_rowid(),
+                              [&](const row& r) {
+                                  std::string key(trim_trailing(text_of(r[0])));
+                                  key += '\n';
+                                  key += trim_trailing(text_of(r[1]));
+                                  chunks[std::move(key)].push_back(text_of(r[2]));
+                              }))
+        return fail(*e);
 
     out.reserve(headers->size());
     std::string key;

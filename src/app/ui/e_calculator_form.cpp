@@ -28,6 +28,7 @@
 #include "app/ui/numora_about_view.h"
 #include "app/ui/numora_tutorial_view.h"
 #include "app/ui/pub_set.h"
+#include "app/ui/sheet_commands.h"
 #include "documents/calc_recovery.h"
 #include "documents/e_calculator_object.h"
 #include "documents/ui/calc_patterns_view.h"
@@ -131,28 +132,10 @@ e_calculator_form::~e_calculator_form() {
 }
 
 void e_calculator_form::add_sheet_commands() {
-    // The sheet's editing commands go through its view, which leaves the
-    // cell being typed into before the lines change.
-    auto add = [this](const char* id, auto f) {
-        document_->add_command(id, [this, f] { f(*sheet_view_); });
-    };
-    add("APPEND_VAR", [](e_calculator_items_view& v) { v.append_line(); });
-    add("INSERT_VAR", [](e_calculator_items_view& v) { v.insert_variable_line(); });
-    add("INSERT_TEXT", [](e_calculator_items_view& v) { v.insert_text_line(); });
-    add("MOVE_LINE_UP", [](e_calculator_items_view& v) { v.move_up(); });
-    add("MOVE_LINE_DOWN", [](e_calculator_items_view& v) { v.move_down(); });
-    add("INSERT_FUNCTION", [](e_calculator_items_view& v) { v.insert_function(); });
-    add("INSERT_VARIABLE", [](e_calculator_items_view& v) { v.insert_public_variable(); });
-    add("INSERT_IF", [](e_calculator_items_view& v) { v.insert_if(); });
-    add("UNDO", [](e_calculator_items_view& v) { v.undo(); });
-    add("REDO", [](e_calculator_items_view& v) { v.redo(); });
-    add("CUT", [](e_calculator_items_view& v) { v.cut(); });
-    add("COPY", [](e_calculator_items_view& v) { v.copy(); });
-    add("PASTE", [](e_calculator_items_view& v) { v.paste(); });
-    add("SELECT_ALL", [](e_calculator_items_view& v) { v.select_all(); });
-    document_->add_command("DELETE_LINE", [this] {
-        if (sheet_view_->delete_line()) document_->Set_Modified();
-    });
+    for (auto& [id, run] : sheet_line_commands(*sheet_view_, *document_))
+        document_->add_command(id, std::move(run));
+    for (auto& [id, run] : sheet_editing_commands(*sheet_view_))
+        document_->add_command(id, std::move(run));
 }
 
 bool e_calculator_form::Start(std::optional<double> style) {

@@ -12,6 +12,7 @@
 #include "_hollin/es_documents/ui/es_doc_main_container_view.h"
 #include "_hollin/es_objects/ui/work_place.h"
 #include "app/ui/document_menu_bar.h"
+#include "app/ui/sheet_commands.h"
 #include "documents/ui/e_calculator_function_view.h"
 #include "platform/desktop/ui/icons.h"
 #include "platform/desktop/ui/qt_text.h"
@@ -84,22 +85,8 @@ numora_functions::~numora_functions() {
 }
 
 void numora_functions::add_sheet_commands() {
-    // The sheet's line commands go through its view, which leaves the cell
-    // being typed into before the lines change.
-    auto add = [this](const char* id, auto f) {
-        document_->add_command(id, [this, f] { f(*sheet_view_); });
-    };
-    add("APPEND_VAR", [](e_calculator_items_view& v) { v.append_line(); });
-    add("INSERT_VAR", [](e_calculator_items_view& v) { v.insert_variable_line(); });
-    add("INSERT_TEXT", [](e_calculator_items_view& v) { v.insert_text_line(); });
-    add("MOVE_LINE_UP", [](e_calculator_items_view& v) { v.move_up(); });
-    add("MOVE_LINE_DOWN", [](e_calculator_items_view& v) { v.move_down(); });
-    add("INSERT_FUNCTION", [](e_calculator_items_view& v) { v.insert_function(); });
-    add("INSERT_VARIABLE", [](e_calculator_items_view& v) { v.insert_public_variable(); });
-    add("INSERT_IF", [](e_calculator_items_view& v) { v.insert_if(); });
-    document_->add_command("DELETE_LINE", [this] {
-        if (sheet_view_->delete_line()) document_->Set_Modified();
-    });
+    for (auto& [id, run] : sheet_line_commands(*sheet_view_, *document_))
+        document_->add_command(id, std::move(run));
 }
 
 bool numora_functions::Start() {

@@ -18,6 +18,7 @@
 #include "_hollin/HollinProc/local_settings.h"
 #include "platform/tablestore/database.h"
 #include "support/app_folders.h"
+#include "support/program_run.h"
 
 namespace numora {
 namespace {
@@ -25,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tablestore;
 using numora::testing::read_text_file;
+using numora::testing::run_result;
 using numora::testing::write_text_file;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -32,12 +34,6 @@ using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
 constexpr uid_t nobody = 65534;
-
-struct run_result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class CalcDataCommands : public numora::testing::app_folders_test {
 protected:
@@ -49,41 +45,21 @@ protected:
     // apply also when the tests run as root.
     run_result calc(const std::vector<std::string>& args, const std::string& input = {},
                     bool unprivileged = false, rlim_t memory_limit = RLIM_INFINITY) {
-        const fs::path in = io_.path() / "in.txt", out = io_.path() / "out.txt",
-                       err = io_.path() / "err.txt";
-        write_text_file(in, input);
-        const std::string program = std::string(NUMORA_BIN_DIR) + "/numora-calc";
-        std::vector<std::string> argv_text = {program};
-        argv_text.insert(argv_text.end(), args.begin(), args.end());
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int fd_in = ::open(in.c_str(), O_RDONLY);
-            const int fd_out = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int fd_err = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd_in < 0 || fd_out < 0 || fd_err < 0) ::_exit(120);
-            ::dup2(fd_in, 0);
-            ::dup2(fd_out, 1);
-            ::dup2(fd_err, 2);
-            // A relative name must never land in the folder a script runs in.
-            if (::chdir(io_.path().c_str()) != 0) ::_exit(123);
+        // A relative name must never land in the folder a script runs in.
+        testing::program_run p;
+        p.args = args;
+        p.input = input;
+        p.files = testing::std_files_in(io_.path());
+        p.folder = io_.path();
+        p.in_child = [unprivileged, memory_limit] {
             if (unprivileged && ::geteuid() == 0 &&
                 (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
-                ::_exit(121);
+                return 121;
             const rlimit limit{memory_limit, memory_limit};
-            if (memory_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(123);
-            std::vector<char*> argv;
-            for (auto& a : argv_text) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(122);
-        }
-        int raw = 0;
-        ::waitpid(pid, &raw, 0);
-        run_result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read_text_file(out);
-        r.err = read_text_file(err);
-        return r;
+            if (memory_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_AS, &limit) != 0) return 123;
+            return 0;
+        };
+        return testing::run(p);
     }
 
     // Saves a calculation and gives back its IDENT.

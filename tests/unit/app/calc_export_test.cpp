@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // numora-calc --export, run as the built program: the export text and the
 // odt document written from a sheet, and the usage of the option.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "support/app_folders.h"
+#include "support/program_run.h"
 #include "support/zip_entries.h"
 
 namespace numora {
@@ -18,48 +16,22 @@ namespace {
 
 namespace fs = std::filesystem;
 using numora::testing::read_text_file;
+using numora::testing::run_result;
 using numora::testing::write_text_file;
 using ::testing::HasSubstr;
-
-struct run_result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class CalcExport : public numora::testing::app_folders_test {
 protected:
     // Runs numora-calc in the io folder with the input on standard input.
     run_result calc(const std::vector<std::string>& args, const std::string& input = {},
-                    std::string program = std::string(NUMORA_BIN_DIR) + "/numora-calc") {
-        const fs::path in = io_.path() / "stdin.txt", out = io_.path() / "stdout.txt",
-                       err = io_.path() / "stderr.txt";
-        write_text_file(in, input);
-        std::vector<std::string> argv_text = {program};
-        argv_text.insert(argv_text.end(), args.begin(), args.end());
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int fd_in = ::open(in.c_str(), O_RDONLY);
-            const int fd_out = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int fd_err = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd_in < 0 || fd_out < 0 || fd_err < 0) ::_exit(120);
-            ::dup2(fd_in, 0);
-            ::dup2(fd_out, 1);
-            ::dup2(fd_err, 2);
-            if (::chdir(io_.path().c_str()) != 0) ::_exit(123);
-            std::vector<char*> argv;
-            for (auto& a : argv_text) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(122);
-        }
-        int raw = 0;
-        ::waitpid(pid, &raw, 0);
-        run_result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read_text_file(out);
-        r.err = read_text_file(err);
-        return r;
+                    fs::path program = testing::numora_calc_program()) {
+        testing::program_run p;
+        p.program = std::move(program);
+        p.args = args;
+        p.input = input;
+        p.files = {io_.path() / "stdin.txt", io_.path() / "stdout.txt", io_.path() / "stderr.txt"};
+        p.folder = io_.path();
+        return testing::run(p);
     }
     fs::path io(const char* name) const { return io_.path() / name; }
     // The files of the io folder besides the runner's own.

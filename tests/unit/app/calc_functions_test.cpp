@@ -2,17 +2,15 @@
 // numora-calc, run as the built program, calls the user-defined functions of
 // the data folder as the main window does: from the library's files when
 // they exist, built from the function tables when they do not.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/app_folders.h"
+#include "support/program_run.h"
 #include "support/udf_fixture.h"
 
 namespace numora {
@@ -20,47 +18,20 @@ namespace {
 
 namespace fs = std::filesystem;
 using numora::testing::read_text_file;
+using numora::testing::run_result;
 using numora::testing::write_text_file;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-struct run_result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 // Runs numora-calc with the sheet on standard input, in the environment of
 // the test (NUMORA_APPDATA names the fixture's folder).
 run_result calc(const fs::path& io, const std::vector<std::string>& args,
                 const std::string& input) {
-    const fs::path in = io / "in.txt", out = io / "out.txt", err = io / "err.txt";
-    write_text_file(in, input);
-    const std::string program = std::string(NUMORA_BIN_DIR) + "/numora-calc";
-    std::vector<std::string> argv_text = {program};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd_in = ::open(in.c_str(), O_RDONLY);
-        const int fd_out = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int fd_err = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd_in < 0 || fd_out < 0 || fd_err < 0) ::_exit(120);
-        ::dup2(fd_in, 0);
-        ::dup2(fd_out, 1);
-        ::dup2(fd_err, 2);
-        std::vector<char*> argv;
-        for (auto& a : argv_text) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(122);
-    }
-    int raw = 0;
-    ::waitpid(pid, &raw, 0);
-    run_result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_text_file(out);
-    r.err = read_text_file(err);
-    return r;
+    testing::program_run p;
+    p.args = args;
+    p.input = input;
+    p.files = testing::std_files_in(io);
+    return testing::run(p);
 }
 
 class CalcFunctions : public ::testing::Test, public testing::udf_fixture {

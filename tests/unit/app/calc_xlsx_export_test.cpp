@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // numora-calc --export xlsx, run as the built program: the "In Excel"
 // report of a sheet file, read back.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +11,7 @@
 
 #include "platform/office/xlsx_reader.h"
 #include "support/app_folders.h"
+#include "support/program_run.h"
 
 namespace numora {
 namespace {
@@ -21,33 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct run_result {
-    int status = -1;
-    std::string err;
-};
-
-run_result calc(const fs::path& io, const std::vector<std::string>& args) {
-    const fs::path err = io / "err.txt";
-    const std::string program = std::string(NUMORA_BIN_DIR) + "/numora-calc";
-    std::vector<std::string> argv_text = {program};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd_err = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd_err < 0) ::_exit(120);
-        ::dup2(fd_err, 2);
-        std::vector<char*> argv;
-        for (auto& a : argv_text) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(122);
-    }
-    int raw = 0;
-    ::waitpid(pid, &raw, 0);
-    run_result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = testing::read_text_file(err);
-    return r;
+testing::run_result calc(const fs::path& io, const std::vector<std::string>& args) {
+    testing::program_run p;
+    p.args = args;
+    p.files.err = io / "err.txt";
+    return testing::run(p);
 }
 
 class CalcXlsxExport : public ::testing::Test {
@@ -62,7 +38,8 @@ TEST_F(CalcXlsxExport, WritesTheReportOfTheSheetFile) {
     testing::write_text_file(sheet_,
                              "Rent and food\nRENT = 1150\nFOOD = 420.5\n"
                              "TOTAL\tRENT+FOOD\t=1+1\n");
-    const run_result r = calc(io_.path(), {"--export", "xlsx", sheet_.string(), out_.string()});
+    const testing::run_result r =
+        calc(io_.path(), {"--export", "xlsx", sheet_.string(), out_.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const auto read = office::read_xlsx(out_);
@@ -96,7 +73,7 @@ TEST_F(CalcXlsxExport, BadArgumentsAndFailuresAreSaidWithTheirStatus) {
          "Could not write the workbook"},
     };
     for (const auto& c : cases) {
-        const run_result r = calc(io_.path(), c.args);
+        const testing::run_result r = calc(io_.path(), c.args);
         EXPECT_EQ(r.status, c.status) << c.said;
         EXPECT_THAT(r.err, HasSubstr(c.said));
     }
