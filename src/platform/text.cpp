@@ -41,4 +41,33 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
+const char* html_entity(char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        case '\'':
+            return "&#39;";
+        default:
+            return nullptr;
+    }
+}
+
+std::string html_escaped(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (const char* entity = html_entity(c))
+            out += entity;
+        else
+            out += c;
+    }
+    return out;
+}
+
 }  // namespace numora

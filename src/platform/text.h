@@ -25,4 +25,10 @@ std::string to_lower_ascii(std::string_view s);
 // Whether the two texts are the same but for the case of their letters.
 bool equal_ignoring_case(std::string_view a, std::string_view b);
 
+// The entity that stands for the character in HTML text (&, <, >, " and '),
+// or nullptr when the character stands for itself.
+const char* html_entity(char c);
+// The text with those characters written as their entities.
+std::string html_escaped(std::string_view s);
+
 }  // namespace numora

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "_hollin/HollinProc/hollin_proc.h"
+#include "platform/text.h"
 #include "sheet/line_editing.h"
 #include "sheet/numeric_field.h"
 #include "sheet/sheet_text.h"
@@ -16,30 +17,6 @@ namespace {
 std::string shown_number(double v) {
     if (v == 0) return {};
     return E_TruncZero(format_numeric_20_7(v));
-}
-
-std::string html_escaped(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 std::string tsv_field(std::string_view s) {

@@ -321,16 +321,9 @@ void e_calculator_form::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!closing_by_program_) {
-        bool go_on = false;
-        run_guarded("QueryUnload", [&] {
-            commit_edits();
-            go_on = document_->QueryUnload();
-        });
-        if (!go_on) {
-            event->ignore();
-            return;
-        }
+    if (!closing_by_program_ && !may_close(*document_, [this] { commit_edits(); })) {
+        event->ignore();
+        return;
     }
     es_doc_form::closeEvent(event);
     if (event->isAccepted() && !ended_) {

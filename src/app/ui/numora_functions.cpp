@@ -201,16 +201,9 @@ void numora_functions::show_fallback_list(es_doc_main_container& document,
 }
 
 void numora_functions::closeEvent(QCloseEvent* event) {
-    if (!closing_by_program_) {
-        bool go_on = false;
-        run_guarded("QueryUnload", [&] {
-            commit_edits();
-            go_on = document_->QueryUnload();
-        });
-        if (!go_on) {
-            event->ignore();
-            return;
-        }
+    if (!closing_by_program_ && !may_close(*document_, [this] { commit_edits(); })) {
+        event->ignore();
+        return;
     }
     es_doc_form::closeEvent(event);
 }

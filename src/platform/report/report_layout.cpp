@@ -193,32 +193,15 @@ std::string html_text(std::string_view text) {
     out.reserve(text.size() + text.size() / 8);
     bool after_blank = true;  // a blank at the start is folded too
     for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            case ' ':
-            case '\t':
-            case '\n':
-            case '\r':
-                out += after_blank ? "&#160;" : " ";
-                after_blank = true;
-                continue;
-            default:
-                out += c;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            out += after_blank ? "&#160;" : " ";
+            after_blank = true;
+            continue;
         }
+        if (const char* entity = html_entity(c))
+            out += entity;
+        else
+            out += c;
         after_blank = false;
     }
     return out;
