@@ -246,7 +246,10 @@ std::string es_grid::link_text(const es_grid_column& c, const value& key) const 
     if (!d) return {};
     auto r = d->first(query(s.table_of(c.lookup_alias)).where_equal(c.lookup_key, key));
     if (!r || !*r) return {};
-    return trimmed((*r)->text("CODE")) + " " + std::string(trim_trailing((*r)->text("NAME")));
+    // A record without a code (the nutrient catalogue has none) shows its name.
+    const std::string code = trimmed((*r)->text("CODE"));
+    const std::string name(trim_trailing((*r)->text("NAME")));
+    return code.empty() ? name : code + " " + name;
 }
 
 std::string es_grid::cell_text(std::size_t row, std::size_t column) const {

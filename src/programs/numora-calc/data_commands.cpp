@@ -18,6 +18,7 @@
 #include "calc_functions.h"
 #include "documents/document_storage.h"
 #include "documents/sheet_storage.h"
+#include "food_commands.h"
 #include "function_commands.h"
 #include "functions/udf_library.h"
 #include "platform/desktop/clock.h"
@@ -231,6 +232,8 @@ int run_data_command(data_request request) {
         }
         case data_command::list_functions:
             return list_functions(form, request.format);
+        case data_command::list_foods:
+            return list_foods(form, request.format);
         case data_command::save_function: {
             function_request f{p, registry, clk, programs, form};
             return save_function(f, request.argument, std::move(request.lines));

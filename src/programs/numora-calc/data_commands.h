@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of numora-calc that work on the data folder: the saved
 // calculations (--list, --save, --open, --delete) and the user-defined
-// functions (--functions, --save-function, --delete-function).
+// functions (--functions, --save-function, --delete-function) and the foods
+// (--foods).
 #pragma once
 
 #include <iosfwd>
@@ -21,7 +22,8 @@ enum class data_command {
     remove,
     list_functions,
     save_function,
-    remove_function
+    remove_function,
+    list_foods
 };
 
 struct data_request {

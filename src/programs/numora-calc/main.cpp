@@ -46,6 +46,7 @@ std::string usage_text() {
            "       numora-calc --functions [--format table|tsv|json]\n"
            "       numora-calc --save-function NAME [FILE]\n"
            "       numora-calc --delete-function NAME\n"
+           "       numora-calc --foods [--format table|tsv|json]\n"
            "       numora-calc --mortgage YEARS FIXED ADJUSTED [--format table|tsv|json]\n"
            "       numora-calc --export " +
            formats +
@@ -78,6 +79,9 @@ std::string usage_text() {
            "                    rate (first) years and the ADJUSTED rate period in\n"
            "                    years (up to 3 digits and one decimal), as the desktop's\n"
            "                    Patterns menu writes it\n"
+           "\n"
+           "The food database of the data folder:\n"
+           "  --foods           list the foods: CODE, NAME, ENERGY (kcal per 100 g)\n"
            "\n"
            "Documents for the office programs, from the computed sheet in FILE (- for\n"
            "standard input):\n"
@@ -161,13 +165,16 @@ int run(int argc, char** argv) {
             return 0;
         }
         if (arg == "--list" || arg == "--save" || arg == "--open" || arg == "--delete" ||
-            arg == "--functions" || arg == "--save-function" || arg == "--delete-function") {
+            arg == "--functions" || arg == "--save-function" || arg == "--delete-function" ||
+            arg == "--foods") {
             if (data.command != data_command::none)
                 return fail_usage(
-                    "only one of --list, --save, --open, --delete, --functions, --save-function "
-                    "and --delete-function can be given");
-            if (arg == "--list" || arg == "--functions") {
-                data.command = arg == "--list" ? data_command::list : data_command::list_functions;
+                    "only one of --list, --save, --open, --delete, --functions, --save-function, "
+                    "--delete-function and --foods can be given");
+            if (arg == "--list" || arg == "--functions" || arg == "--foods") {
+                data.command = arg == "--list"        ? data_command::list
+                               : arg == "--functions" ? data_command::list_functions
+                                                      : data_command::list_foods;
                 continue;
             }
             data.command = arg == "--save"            ? data_command::save
@@ -307,7 +314,8 @@ int run(int argc, char** argv) {
             if (data.command == data_command::remove_function && trim_blanks(data.argument).empty())
                 return fail_usage("an empty NAME names no function");
             if (data.command != data_command::list &&
-                data.command != data_command::list_functions && trim_blanks(data.argument).empty())
+                data.command != data_command::list_functions &&
+                data.command != data_command::list_foods && trim_blanks(data.argument).empty())
                 return fail_usage("an empty IDENT or NAME names no calculation");
             return run_data_command(std::move(data));
         }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // numora-setup: the first-run setup. Creates every data table that does not
 // exist yet in the data folder (never touching one that does), writes the
-// marker Setup.Ok into the working folder and ends with status 0. On failure
+// marker Setup.Ok into the working folder and ends with status 0. A new
+// data folder gets the starter foods of data/foods/ifct2017.tsv. On failure
 // it says why on standard error, as "title<TAB>text" lines that the program
 // shows, and ends with status 1.
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_app/es_setup.h"
 #include "_hollin/es_app/program_registry.h"
+#include "calories/food_table.h"
 #include "platform/desktop/console_prompter.h"
 #include "platform/tablestore/database.h"
 
@@ -74,6 +76,12 @@ int main(int argc, char** argv) {
     if (!db) return fail(p, db.error().message);
     auto created = create_missing_tables(*db, database_kind::data);
     if (!created) return fail(p, created.error().message);
+    // A new data folder gets the starter foods; whatever keeps them out
+    // leaves the foods list empty and the setup goes on.
+    const starter_foods_report foods = fill_starter_foods(
+        *db, std::filesystem::path(program_folder()) / "data" / std::string(food_table_file));
+    if (!foods.note.empty()) std::cout << foods.note << '\n';
+    if (!foods.warning.empty()) p.warning(foods.warning, "Problem !");
 
     const std::string marker = working + "/" + std::string(setup_marker_name);
     std::error_code ec;
