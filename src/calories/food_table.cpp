@@ -197,23 +197,18 @@ result<food_fill> fill_food_database(database& db, const food_table& table) {
 starter_foods_report fill_starter_foods(database& db, const std::filesystem::path& table_file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(table_file, ec))
-        return {"No starter food table " + table_file.string() + ": the foods list starts empty.",
-                {}};
+        return {0, "The starter food table " + table_file.string() +
+                       " is missing ! The foods list starts empty."};
     std::string error;
     const auto table = read_food_table(table_file, error);
     if (!table)
-        return {{},
-                "The starter food table " + table_file.string() + " is damaged (" + error +
-                    ") ! The foods list starts empty."};
+        return {0, "The starter food table " + table_file.string() + " is damaged (" + error +
+                       ") ! The foods list starts empty."};
     const auto filled = fill_food_database(db, *table);
     if (!filled)
-        return {
-            {},
-            "Could not fill the food database with the starter foods ! " + filled.error().message};
-    if (!filled->filled) return {"The food database has foods already: left as it is.", {}};
-    return {std::to_string(filled->foods) + " foods with " + std::to_string(filled->nutrients) +
-                " nutrients from " + table_file.string() + ".",
-            {}};
+        return {0, "Could not fill the food database with the starter foods ! " +
+                       filled.error().message};
+    return {filled->foods, {}};
 }
 
 }  // namespace numora

@@ -57,12 +57,12 @@ struct food_fill {
 // has foods or nutrients is left as it is.
 tablestore::result<food_fill> fill_food_database(tablestore::database& db, const food_table& table);
 
-// What the first-run setup says about the starter foods: a note for its log,
-// and a warning when the table is damaged or could not be written. A
-// missing table is only noted: the foods list then starts empty, which is
-// no reason for the setup to fail.
+// The starter foods of the first-run setup: the foods filled in (none when
+// the database had foods already), or a warning when the table is missing,
+// damaged or could not be written. The setup goes on either way: the foods
+// list then starts empty.
 struct starter_foods_report {
-    std::string note;
+    long foods = 0;
     std::string warning;
 };
 starter_foods_report fill_starter_foods(tablestore::database& db,

@@ -76,11 +76,10 @@ int main(int argc, char** argv) {
     if (!db) return fail(p, db.error().message);
     auto created = create_missing_tables(*db, database_kind::data);
     if (!created) return fail(p, created.error().message);
-    // A new data folder gets the starter foods; whatever keeps them out
-    // leaves the foods list empty and the setup goes on.
+    // A new data folder gets the starter foods; whatever keeps them out is
+    // said, and the setup goes on with an empty foods list.
     const starter_foods_report foods = fill_starter_foods(
         *db, std::filesystem::path(program_folder()) / "data" / std::string(food_table_file));
-    if (!foods.note.empty()) std::cout << foods.note << '\n';
     if (!foods.warning.empty()) p.warning(foods.warning, "Problem !");
 
     const std::string marker = working + "/" + std::string(setup_marker_name);

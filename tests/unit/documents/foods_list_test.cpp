@@ -140,10 +140,11 @@ class FoodsListTables : public FoodsList, public ::testing::WithParamInterface<c
 
 TEST_P(FoodsListTables, DoesNotOpenWithoutOneOfItsTables) {
     ASSERT_TRUE(t_.db().drop_table(GetParam()));
+    t_.prompter.answer_no();  // "Cancel a program ?" after Use said why
     list_ = std::make_unique<e_foods>(form_);
     EXPECT_FALSE(list_->init_list(tables::numora_foods));
-    // Use said why.
-    EXPECT_FALSE(t_.prompter.messages().empty());
+    ASSERT_EQ(t_.prompter.messages().size(), 1u);
+    EXPECT_NE(t_.prompter.messages()[0].text.find(to_upper_ascii(GetParam())), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, FoodsListTables,

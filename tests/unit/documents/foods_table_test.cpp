@@ -145,11 +145,12 @@ TEST_F(FoodFill, AFailedFillLeavesNothingBehind) {
     EXPECT_EQ(count(tables::numora_foods_nutrients), 0);
 }
 
-TEST_F(FoodFill, TheStarterTableIsNotedWarnedAboutOrMissing) {
+TEST_F(FoodFill, TheStarterTableFillsOnceAndWhatKeepsItOutIsSaid) {
     const testing::temp_folder folder;
     const auto missing = fill_starter_foods(t_.db(), folder.path() / "none.tsv");
-    EXPECT_TRUE(missing.warning.empty());
-    EXPECT_NE(missing.note.find("the foods list starts empty"), std::string::npos);
+    EXPECT_EQ(missing.foods, 0);
+    EXPECT_EQ(missing.warning, "The starter food table " + (folder.path() / "none.tsv").string() +
+                                   " is missing ! The foods list starts empty.");
 
     testing::write_text_file(folder.path() / "bad.tsv", "CODE\tNAME\n");
     const auto damaged = fill_starter_foods(t_.db(), folder.path() / "bad.tsv");
@@ -159,10 +160,11 @@ TEST_F(FoodFill, TheStarterTableIsNotedWarnedAboutOrMissing) {
 
     testing::write_text_file(folder.path() / "good.tsv", sample);
     const auto good = fill_starter_foods(t_.db(), folder.path() / "good.tsv");
-    EXPECT_TRUE(good.warning.empty());
-    EXPECT_EQ(good.note.rfind("3 foods with 2 nutrients from ", 0), 0u) << good.note;
+    EXPECT_EQ(good.warning, "");
+    EXPECT_EQ(good.foods, 3);
     const auto again = fill_starter_foods(t_.db(), folder.path() / "good.tsv");
-    EXPECT_EQ(again.note, "The food database has foods already: left as it is.");
+    EXPECT_EQ(again.warning, "");
+    EXPECT_EQ(again.foods, 0);
     EXPECT_EQ(count(tables::numora_foods), 3);
 }
 
