@@ -48,7 +48,11 @@ bool e_foods::init_list(std::string_view alias, std::string_view key, std::strin
     if (!nutrients_.set_columns(tables::numora_foods_nutrients, "ITEM_IDENT,FOOD")) return false;
 
     if (auto c = measures_.column_of("UNITS")) measures_.column(*c).caption = "Measure";
-    if (auto c = measures_.column_of("WEIGHT")) measures_.column(*c).caption = "Weight";
+    // Without rows a column is as wide as its field; amounts need less.
+    if (auto c = measures_.column_of("WEIGHT")) {
+        measures_.column(*c).caption = "Weight";
+        measures_.column(*c).width = 80;
+    }
     if (auto c = nutrients_.column_of("NUTRIENT")) {
         es_grid_column& name = nutrients_.column(*c);
         name.caption = "Nutrient";
@@ -57,7 +61,10 @@ bool e_foods::init_list(std::string_view alias, std::string_view key, std::strin
         name.lookup_key = "IDENT";
         name.width = 200;
     }
-    if (auto c = nutrients_.column_of("NUTR_VAL")) nutrients_.column(*c).caption = "In 100g food";
+    if (auto c = nutrients_.column_of("NUTR_VAL")) {
+        nutrients_.column(*c).caption = "In 100g food";
+        nutrients_.column(*c).width = 80;
+    }
     lower_open_ = true;
     measures_.show_food(food);
     nutrients_.show_food(food);

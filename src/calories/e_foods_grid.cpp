@@ -9,7 +9,10 @@ namespace numora {
 using namespace tablestore;
 
 void e_foods_grid::show_food(std::string_view food) {
-    food_ = std::string(trim_trailing(food));
+    const std::string now(trim_trailing(food));
+    // Another food's rows start from their first one.
+    if (now != food_) set_current_row(std::nullopt);
+    food_ = now;
     // Identifiers are upper-case letters and digits: without a food the
     // condition names a FOOD no row can hold, so rows without a food stay
     // out of sight as well.

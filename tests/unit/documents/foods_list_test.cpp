@@ -105,6 +105,20 @@ TEST_F(FoodsList, LowerGridsShowTheRowsOfTheCurrentFoodOnly) {
     EXPECT_EQ(l.measures().row_count(), 1u);
     EXPECT_EQ(l.nutrients().row_count(), 1u);
 
+    // Another food's rows start from the first, wherever the last food's
+    // grid stood.
+    for (const auto& [item, food] : {std::pair{"N2", apple_}, std::pair{"N3", apple_},
+                                     std::pair{"N4", bread_}, std::pair{"N5", bread_}})
+        t_.add(tables::numora_foods_nutrients, {{"ITEM_IDENT", value::of_text(item)},
+                                                {"FOOD", value::of_text(food)},
+                                                {"NUTRIENT", value::of_text(iron_)}});
+    l.nutrients().refresh();
+    ASSERT_EQ(l.nutrients().row_count(), 3u);
+    l.nutrients().set_current_row(2);
+    go_food(l, bread_);
+    ASSERT_EQ(l.nutrients().row_count(), 2u);
+    EXPECT_EQ(l.nutrients().current_row(), std::optional<std::size_t>(0));
+
     // A new food starts with empty lower grids; rows of no food never show.
     t_.add(tables::numora_foods_weight, {{"ITEM_IDENT", value::of_text("M9")},
                                          {"FOOD", value::of_text("")},
