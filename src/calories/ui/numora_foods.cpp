@@ -16,7 +16,6 @@
 #include "_hollin/es_objects/ui/es_grid_view.h"
 #include "calories/ui/calorie_dialogs.h"
 #include "platform/desktop/ui/icons.h"
-#include "platform/desktop/ui/qt_text.h"
 
 namespace numora::ui {
 
@@ -140,7 +139,8 @@ void Numora_Foods::lower_editing_changed(es_grid_view* view, bool editing) {
                 : QAbstractItemView::NoEditTriggers);
     if (!editing) return;
     view->setFocus(Qt::OtherFocusReason);
-    // The first cell that takes typing: the amount after "Edit units".
+    // The current cell moves to one that takes typing when it takes none:
+    // the amount after "Edit units" and for a nutrient just added.
     if (es_grid* g = view->grid()) {
         const QModelIndex current = view->currentIndex();
         const int row = current.isValid() ? current.row() : 0;
