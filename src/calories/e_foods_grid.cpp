@@ -8,6 +8,15 @@ namespace numora {
 
 using namespace tablestore;
 
+e_foods_grid::e_foods_grid(es_form_data& form, rgb_colour browse_colour)
+    : es_grid(form), browse_colour_(browse_colour) {
+    foreground_rule = [this](const row&, std::size_t column) -> std::optional<rgb_colour> {
+        // Only the amounts edited: the names stay in the browsing colour.
+        if (editing_ && !only_field_.empty() && !cell_editable(column)) return browse_colour_;
+        return std::nullopt;
+    };
+}
+
 void e_foods_grid::show_food(std::string_view food) {
     const std::string now(trim_trailing(food));
     // Another food's rows start from their first one.

@@ -2,7 +2,8 @@
 // A lower grid of the foods list: the measures or the nutrient rows of the
 // current food only. It is browsed in its own colour and edited in black;
 // while edited, either every column of a field or a single field (the
-// amounts) takes what the user types, written to the table at once.
+// amounts) takes what the user types, written to the table at once; with a
+// single field edited, the other columns keep the browsing colour.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,7 @@ namespace numora {
 
 class e_foods_grid final : public es_grid {
 public:
-    e_foods_grid(es_form_data& form, rgb_colour browse_colour)
-        : es_grid(form), browse_colour_(browse_colour) {}
+    e_foods_grid(es_form_data& form, rgb_colour browse_colour);
 
     // Shows the rows whose FOOD is that food's IDENT; none for an empty one.
     void show_food(std::string_view food);

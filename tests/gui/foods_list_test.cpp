@@ -315,6 +315,7 @@ private slots:
         testing::click(list.get(), "CM_Edit_Units");
         QTRY_VERIFY(view->hasFocus());
         QCOMPARE(text_colour(n, 0, 1), black);
+        QCOMPARE(text_colour(n, 0, 0), dark_red);
         QVERIFY(!(n->flags(n->index(0, 0)) & Qt::ItemIsEditable));
         QVERIFY(n->flags(n->index(0, 1)) & Qt::ItemIsEditable);
         QCOMPARE(view->currentIndex().column(), 1);

@@ -313,6 +313,9 @@ TEST_F(FoodsList, EditUnitsOpensOnlyTheAmounts) {
     EXPECT_TRUE(l.nutrients().editing());
     EXPECT_FALSE(l.nutrients().cell_editable(0));
     EXPECT_TRUE(l.nutrients().cell_editable(1));
+    // The names keep their colour, the amounts are black.
+    EXPECT_EQ(l.nutrients().foreground(0, 0), e_foods::nutrients_colour);
+    EXPECT_EQ(l.nutrients().foreground(0, 1), (rgb_colour{0, 0, 0}));
     EXPECT_FALSE(l.nutrients().set_cell(0, 0, value::of_text("X")));
     ASSERT_TRUE(l.nutrients().set_cell(0, 1, value::of_number(0.26)));
     EXPECT_EQ(l.nutrients().cell_text(0, 1), "0.26");
