@@ -98,8 +98,8 @@ bool calorie_mode::Food_Set_Found(std::string_view alias) {
     const std::size_t at = food_insert_at(sheet.lines(), current);
     {
         const auto step = sheet.edit_step(current.value_or(at), sheet.active_column());
-        sheet.insert_line(at,
-                          food_line(*name, trimmed(food->text("NAME")), food->number("ENERGY"), 100));
+        sheet.insert_line(
+            at, food_line(*name, trimmed(food->text("NAME")), food->number("ENERGY"), 100));
         sheet.set_current(at);
         sheet.calc_line();
     }
@@ -319,7 +319,8 @@ bool calorie_mode::set_group(int position) {
             return false;
         }
         if (n.value() == 0) {
-            auto added = db->insert(table, {{"IDENT", text(meal.ident)}, {"NAME", text(meal.name)}});
+            auto added =
+                db->insert(table, {{"IDENT", text(meal.ident)}, {"NAME", text(meal.name)}});
             if (!added) {
                 session.report(added.error(), "set_group");
                 return false;

@@ -81,8 +81,7 @@ std::size_t dish_insert_at(const std::vector<line_record>& lines) {
     return before_grand_total(lines);
 }
 
-std::optional<std::size_t> dish_total_of(const std::vector<line_record>& lines,
-                                         std::size_t food) {
+std::optional<std::size_t> dish_total_of(const std::vector<line_record>& lines, std::size_t food) {
     std::size_t i = food + 1;
     while (i < lines.size() && is_food_line(lines[i])) ++i;
     if (i >= lines.size() || is_dish_header(lines[i]) || is_grand_total(lines[i]))

@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -255,8 +255,8 @@ std::unique_ptr<find_form> e_calculator_form::make_find_form(es_doc_main_contain
 
 void e_calculator_form::style_applied(int style) {
     const bool calorie = style == calorie_style;
-    setWindowTitle(to_qstring(calorie ? e_calculator_object::calorie_caption
-                                      : e_calculator_object::caption));
+    setWindowTitle(
+        to_qstring(calorie ? e_calculator_object::calorie_caption : e_calculator_object::caption));
     if (calorie)
         show_calorie_controls();
     else
@@ -301,8 +301,9 @@ void e_calculator_form::build_menu() {
         menu_ = new document_menu_bar(menuBar(), *document_,
                                       [this](const std::string& id) { run_menu_command(id); });
     calorie_menu_ = document_->Cb_Style == calorie_style;
-    menu_->build(available_menu(calorie_menu_ ? calorie_menu_table() : main_menu_table(),
-                                [this](std::string_view id) { return document_->has_command(id); }));
+    menu_->build(
+        available_menu(calorie_menu_ ? calorie_menu_table() : main_menu_table(),
+                       [this](std::string_view id) { return document_->has_command(id); }));
 }
 
 // --- the calorie layout -----------------------------------------------------------------
@@ -381,13 +382,14 @@ std::optional<std::string> e_calculator_form::choose_name(const std::vector<std:
     menu.setObjectName(QStringLiteral("calorie_names"));
     for (std::size_t i = 0; i < names.size(); ++i) {
         // An "&" of a name is shown, not taken for an access key.
-        QAction* a = menu.addAction(to_qstring(names[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        QAction* a =
+            menu.addAction(to_qstring(names[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
         a->setData(static_cast<qulonglong>(i));
     }
     // Below the names button, at the right end of the name box.
     QWidget* under = names_button_ ? static_cast<QWidget*>(names_button_) : view_->name_box();
-    const QPoint at = under->mapToGlobal(QPoint(under->width() - menu.sizeHint().width(),
-                                                under->height()));
+    const QPoint at =
+        under->mapToGlobal(QPoint(under->width() - menu.sizeHint().width(), under->height()));
     const QAction* chosen = menu.exec(at);
     if (!chosen) return std::nullopt;
     return names.at(static_cast<std::size_t>(chosen->data().toULongLong()));

@@ -34,8 +34,7 @@ std::vector<listed> list_of(es_data_session& session, std::string_view alias) {
     if (!E_Use(session, alias)) return out;
     tablestore::database* db = session.database_of(alias);
     if (!db) return out;
-    auto rows = db->fetch(
-        tablestore::query(session.table_of(alias)).with_rowid().order_by("NAME"));
+    auto rows = db->fetch(tablestore::query(session.table_of(alias)).with_rowid().order_by("NAME"));
     if (!rows) return out;
     for (const tablestore::row& r : rows.value())
         out.push_back({r.rowid(), to_qstring(trimmed(r.text("NAME")))});
@@ -89,8 +88,8 @@ bool show_dishes(const app_context&, std::shared_ptr<es_data_session> session, Q
     const std::vector<listed> rows = list_of(*session, tables::numora_dishes);
     list_dialog d(parent, QStringLiteral("Dishes"), rows);
     d.buttons->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QPushButton* empty = d.buttons->addButton(QStringLiteral("Empty"),
-                                              QDialogButtonBox::ActionRole);
+    QPushButton* empty =
+        d.buttons->addButton(QStringLiteral("Empty"), QDialogButtonBox::ActionRole);
     bool empty_chosen = false;
     QObject::connect(empty, &QPushButton::clicked, &d.dialog, [&] {
         empty_chosen = true;
@@ -128,8 +127,7 @@ weight_calc_result show_weight_calculator(QWidget* parent, const weight_calc_req
         dish->setValue(*request.dish_weight);
         form->addRow(QStringLiteral("Dish weight, g"), dish);
     }
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);

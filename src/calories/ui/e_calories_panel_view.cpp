@@ -85,9 +85,8 @@ e_calories_panel_view::e_calories_panel_view(e_calculator_object& document, QWid
     date_->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
     auto* date_label = new QLabel(QStringLiteral("&Date"), this);
     date_label->setBuddy(date_);
-    connect(date_, &QDateEdit::editingFinished, this, [this] {
-        run_guarded("Date", [&] { date_left(); });
-    });
+    connect(date_, &QDateEdit::editingFinished, this,
+            [this] { run_guarded("Date", [&] { date_left(); }); });
 
     auto* actions = new hover_frame(this);
     auto* list = new QVBoxLayout(actions);

@@ -3,10 +3,11 @@
 // into the meal, their totals after the recalculation, the weight of a food,
 // deleting foods and dishes, the download questions, the meal groups and the
 // names of earlier calorie calculations.
+#include "calories/calorie_mode.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "calories/calorie_mode.h"
 #include "calories/calorie_sheet.h"
 #include "documents/e_calculator_object.h"
 #include "support/document_fixture.h"
@@ -62,9 +63,9 @@ protected:
 
     void add_food(const std::string& ident, const std::string& name, double energy) {
         auto db = fx.open_data();
-        ASSERT_TRUE(db.insert("numora_foods", {{"IDENT", text(ident)},
-                                               {"NAME", text(name)},
-                                               {"ENERGY", value::of_number(energy)}}));
+        ASSERT_TRUE(db.insert(
+            "numora_foods",
+            {{"IDENT", text(ident)}, {"NAME", text(name)}, {"ENERGY", value::of_number(energy)}}));
     }
     void add_dish(const std::string& ident, const std::string& name,
                   const std::vector<std::pair<std::string, double>>& foods) {
@@ -77,9 +78,9 @@ protected:
     }
     void add_unit(const std::string& food, const std::string& units, double weight) {
         auto db = fx.open_data();
-        ASSERT_TRUE(db.insert("numora_foods_weight", {{"FOOD", text(food)},
-                                                      {"UNITS", text(units)},
-                                                      {"WEIGHT", value::of_number(weight)}}));
+        ASSERT_TRUE(db.insert(
+            "numora_foods_weight",
+            {{"FOOD", text(food)}, {"UNITS", text(units)}, {"WEIGHT", value::of_number(weight)}}));
     }
     // The alias stands on the record with that IDENT, as a list leaves it.
     void stand_on(const std::string& table, const std::string& ident) {
@@ -107,8 +108,8 @@ protected:
         auto w = db.writer("numora_foods", {"IDENT", "NAME", "ENERGY"});
         ASSERT_TRUE(w);
         for (int i = 0; i < n; ++i)
-            ASSERT_TRUE(w.value().insert({text("F" + std::to_string(i)), text("Food"),
-                                          value::of_number(1)}));
+            ASSERT_TRUE(w.value().insert(
+                {text("F" + std::to_string(i)), text("Food"), value::of_number(1)}));
         ASSERT_TRUE(t.value().commit());
     }
     std::vector<std::string> names() const {
@@ -247,8 +248,8 @@ TEST_F(CalorieMode, ADishOfTwoFoodsInAnEmptySheetGetsItsTotalAndTheGrandTotal) {
     choose_dish("PORRIDGE__");
     EXPECT_THAT(names(), ElementsAre("", "DISH_OATS_______1", "DISH_MILK_______1", "DISHTOTAL1",
                                      "DISHTOTALS"));
-    EXPECT_THAT(comments(), ElementsAre("Porridge", "Oats", "Milk", "Dish total",
-                                        "Total calories sum"));
+    EXPECT_THAT(comments(),
+                ElementsAre("Porridge", "Oats", "Milk", "Dish total", "Total calories sum"));
     EXPECT_EQ(line(1).value_n(2), 20);
     EXPECT_EQ(line(2).value_n(2), 50);
     EXPECT_TRUE(doc.Modified);
@@ -280,8 +281,8 @@ TEST_F(CalorieMode, ASecondDishGoesBeforeTheGrandTotalAndOneUndoTakesItBack) {
     EXPECT_EQ(line(5).value_n(1), 0);
     EXPECT_EQ(line(5).value_n(2), 10);
     ASSERT_TRUE(doc.Calculation.undo());
-    EXPECT_EQ(names(), std::vector<std::string>({"", "DISH_OATS_______1", "DISHTOTAL1",
-                                                 "DISHTOTALS"}));
+    EXPECT_EQ(names(),
+              std::vector<std::string>({"", "DISH_OATS_______1", "DISHTOTAL1", "DISHTOTALS"}));
     EXPECT_EQ(doc.Calculation.size(), one_dish.size());
 }
 
@@ -530,14 +531,18 @@ TEST_F(CalorieMode, TheNamesButtonOffersTheNamesOfCalorieCalculations) {
     start();
     ASSERT_NE(doc.cm_nm(), nullptr);
     EXPECT_FALSE(doc.cm_nm()->Click());
-    EXPECT_THAT(fx.prompter().lines(), ElementsAre("!\tThere are no saved calories calculations !"));
+    EXPECT_THAT(fx.prompter().lines(),
+                ElementsAre("!\tThere are no saved calories calculations !"));
     EXPECT_TRUE(window.offered.empty());
 
     auto db = fx.open_data();
     int n = 0;
-    for (const auto& [name, theme] : std::vector<std::pair<std::string, std::string>>{
-             {"SUNDAY", "CALORIESCL"}, {"MONDAY", "CALORIESCL"}, {"SUNDAY", "CALORIESCL"},
-             {"COSTS", "HOUSE"}, {"AUTUMN", ""}})
+    for (const auto& [name, theme] :
+         std::vector<std::pair<std::string, std::string>>{{"SUNDAY", "CALORIESCL"},
+                                                          {"MONDAY", "CALORIESCL"},
+                                                          {"SUNDAY", "CALORIESCL"},
+                                                          {"COSTS", "HOUSE"},
+                                                          {"AUTUMN", ""}})
         ASSERT_TRUE(db.insert("numora_headers", {{"IDENT", text("H" + std::to_string(++n))},
                                                  {"NAME", text(name)},
                                                  {"THEME", text(theme)}}));

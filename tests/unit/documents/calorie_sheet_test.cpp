@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of a meal: the names of food lines, where a food or a dish goes,
 // which lines a dish's deletion takes and which total a food belongs to.
-#include <gtest/gtest.h>
-
 #include "calories/calorie_sheet.h"
+
+#include <gtest/gtest.h>
 
 namespace numora {
 namespace {
@@ -20,10 +20,14 @@ line_record header(std::string comment) {
 
 // A meal of two dishes: lines 0-3 and 4-6, the grand total last.
 std::vector<line_record> two_dishes() {
-    return {header("Porridge"),          named("DISH_OATS______1_1"),
-            named("DISH_MILK______1_1"), named("DISHTOTAL1"),
-            header("Salad"),             named("DISH_TOMATO____1"),
-            named("DISHTOTAL2"),         named("DISHTOTALS")};
+    return {header("Porridge"),
+            named("DISH_OATS______1_1"),
+            named("DISH_MILK______1_1"),
+            named("DISHTOTAL1"),
+            header("Salad"),
+            named("DISH_TOMATO____1"),
+            named("DISHTOTAL2"),
+            named("DISHTOTALS")};
 }
 
 TEST(CalorieSheet, AFoodLineTakesTheSmallestNumberItsFoodDoesNotUseYet) {
@@ -133,21 +137,20 @@ TEST_P(DishRange, ADishGoesFromItsHeaderToTheNextHeaderOrTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     CalorieSheet, DishRange,
-    ::testing::Values(
-        dish_range_case{"from_a_food", two_dishes(), 1, std::make_pair(0, 4)},
-        dish_range_case{"from_its_total", two_dishes(), 3, std::make_pair(0, 4)},
-        // The last dish takes the grand total with it.
-        dish_range_case{"last_dish", two_dishes(), 5, std::make_pair(4, 8)},
-        dish_range_case{"not_from_a_header", two_dishes(), 4, std::nullopt},
-        dish_range_case{"not_from_the_grand_total", two_dishes(), 7, std::nullopt},
-        dish_range_case{"no_current_line", two_dishes(), std::nullopt, std::nullopt},
-        dish_range_case{"past_the_end", two_dishes(), 8, std::nullopt},
-        // Foods above any header: the first line stands in for the header.
-        dish_range_case{"no_header",
-                        {named("DISH_X_1"), named("DISH_Y_1"), named("DISHTOTAL1"),
-                         header("Salad"), named("DISH_Z_1")},
-                        1,
-                        std::make_pair(0, 3)}),
+    ::testing::Values(dish_range_case{"from_a_food", two_dishes(), 1, std::make_pair(0, 4)},
+                      dish_range_case{"from_its_total", two_dishes(), 3, std::make_pair(0, 4)},
+                      // The last dish takes the grand total with it.
+                      dish_range_case{"last_dish", two_dishes(), 5, std::make_pair(4, 8)},
+                      dish_range_case{"not_from_a_header", two_dishes(), 4, std::nullopt},
+                      dish_range_case{"not_from_the_grand_total", two_dishes(), 7, std::nullopt},
+                      dish_range_case{"no_current_line", two_dishes(), std::nullopt, std::nullopt},
+                      dish_range_case{"past_the_end", two_dishes(), 8, std::nullopt},
+                      // Foods above any header: the first line stands in for the header.
+                      dish_range_case{"no_header",
+                                      {named("DISH_X_1"), named("DISH_Y_1"), named("DISHTOTAL1"),
+                                       header("Salad"), named("DISH_Z_1")},
+                                      1,
+                                      std::make_pair(0, 3)}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
