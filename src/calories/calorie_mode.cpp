@@ -6,7 +6,6 @@
 #include "_hollin/es_app/app_context.h"
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_dialog/es_current_record.h"
-#include "_hollin/es_dialog/es_pform.h"
 #include "_hollin/es_objects/es_data_session.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_ole/web_pages.h"
@@ -24,6 +23,12 @@ namespace {
 
 value text(std::string_view s) {
     return value::of_text(std::string(s));
+}
+
+// Opens the table when the window has not opened it yet; false, with the
+// reason shown, when it cannot be.
+bool ensure_open(es_form_data& form, const char* table) {
+    return form.session().is_open(table) || form.Use(table);
 }
 
 }  // namespace
@@ -53,7 +58,8 @@ bool calorie_mode::Insert_Food(es_pform& receiver) {
     es_form_data& form = document_.form();
     // A data folder set up before the food list came has no table: that is
     // what the download is offered for, not an error to show first.
-    if (!E_TableExist(form.session(), tables::numora_foods) || !form.Use(tables::numora_foods)) {
+    if (!E_TableExist(form.session(), tables::numora_foods) ||
+        !ensure_open(form, tables::numora_foods)) {
         (void)offer_food_list_download(foods_missing_question);
         return false;
     }
@@ -130,7 +136,8 @@ bool calorie_mode::Dish_Selected(std::string_view alias) {
     if (!dish) return false;
     const std::string ident = trimmed(dish->text("IDENT"));
     const std::string dish_name = trimmed(dish->text("NAME"));
-    if (!form.Use(tables::numora_foods) || !form.Use(tables::numora_dishes_foods)) return false;
+    if (!ensure_open(form, tables::numora_foods) || !ensure_open(form, tables::numora_dishes_foods))
+        return false;
 
     database* foods_db = session.database_of(tables::numora_foods);
     database* parts_db = session.database_of(tables::numora_dishes_foods);
@@ -232,7 +239,7 @@ bool calorie_mode::Calc_Weight(bool silent) {
     const std::optional<std::size_t> total = dish_total_of(sheet.lines(), food);
     if (total) request.dish_weight = sheet.line(*total).value_n(3);
 
-    if (!document_.form().Use(tables::numora_foods_weight)) return false;
+    if (!ensure_open(document_.form(), tables::numora_foods_weight)) return false;
     request.units = food_units(ident);
     if (request.units.empty()) {
         if (!silent) document_.messages().warning(no_units_warning, "!");
@@ -309,7 +316,7 @@ bool calorie_mode::set_group(int position) {
     if (position < 1 || position > static_cast<int>(meal_groups.size())) return false;
     const meal_group& meal = meal_groups[static_cast<std::size_t>(position - 1)];
     es_form_data& form = document_.form();
-    if (!form.Use(tables::groups)) return false;
+    if (!ensure_open(form, tables::groups)) return false;
     es_data_session& session = form.session();
     if (database* db = session.database_of(tables::groups)) {
         const std::string table = session.table_of(tables::groups);
