@@ -220,6 +220,10 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(doc().Calculation.line(1).value_n(2), 10.0);
+        // The dish totals rebuilt the grid: the cursor stays on the food.
+        QCOMPARE(grid().currentIndex().row(), 1);
+        QCOMPARE(doc().Calculation.current(), 1u);
+        QTRY_VERIFY(keyboard_in_sheet());
         // 10 g of honey and 20 g of oats in 100 g of the dish.
         QCOMPARE(doc().Calculation.line(3).RESULT, 100.0);
     }
