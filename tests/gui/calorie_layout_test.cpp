@@ -224,8 +224,13 @@ private slots:
         QCOMPARE(grid().currentIndex().row(), 1);
         QCOMPARE(doc().Calculation.current(), 1u);
         QTRY_VERIFY(keyboard_in_sheet());
-        // 10 g of honey and 20 g of oats in 100 g of the dish.
-        QCOMPARE(doc().Calculation.line(3).RESULT, 100.0);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+        QTRY_VERIFY(typing_in_sheet());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(doc().Calculation.line(1).value_n(2), 50.0);
+        // 50 g of honey and 20 g of oats in 100 g of the dish.
+        QCOMPARE(doc().Calculation.line(3).RESULT, 220.0);
     }
 
     // The pop-up of names: the one chosen goes into the name box and the

@@ -72,6 +72,16 @@ protected:
         return QTableView::edit(index, trigger, event);
     }
 
+    // The open editor goes with a reset while it has the keyboard: the grid
+    // takes it, rather than a move to the next cell or to no control.
+    bool focusNextPrevChild(bool next) override {
+        if (resetting) {
+            setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        return QTableView::focusNextPrevChild(next);
+    }
+
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
         QTableView::currentChanged(current, previous);
         view_.current_cell_changed(current);
