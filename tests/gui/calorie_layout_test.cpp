@@ -136,8 +136,13 @@ private slots:
         choose_style(1);
         QCOMPARE(window->windowTitle(), QStringLiteral("Calorie calculation"));
         QCOMPARE(pads(), QStringList({"Calculation", "Edit", "Items", "Tools", "Help"}));
-        QVERIFY(menu_action("NUMORA_STYLE"));
-        QVERIFY(menu_action("INSERT_FOOD"));
+        // Every entry of the calorie menu has its command; the export of
+        // several days comes with the calorie reports.
+        for (const menu_pad& pad : calorie_menu_table())
+            for (const menu_entry& e : pad.entries)
+                if (!e.separator() && e.identifier != "EATEN_EXPORT_EXCEL")
+                    QVERIFY2(menu_action(std::string(e.identifier).c_str()),
+                             std::string(e.identifier).c_str());
         QVERIFY(!menu_action("PROPERTIES"));
         QVERIFY(!menu_action("WORD"));
         QWidget* panel = child("pn_cl");
