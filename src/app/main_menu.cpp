@@ -107,6 +107,45 @@ const std::vector<menu_pad>& main_menu_table() {
     return pads;
 }
 
+const std::vector<menu_pad>& calorie_menu_table() {
+    using enum menu_enabling;
+    static const std::vector<menu_pad> pads = {
+        {"Calculation",
+         'C',
+         {keyed(entry("New", "new", "NEW"), "Ctrl+N"),
+          keyed(entry("Save", "save", "SAVE", while_modified), "Ctrl+S"),
+          keyed(entry("Open...", "open", "OPEN"), "Ctrl+O"),
+          keyed(entry("Find...", "find16", "FIND"), "Ctrl+F"), separator(),
+          entry("Delete...", "deldoc", "DELETE", unless_new), separator(),
+          keyed(entry("Print...", "print", "PRINT"), "Ctrl+P"), separator(),
+          entry("Show in Numora style", {}, "NUMORA_STYLE"), separator(),
+          keyed(entry("Exit", {}, "EXIT"), "Ctrl+Q")}},
+        // Undo and the clipboard work on the meal's lines as on any sheet.
+        {"Edit",
+         'E',
+         {keyed(entry("Undo", {}, "UNDO", while_undoable), "Ctrl+Z"),
+          keyed(entry("Redo", {}, "REDO", while_redoable), "Ctrl+Shift+Z", "Ctrl+Y"), separator(),
+          keyed(entry("Cut", {}, "CUT"), "Ctrl+X"), keyed(entry("Copy", {}, "COPY"), "Ctrl+C"),
+          keyed(entry("Paste", {}, "PASTE"), "Ctrl+V"), separator(),
+          keyed(entry("Select all lines", {}, "SELECT_ALL"), "Ctrl+A")}},
+        {"Items",
+         'I',
+         {entry("Insert food...", {}, "INSERT_FOOD"), entry("Insert dish...", {}, "INSERT_DISH"),
+          entry("Delete line", "delrec16", "DELETE_LINE")}},
+        {"Tools",
+         'T',
+         {entry("Recreate indexes and pack tables", {}, "INDEXES"),
+          entry("Change data directory...", {}, "CHANGE_FATA_DIRECTORY"),
+          entry("Export of several days into Excel...", "excel18", "EATEN_EXPORT_EXCEL")}},
+        {"Help",
+         'H',
+         {keyed(entry("Help...", {}, "HELP"), "F1"), entry("Tutorial...", {}, "TUTORIAL"),
+          entry("About Numora...", {}, "ABOUT"), link("Numora home page...", "NUMORA_HOME"),
+          link("Quellstone home page", "OSTRAND_HOME")}},
+    };
+    return pads;
+}
+
 const std::vector<menu_pad>& function_menu_table() {
     using enum menu_enabling;
     static const std::vector<menu_pad> pads = {

@@ -46,6 +46,10 @@ struct menu_pad {
 // Every pad and entry of the main menu.
 const std::vector<menu_pad>& main_menu_table();
 
+// The menu bar of the calorie layout, in place of the main menu while it is
+// shown.
+const std::vector<menu_pad>& calorie_menu_table();
+
 // The menu of the function editor: "Function" and "Items".
 const std::vector<menu_pad>& function_menu_table();
 

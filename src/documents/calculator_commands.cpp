@@ -43,6 +43,8 @@ const std::vector<own_entry>& own_commands() {
         {"WORD", [](e_calculator_object& d) { d.Export_Word(); }, always},
         {"EXCEL", [](e_calculator_object& d) { d.Export_Excel(); }, always},
         {"EMAIL", [](e_calculator_object& d) { d.Send_Email(); }, always},
+        {"INSERT_FOOD", [](e_calculator_object& d) { d.Insert_Food(); }, always},
+        {"INSERT_DISH", [](e_calculator_object& d) { d.Insert_Dish(); }, always},
         {"NUMORA_STYLE",
          [](e_calculator_object& d) {
              d.Cb_Style = default_style;

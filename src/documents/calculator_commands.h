@@ -2,10 +2,10 @@
 // The commands of the menus as the calculation document runs them: its own
 // (NEW, SAVE, OPEN, FIND, PROPERTIES, DELETE, INDEXES, the four pattern
 // commands while a window shows their lists, WORD, EXCEL, EMAIL,
-// NUMORA_STYLE) and those that other parts of the program supply (the
-// shell's help, data folder and web pages, the sheet's editing commands,
-// later ones as they come). A supplied command takes the place of an own
-// one of the same identifier.
+// INSERT_FOOD, INSERT_DISH, NUMORA_STYLE) and those that other parts of the
+// program supply (the shell's help, data folder and web pages, the sheet's
+// editing commands, later ones as they come). A supplied command takes the
+// place of an own one of the same identifier.
 #pragma once
 
 #include <functional>

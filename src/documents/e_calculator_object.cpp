@@ -41,11 +41,13 @@ int start_style(std::optional<double> argument, int style_count) {
 e_calculator_object::e_calculator_object(const app_context& context, es_form_data& form)
     : es_doc_main_container(context.messages, context.desktop),
       Calculation(context.messages, context.registry, context.time, context.program_folder),
+      Food_Sel([this](std::string_view alias) { (void)Food_Set_Found(alias); }),
       context_(context),
       form_(form),
       store_(form),
       commands_(*this),
-      patterns_(*this) {
+      patterns_(*this),
+      calories_(*this) {
     Main_Table = tables::numora_headers;
     Alias = tables::numora_headers;
     Except_Fields = "PARENT_ID";
@@ -253,6 +255,8 @@ bool e_calculator_object::Load(std::string_view ident) {
         (void)Read_Styles();
     }
     loading_ = false;
+    // The box shows the meal the calculation was stored with.
+    if (pn_cl_) pn_cl_->load();
     return true;
 }
 
@@ -360,8 +364,15 @@ void e_calculator_object::Set_Style(int n) {
     CStyle = std::string(default_style_ident);
     if (n == calorie_style) {
         CStyle = std::string(calorie_style_ident);
+        if (!pn_cl_) pn_cl_ = std::make_unique<e_calories_panel>(*this, calories_);
+        if (!cm_nm_) cm_nm_ = std::make_unique<e_numora_cm_names>(*this, calories_);
+        // A load keeps the group the calculation was stored with.
+        if (!loading_) (void)pn_cl_->set_group(false);
         store_.add_calorie_theme();
         if (properties_) properties_->Theme = std::string(calorie_theme_ident);
+    } else {
+        pn_cl_.reset();
+        cm_nm_.reset();
     }
     Calculation.set_style(n);
     if (n >= first_user_style) {

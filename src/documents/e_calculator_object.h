@@ -13,8 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "_hollin/es_dialog/es_pform.h"
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_documents/es_doc_textbox.h"
+#include "calories/calorie_mode.h"
+#include "calories/dish_receiver.h"
+#include "calories/e_calories_panel.h"
+#include "calories/e_numora_cm_names.h"
 #include "documents/calc_document_store.h"
 #include "documents/calc_patterns.h"
 #include "documents/calculator_commands.h"
@@ -58,6 +63,7 @@ public:
 };
 
 class e_calculator_object : public es_doc_main_container,
+                            public dish_receiver,
                             private sheet_observer,
                             private udf_library_observer {
 public:
@@ -82,6 +88,7 @@ public:
     // The close button, and the buttons the calorie layout hides.
     button CM_Close;
     e_calc_properties* Properties_Object() { return properties_.get(); }
+    const e_calc_properties* Properties_Object() const { return properties_.get(); }
     es_form_data& form() { return form_; }
     const app_context& context() const { return context_; }
 
@@ -161,6 +168,24 @@ public:
     calc_patterns& patterns() { return patterns_; }
     const calc_patterns& patterns() const { return patterns_; }
 
+    // --- the calorie layout (calorie_mode) ---------------------------------------------
+    // The foods list's choice reaches Food_Set_Found.
+    es_pform_forwarder Food_Sel;
+    bool Insert_Food() { return calories_.Insert_Food(Food_Sel); }
+    bool Food_Set_Found(std::string_view alias) { return calories_.Food_Set_Found(alias); }
+    bool Insert_Dish() { return calories_.Insert_Dish(*this); }
+    void Dish_Selected(std::string_view alias) override { (void)calories_.Dish_Selected(alias); }
+    void Empty_Dish() override { calories_.Empty_Dish(); }
+    bool Calc_Weight(bool silent) { return calories_.Calc_Weight(silent); }
+    bool Delete_Food() { return calories_.Delete_Food(); }
+    bool Delete_Dish() { return calories_.Delete_Dish(); }
+    bool Foods_asked() const { return calories_.Foods_asked(); }
+    calorie_mode& calories() { return calories_; }
+    // The calories panel and the names button: there while the calorie
+    // layout is shown, nullptr otherwise.
+    e_calories_panel* pn_cl() { return pn_cl_.get(); }
+    e_numora_cm_names* cm_nm() { return cm_nm_.get(); }
+
     // --- export and mail -----------------------------------------------------------------
     // The sheet to the desktop's spreadsheet program, its word processor, or
     // a new mail message, under the calculation's name (calculation_export.h).
@@ -180,6 +205,7 @@ public:
     // The window that shows the document (nullptr: none). It is asked
     // nothing while the document goes.
     void set_window(calc_document_window* window) { window_ = window; }
+    void set_calorie_window(calorie_window* window) { calories_.set_window(window); }
 
 private:
     // Marks from the sheet: a line was changed by the user.
@@ -195,6 +221,9 @@ private:
     calc_document_store store_;
     calculator_commands commands_;
     calc_patterns patterns_;
+    calorie_mode calories_;
+    std::unique_ptr<e_calories_panel> pn_cl_;
+    std::unique_ptr<e_numora_cm_names> cm_nm_;
     std::unique_ptr<e_calc_properties> properties_;
     calc_document_window* window_ = nullptr;
     bool loading_ = false;

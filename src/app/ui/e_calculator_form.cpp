@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "_hollin/HollinProc/ui/error_handler.h"
 #include "_hollin/es_app/app_context.h"
@@ -29,6 +33,10 @@
 #include "app/ui/numora_tutorial_view.h"
 #include "app/ui/pub_set.h"
 #include "app/ui/sheet_commands.h"
+#include "calories/ui/calorie_dialogs.h"
+#include "calories/ui/e_calories_panel2_view.h"
+#include "calories/ui/e_calories_panel_view.h"
+#include "calories/ui/e_numora_cm_names_view.h"
 #include "documents/calc_recovery.h"
 #include "documents/e_calculator_object.h"
 #include "documents/ui/calc_patterns_view.h"
@@ -67,6 +75,7 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     setCentralWidget(view_);
 
     document_->set_window(this);
+    document_->set_calorie_window(this);
     document_->set_windows(this);
     status_ = document_->subscribe(*this);
 
@@ -245,8 +254,14 @@ std::unique_ptr<find_form> e_calculator_form::make_find_form(es_doc_main_contain
 }
 
 void e_calculator_form::style_applied(int style) {
-    setWindowTitle(to_qstring(style == calorie_style ? e_calculator_object::calorie_caption
-                                                     : e_calculator_object::caption));
+    const bool calorie = style == calorie_style;
+    setWindowTitle(
+        to_qstring(calorie ? e_calculator_object::calorie_caption : e_calculator_object::caption));
+    if (calorie)
+        show_calorie_controls();
+    else
+        remove_calorie_controls();
+    if (menu_ && calorie != calorie_menu_) build_menu();
     // A user style changed in the list "Styles" keeps its number: the
     // layout itself tells whether the grid is to follow.
     if (document_->Calculation.layout() != layout_shown_) apply_sheet_layout();
@@ -285,8 +300,99 @@ void e_calculator_form::build_menu() {
     if (!menu_)
         menu_ = new document_menu_bar(menuBar(), *document_,
                                       [this](const std::string& id) { run_menu_command(id); });
+    calorie_menu_ = document_->Cb_Style == calorie_style;
     menu_->build(
-        available_menu([this](std::string_view id) { return document_->has_command(id); }));
+        available_menu(calorie_menu_ ? calorie_menu_table() : main_menu_table(),
+                       [this](std::string_view id) { return document_->has_command(id); }));
+}
+
+// --- the calorie layout -----------------------------------------------------------------
+
+void e_calculator_form::show_calorie_controls() {
+    if (!view_) return;
+    auto* column = qobject_cast<QVBoxLayout*>(view_->layout());
+    auto* top = column ? qobject_cast<QHBoxLayout*>(column->itemAt(0)->layout()) : nullptr;
+    if (!column || !top) return;
+    const auto before = [this] { commit_edits(); };
+    if (!calories_panel_) {
+        if (!sheet_row_) {
+            // The panel stands at the sheet's left edge, level with the top
+            // of its grid and as high as the sheet.
+            sheet_row_ = new QHBoxLayout;
+            sheet_row_->setContentsMargins(0, 0, 0, 0);
+            sheet_row_->setSpacing(column->spacing());
+            const int at = column->indexOf(view_->grid());
+            column->removeWidget(view_->grid());
+            sheet_row_->addWidget(view_->grid(), 1);
+            column->insertLayout(at, sheet_row_, 1);
+        }
+        calories_panel_ = new e_calories_panel_view(*document_, view_);
+        calories_panel_->set_before_command(before);
+        sheet_row_->insertWidget(0, calories_panel_);
+        widened_by_ = calories_panel_->sizeHint().width() + sheet_row_->spacing();
+        resize(width() + widened_by_, height());
+    }
+    if (!calories_panel2_) {
+        calories_panel2_ = new e_calories_panel2_view(*document_, view_);
+        calories_panel2_->set_before_command(before);
+        top->insertWidget(top->indexOf(view_->buttons()) + 1, calories_panel2_);
+    }
+    if (!names_button_) {
+        names_button_ = new e_numora_cm_names_view(*document_, view_);
+        names_button_->set_before_command(before);
+        names_button_->setFixedHeight(view_->name_box()->sizeHint().height());
+        top->insertWidget(top->indexOf(view_->name_box()) + 1, names_button_);
+        top->setStretchFactor(names_button_, 0);
+    }
+    for (const char* office : {"CM_Word", "CM_Excel"})
+        if (auto* b = view_->findChild<QToolButton*>(QString::fromLatin1(office))) b->hide();
+    calories_panel_->refresh();
+}
+
+void e_calculator_form::remove_calorie_controls() {
+    if (calories_panel_) {
+        delete calories_panel_;
+        calories_panel_ = nullptr;
+        resize(width() - widened_by_, height());
+        widened_by_ = 0;
+    }
+    delete calories_panel2_;
+    calories_panel2_ = nullptr;
+    delete names_button_;
+    names_button_ = nullptr;
+    if (!view_) return;
+    for (const char* office : {"CM_Word", "CM_Excel"})
+        if (auto* b = view_->findChild<QToolButton*>(QString::fromLatin1(office))) b->show();
+}
+
+bool e_calculator_form::show_foods(es_pform& receiver) {
+    return show_numora_foods(context(), form_data().session_ptr(), this, receiver);
+}
+
+bool e_calculator_form::show_dishes(dish_receiver& receiver) {
+    return ui::show_dishes(context(), form_data().session_ptr(), this, receiver);
+}
+
+weight_calc_result e_calculator_form::show_weight_calculator(const weight_calc_request& request) {
+    return ui::show_weight_calculator(this, request);
+}
+
+std::optional<std::string> e_calculator_form::choose_name(const std::vector<std::string>& names) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("calorie_names"));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        // An "&" of a name is shown, not taken for an access key.
+        QAction* a =
+            menu.addAction(to_qstring(names[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        a->setData(static_cast<qulonglong>(i));
+    }
+    // Below the names button, at the right end of the name box.
+    QWidget* under = names_button_ ? static_cast<QWidget*>(names_button_) : view_->name_box();
+    const QPoint at =
+        under->mapToGlobal(QPoint(under->width() - menu.sizeHint().width(), under->height()));
+    const QAction* chosen = menu.exec(at);
+    if (!chosen) return std::nullopt;
+    return names.at(static_cast<std::size_t>(chosen->data().toULongLong()));
 }
 
 void e_calculator_form::status_changed() {

@@ -13,6 +13,7 @@
 #include "platform/observer.h"
 #include "platform/report/ui/qt_report_printer.h"
 
+class QHBoxLayout;
 class QLabel;
 
 namespace numora {
@@ -23,6 +24,9 @@ namespace numora::ui {
 
 class document_menu_bar;
 class e_calc_properties_view;
+class e_calories_panel2_view;
+class e_calories_panel_view;
+class e_numora_cm_names_view;
 class e_calculator_items_view;
 class e_calculator_object_view;
 
@@ -31,6 +35,7 @@ class e_calculator_object_view;
 // makes the windows of Open and Find.
 class e_calculator_form : public es_doc_form,
                           private calc_document_window,
+                          private calorie_window,
                           private document_windows,
                           private document_observer,
                           private sheet_observer {
@@ -91,6 +96,17 @@ private:
     std::optional<int> choose_print_menu() override;
     numora::report_printer* printer() override { return printer_.get(); }
 
+    // calorie_window: the calorie mode's windows over this one.
+    bool show_foods(es_pform& receiver) override;
+    bool show_dishes(dish_receiver& receiver) override;
+    weight_calc_result show_weight_calculator(const weight_calc_request& request) override;
+    std::optional<std::string> choose_name(const std::vector<std::string>& names) override;
+    // The calorie layout's panels and names button come and go with it; the
+    // window grows by the panel's width when it comes and shrinks by as
+    // much when it goes.
+    void show_calorie_controls();
+    void remove_calorie_controls();
+
     // document_windows: Open shows the explorer of calculations; without
     // the tree control (or while the registry says it is missing) the list
     // of them. Find shows the query window over the headers.
@@ -142,6 +158,15 @@ private:
     e_calculator_object_view* view_ = nullptr;
     e_calc_properties_view* properties_view_ = nullptr;
     document_menu_bar* menu_ = nullptr;
+    // The menu bar shows the calorie layout's table.
+    bool calorie_menu_ = false;
+    e_calories_panel_view* calories_panel_ = nullptr;
+    e_calories_panel2_view* calories_panel2_ = nullptr;
+    e_numora_cm_names_view* names_button_ = nullptr;
+    // The row of the calories panel and the grid, made when the panel first
+    // comes.
+    QHBoxLayout* sheet_row_ = nullptr;
+    int widened_by_ = 0;
     // The one function editor; it is a window of its own and closes with
     // this one.
     QPointer<numora_functions> function_editor_;

@@ -34,6 +34,10 @@ public:
 
     // The current cell is put back after the model was reset; no editor opens.
     bool restoring = false;
+    // The model is being reset: Qt closes the open editor and hands the
+    // keyboard on as Tab would, from no current cell to the first one.
+    // That is no move of the user's; the current cell is put back after.
+    bool resetting = false;
 
     using QTableView::edit;
 
@@ -66,6 +70,16 @@ protected:
             open && open->index() == index)
             return true;
         return QTableView::edit(index, trigger, event);
+    }
+
+    // The open editor goes with a reset while it has the keyboard: the grid
+    // takes it, rather than a move to the next cell or to no control.
+    bool focusNextPrevChild(bool next) override {
+        if (resetting) {
+            setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        return QTableView::focusNextPrevChild(next);
     }
 
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
@@ -154,8 +168,12 @@ e_calculator_items_view::e_calculator_items_view(e_calculator_items& sheet,
     setFocusProxy(grid_);
     panel_ = new e_calculator_panel(*this);
 
-    connect(model_.get(), &QAbstractItemModel::modelReset, this,
-            &e_calculator_items_view::restore_current);
+    connect(model_.get(), &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { grid_->resetting = true; });
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
+        grid_->resetting = false;
+        restore_current();
+    });
     connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
         text_widths_.fill(0);
         measure_texts(0, model_->rowCount() - 1);
@@ -377,6 +395,7 @@ void e_calculator_items_view::resizeEvent(QResizeEvent* event) {
 // --- the current cell ---------------------------------------------------------------------
 
 void e_calculator_items_view::current_cell_changed(const QModelIndex& current) {
+    if (grid_->resetting) return;
     delegate_->forget_left_expression();
     if (!extending_) anchor_ = -1;
     if (!current.isValid()) return;
