@@ -2,6 +2,7 @@
 #include "_hollin/es_dialog/ui/es_date_interval_view.h"
 
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -39,8 +40,9 @@ std::optional<civil_date> shown_date(const QDateEdit* box) {
 
 }  // namespace
 
-es_date_interval_view::es_date_interval_view(es_date_interval& dialog, QWidget* parent)
-    : QDialog(parent), dialog_(dialog) {
+es_date_interval_view::es_date_interval_view(es_date_interval& dialog, civil_date today,
+                                             QWidget* parent)
+    : QDialog(parent), dialog_(dialog), today_(today) {
     setObjectName(QStringLiteral("ES_Date_Interval"));
     setWindowTitle(to_qstring(dialog.caption()));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -50,6 +52,8 @@ es_date_interval_view::es_date_interval_view(es_date_interval& dialog, QWidget* 
     to_ = date_box(this, QStringLiteral("To"));
     show_date(from_, dialog.From);
     show_date(to_, dialog.To);
+    from_->installEventFilter(this);
+    to_->installEventFilter(this);
     auto* from_label = new QLabel(QStringLiteral("&From"), this);
     from_label->setBuddy(from_);
     auto* to_label = new QLabel(QStringLiteral("&to"), this);
@@ -81,7 +85,17 @@ es_date_interval_view::es_date_interval_view(es_date_interval& dialog, QWidget* 
     page->addSpacing(8);
     page->addLayout(buttons);
     setFixedSize(sizeHint());
-    from_->setFocus(Qt::OtherFocusReason);
+    // An empty first date stays empty until the user goes into its box.
+    (dialog.From ? from_ : to_)->setFocus(Qt::OtherFocusReason);
+}
+
+bool es_date_interval_view::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QDateEdit*>(watched);
+    if (box && event->type() == QEvent::FocusIn && box->date() == empty_date) {
+        show_date(box, today_);
+        box->setSelectedSection(QDateTimeEdit::MonthSection);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void es_date_interval_view::take_dates() {
@@ -92,7 +106,7 @@ void es_date_interval_view::take_dates() {
 bool ES_Date_Interval(QWidget* parent, std::string_view caption, date_interval_values& dates,
                       civil_date today) {
     es_date_interval dialog(caption, dates, today);
-    es_date_interval_view view(dialog, parent);
+    es_date_interval_view view(dialog, today, parent);
     if (view.exec() != QDialog::Accepted) return false;
     return dialog.Ok(dates);
 }

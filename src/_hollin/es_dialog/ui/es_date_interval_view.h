@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window of ES_Date_Interval: "From" and "to" before two date boxes,
 // "Ok" and "Cancel", without minimise and maximise buttons. An empty date
-// shows as an empty box.
+// shows as an empty box; the box takes today's date, to be typed over, when
+// the user enters it.
 #pragma once
 
 #include <QDialog>
@@ -18,15 +19,19 @@ namespace numora::ui {
 class es_date_interval_view final : public QDialog {
     Q_OBJECT
 public:
-    es_date_interval_view(es_date_interval& dialog, QWidget* parent = nullptr);
+    es_date_interval_view(es_date_interval& dialog, civil_date today, QWidget* parent = nullptr);
 
     QDateEdit* from_box() const { return from_; }
     QDateEdit* to_box() const { return to_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void take_dates();
 
     es_date_interval& dialog_;
+    civil_date today_;
     QDateEdit* from_;
     QDateEdit* to_;
 };
