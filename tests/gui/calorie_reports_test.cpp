@@ -10,10 +10,16 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 
 #include "_hollin/es_dialog/ui/es_date_interval_view.h"
+#include "app/ui/e_calculator_form.h"
 #include "calories/ui/calorie_reports_dialog.h"
 #include "calories/ui/daily_chart.h"
+#include "documents/e_calculator_object.h"
+#include "documents/style_table.h"
+#include "platform/report/ui/qt_report_printer.h"
+#include "support/document_fixture.h"
 #include "support/gui_test.h"
 
 using namespace numora;
@@ -209,6 +215,55 @@ private slots:
         QVERIFY(count(dinner, 100, 420) > 1000);
         QVERIFY(count(breakfast, 460, 800) > 1000);
         QVERIFY(count(dinner, 460, 800) < 50);  // the legend's swatch only
+    }
+
+    // The main window in the calorie layout: Ctrl+P opens the reports
+    // dialog, and its report reaches the window's print preview.
+    void print_in_the_calorie_layout_previews_the_chosen_report() {
+        testing::document_fixture fx;
+        ui::e_calculator_form window(fx.context());
+        QVERIFY(window.Start(std::nullopt));
+        window.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QTRY_VERIFY(window.isActiveWindow());
+        QStringList previewed;
+        window.report_printer().set_printers_for_testing(true);
+        window.report_printer().set_preview_for_testing(
+            [&](QTextDocument& d) { previewed << d.toPlainText(); });
+        window.document().choose_style(calorie_style);
+        auto seen = testing::when_shown<Calorie_Reports_Dialog>(this, [](QDialog& d) {
+            QTest::mouseClick(radio(&d, "detail_3"), Qt::LeftButton);
+            testing::click(&d, "CM_Report");
+        });
+        QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(*seen);
+        QTRY_COMPARE(previewed.size(), 1);
+        // The fixture's clock shows 15 March 2024; nothing is stored.
+        QVERIFY2(previewed[0].contains("Calories in summary from 2024/03/01 to 2024/03/15"),
+                 qPrintable(previewed[0]));
+        QVERIFY(previewed[0].contains(
+            "No calorie calculations are saved from 2024/03/01 to 2024/03/15."));
+        QVERIFY(fx.prompter().messages().empty());
+    }
+
+    void the_export_command_asks_for_the_dates_and_opens_the_workbook() {
+        testing::document_fixture fx;
+        ui::e_calculator_form window(fx.context());
+        QVERIFY(window.Start(std::nullopt));
+        window.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto seen = testing::when_shown<es_date_interval_view>(this, [](QDialog& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Calorie calculation dates"));
+            QCOMPARE(date_box(&d, "From")->date(), QDate(2024, 3, 1));
+            QCOMPARE(date_box(&d, "To")->date(), QDate(2024, 3, 15));
+            testing::click(&d, "CM_Ok");
+        });
+        window.document().Menu_Selected("EATEN_EXPORT_EXCEL");
+        QVERIFY(*seen);
+        QCOMPARE(fx.launcher().opened.size(), std::size_t(1));
+        QVERIFY(fx.launcher().opened[0].ends_with("/Calories.xlsx"));
+        QVERIFY(fx.prompter().messages().empty());
     }
 };
 
