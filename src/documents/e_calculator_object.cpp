@@ -11,6 +11,7 @@
 #include "_hollin/es_app/shell_commands.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_ole/web_pages.h"
+#include "calories/eaten_export.h"
 #include "documents/calc_report.h"
 #include "documents/calculation_export.h"
 #include "documents/document_storage.h"
@@ -63,6 +64,7 @@ e_calculator_object::e_calculator_object(const app_context& context, es_form_dat
         functions_subscription_ = context.functions->subscribe(*this);
         add_command("RECOMPILE_FUNCTIONS", [this] { (void)compile_functions(); });
     }
+    add_command("EATEN_EXPORT_EXCEL", [this] { (void)Eaten_Export_Excel(); });
 
     Name_.Check_Value = [this](es_doc_textbox& box) { return check_name(box); };
     Name_.Change_Event = [this](es_doc_textbox& box) {
@@ -296,14 +298,32 @@ bool e_calculator_object::Properties() {
 }
 
 bool e_calculator_object::Reports() {
-    // The calorie layout prints its own calorie report (Calorie_Reports).
-    if (Cb_Style == calorie_style || !window_) return false;
+    if (!window_) return false;
+    if (Cb_Style == calorie_style) return Calorie_Reports();
     const std::optional<int> position = window_->choose_print_menu();
     const std::optional<report_kind> kind = position ? report_kind_at(*position) : std::nullopt;
     if (!kind) return false;
     return report(Calculation, *kind, Name_.Value,
                   {context_.messages, context_.desktop, window_->printer(), context_.program_folder,
                    ES_AppDataDir(context_.registry)});
+}
+
+bool e_calculator_object::Calorie_Reports() {
+    if (!window_) return false;
+    const std::optional<calorie_report_choice> choice = window_->choose_calorie_report();
+    if (!choice) return false;
+    return print_calorie_report(
+        form_, *choice,
+        {context_.messages, context_.desktop, window_->printer(), context_.program_folder});
+}
+
+bool e_calculator_object::Eaten_Export_Excel() {
+    if (!window_) return false;
+    const civil_date today = context_.time.today();
+    date_interval_values dates{civil_date{today.year, today.month, 1}, today};
+    if (!window_->choose_date_interval(eaten_export_caption, dates)) return false;
+    return export_eaten(form_, {dates.first, dates.last},
+                        {context_.messages, context_.desktop, ES_AppDataDir(context_.registry)});
 }
 
 void e_calculator_object::Show_Status() {

@@ -13,10 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "_hollin/es_dialog/es_date_interval.h"
 #include "_hollin/es_dialog/es_pform.h"
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_documents/es_doc_textbox.h"
 #include "calories/calorie_mode.h"
+#include "calories/calorie_reports.h"
 #include "calories/dish_receiver.h"
 #include "calories/e_calories_panel.h"
 #include "calories/e_numora_cm_names.h"
@@ -60,6 +62,14 @@ public:
     virtual std::optional<int> choose_print_menu() { return std::nullopt; }
     // Where the window's reports print.
     virtual report_printer* printer() { return nullptr; }
+    // Calorie_Reports_Dialog: the choice, nothing on "Cancel".
+    virtual std::optional<calorie_report_choice> choose_calorie_report() { return std::nullopt; }
+    // ES_Date_Interval with the caption over the offered dates: true, with
+    // the dates chosen in `dates`, on "Ok".
+    virtual bool choose_date_interval(std::string_view /*caption*/,
+                                      date_interval_values& /*dates*/) {
+        return false;
+    }
 };
 
 class e_calculator_object : public es_doc_main_container,
@@ -109,8 +119,16 @@ public:
     // Shows the properties dialog for viewing; false, not used.
     bool Properties() override;
     // The print command: outside the calorie layout the print menu, and the
-    // sheet's report of the entry chosen. True when a report was printed.
+    // sheet's report of the entry chosen; in the calorie layout
+    // Calorie_Reports. True when a report was printed.
     bool Reports() override;
+    // The calorie reports of the stored calculations: the window's dialog,
+    // then the report chosen in the print preview.
+    bool Calorie_Reports();
+    // EATEN_EXPORT_EXCEL: the calorie calculations of an interval (from the
+    // first day of this month to today unless chosen otherwise) in
+    // Calories.xlsx, opened on the desktop.
+    bool Eaten_Export_Excel();
     // The explorer being made builds the tree of the style shown now.
     void Set_Explorer_Properties(explorer_form& explorer) override;
     bool can_undo() const override { return Calculation.can_undo(); }

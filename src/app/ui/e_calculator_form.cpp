@@ -22,6 +22,7 @@
 #include "_hollin/es_app/program_end.h"
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
 #include "_hollin/es_dialog/ui/e_query_form_view.h"
+#include "_hollin/es_dialog/ui/es_date_interval_view.h"
 #include "_hollin/es_documents/es_doc_main_container.h"
 #include "_hollin/es_documents/ui/es_doc_main_container_view.h"
 #include "_hollin/es_objects/ui/work_place.h"
@@ -34,6 +35,8 @@
 #include "app/ui/pub_set.h"
 #include "app/ui/sheet_commands.h"
 #include "calories/ui/calorie_dialogs.h"
+#include "calories/ui/calorie_reports_dialog.h"
+#include "calories/ui/daily_chart.h"
 #include "calories/ui/e_calories_panel2_view.h"
 #include "calories/ui/e_calories_panel_view.h"
 #include "calories/ui/e_numora_cm_names_view.h"
@@ -45,6 +48,7 @@
 #include "documents/ui/e_calculator_object_view.h"
 #include "documents/ui/edit_styles.h"
 #include "documents/ui/print_menu.h"
+#include "platform/desktop/clock.h"
 #include "platform/desktop/ui/icons.h"
 #include "platform/desktop/ui/qt_text.h"
 #include "sheet/sheet_layout.h"
@@ -58,6 +62,7 @@ e_calculator_form::e_calculator_form(const app_context& context, QWidget* parent
     : es_doc_form(context, parent),
       document_(std::make_unique<e_calculator_object>(context, form_data())),
       printer_(std::make_unique<qt_report_printer>(this)) {
+    printer_->set_picture_painter(paint_report_picture);
     setObjectName(QStringLiteral("e_calculator_form"));
     setWindowTitle(to_qstring(calculator_window::caption));
     setWindowIcon(command_icon("numora"));
@@ -220,6 +225,15 @@ std::optional<int> e_calculator_form::choose_print_menu() {
     if (!frameGeometry().contains(at))
         at = sheet_view_->grid().mapToGlobal(QPoint(sheet_view_->grid().width() / 3, 24));
     return show_print_menu(this, at);
+}
+
+std::optional<calorie_report_choice> e_calculator_form::choose_calorie_report() {
+    return show_calorie_reports_dialog(this, context().time.today());
+}
+
+bool e_calculator_form::choose_date_interval(std::string_view caption,
+                                             date_interval_values& dates) {
+    return ES_Date_Interval(this, caption, dates, context().time.today());
 }
 
 void e_calculator_form::focus_name_box() {

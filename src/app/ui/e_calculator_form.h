@@ -95,6 +95,8 @@ private:
     void style_applied(int style) override;
     std::optional<int> choose_print_menu() override;
     numora::report_printer* printer() override { return printer_.get(); }
+    std::optional<calorie_report_choice> choose_calorie_report() override;
+    bool choose_date_interval(std::string_view caption, date_interval_values& dates) override;
 
     // calorie_window: the calorie mode's windows over this one.
     bool show_foods(es_pform& receiver) override;

@@ -66,22 +66,6 @@ void stand_on(es_data_session& session, std::string_view alias, std::int64_t row
 
 }  // namespace
 
-bool show_numora_foods(const app_context&, std::shared_ptr<es_data_session> session,
-                       QWidget* parent, es_pform& receiver) {
-    if (!session) return false;
-    const std::vector<listed> rows = list_of(*session, tables::numora_foods);
-    list_dialog d(parent, QStringLiteral("Foods"), rows);
-    d.buttons->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QObject::connect(d.buttons, &QDialogButtonBox::accepted, &d.dialog, &QDialog::accept);
-    QObject::connect(d.buttons, &QDialogButtonBox::rejected, &d.dialog, &QDialog::reject);
-    if (d.dialog.exec() != QDialog::Accepted) return true;
-    const int row = d.list->currentRow();
-    if (row < 0 || row >= static_cast<int>(rows.size())) return true;
-    stand_on(*session, tables::numora_foods, rows[static_cast<std::size_t>(row)].rowid);
-    receiver.set_found(tables::numora_foods);
-    return true;
-}
-
 bool show_dishes(const app_context&, std::shared_ptr<es_data_session> session, QWidget* parent,
                  dish_receiver& receiver) {
     if (!session) return false;

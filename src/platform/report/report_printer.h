@@ -2,16 +2,27 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace numora {
 
-// A report ready to print: the rendered layout.
+// A page that the program draws itself (a chart) rather than lays out as
+// text. The core says what it shows; the printer's painter, given by the
+// window, draws it.
+class report_picture {
+public:
+    virtual ~report_picture() = default;
+};
+
+// A report ready to print: the rendered layout, after the picture's page
+// when it has one.
 struct printable_report {
     std::string title;  // the preview's caption and the document's name in the print queue
     std::string html;
+    std::shared_ptr<const report_picture> picture = nullptr;
 };
 
 // The desktop's printing, as reports use it. The program's window prints

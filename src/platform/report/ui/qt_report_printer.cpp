@@ -34,8 +34,9 @@ void qt_report_printer::preview(const printable_report& report) {
     dialog.setWindowTitle(report.title.empty()
                               ? QStringLiteral("Print preview")
                               : QStringLiteral("Print preview: ") + to_qstring(report.title));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&document](QPrinter* p) { print_report(*document, *p); });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) {
+        print_report(*document, *p, report.picture.get(), picture_painter_);
+    });
     if (parent_)
         dialog.resize(std::max(760, parent_->window()->width()),
                       std::max(640, parent_->window()->height()));
@@ -61,7 +62,7 @@ std::optional<std::filesystem::path> qt_report_printer::choose_pdf_file(
 
 bool qt_report_printer::write_pdf(const printable_report& report,
                                   const std::filesystem::path& file) {
-    return write_report_pdf(report, file);
+    return write_report_pdf(report, file, picture_painter_);
 }
 
 }  // namespace numora::ui

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/report/report_printer.h"
+#include "platform/report/ui/report_pdf.h"
 
 class QTextDocument;
 
@@ -23,6 +24,8 @@ public:
     void preview(const printable_report& report) override;
     std::optional<std::filesystem::path> choose_pdf_file(std::string_view file_name) override;
     bool write_pdf(const printable_report& report, const std::filesystem::path& file) override;
+    // Draws the pictures of the reports (charts) that this window prints.
+    void set_picture_painter(picture_painter painter) { picture_painter_ = std::move(painter); }
 
     /**
      * Sets whether printers are installed, in place of asking the desktop.
@@ -39,6 +42,7 @@ public:
 
 private:
     QPointer<QWidget> parent_;
+    picture_painter picture_painter_;
     std::optional<bool> printers_for_testing_;
     std::function<void(QTextDocument&)> preview_for_testing_;
 };
