@@ -177,8 +177,12 @@ void Numora_Foods::choose_nutrient(e_foods& list) {
     nested->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     nested->core().PForm = &list;
     nested->Show_List();
-    // The window system may hand the activation to another window.
+    nested.reset();
+    // The window system may hand the activation to another window, and the
+    // closing list may give the keyboard back to the control it came from:
+    // a nutrient just added waits for its amount.
     activateWindow();
+    if (foods().nutrients().editing()) nutrients_->setFocus(Qt::OtherFocusReason);
 }
 
 void Numora_Foods::showEvent(QShowEvent* e) {
