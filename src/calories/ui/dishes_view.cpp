@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QTableView>
 #include <cstdio>
@@ -175,6 +176,8 @@ dishes_view::dishes_view(const app_context& context,
     food_grid_->setModel(food_model_);
     food_grid_->verticalHeader()->hide();
     food_grid_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // The name takes the width the figures and the code leave.
+    food_grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     food_grid_->horizontalHeader()->setSectionResizeMode(food_name, QHeaderView::Stretch);
     food_grid_->horizontalHeader()->setHighlightSections(false);
     food_grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -266,7 +269,10 @@ QPushButton* dishes_view::add_button(const char* name, const QString& caption,
                                      std::vector<QPushButton*>& row) {
     auto* b = new es_commandbutton(caption, this);
     b->setObjectName(QString::fromLatin1(name));
-    if (!icon.empty()) b->setIcon(command_icon(icon));
+    if (!icon.empty()) {
+        b->setIcon(command_icon(icon));
+        b->setProperty("picture", b->icon());
+    }
     if (!tooltip.isEmpty()) {
         b->setToolTip(tooltip);
         b->setAccessibleName(tooltip);
@@ -277,7 +283,18 @@ QPushButton* dishes_view::add_button(const char* name, const QString& caption,
 
 bool dishes_view::Init() {
     if (!dishes_->Init()) return false;
+    // The name takes the width the code leaves.
+    if (auto name = dishes_->dishes().column_of("NAME")) {
+        dish_grid_->horizontalHeader()->setStretchLastSection(false);
+        dish_grid_->horizontalHeader()->setSectionResizeMode(static_cast<int>(*name),
+                                                             QHeaderView::Stretch);
+    }
     dish_grid_->apply_columns();
+    // The cursor starts on the name, the first column shown.
+    if (auto name = dishes_->dishes().column_of("NAME"))
+        if (auto row = dishes_->dishes().current_row())
+            dish_grid_->setCurrentIndex(
+                dish_model_->index(static_cast<int>(*row), static_cast<int>(*name)));
     dish_grid_->show_current();
     energy_->setText(to_qstring(dishes_->energy_text()));
     show_current_food();
@@ -306,7 +323,11 @@ void dishes_view::Check_sizes() {
     const int step = w / (static_cast<int>(bottom_buttons_.size()) + 1);
     for (std::size_t i = 0; i < bottom_buttons_.size(); ++i) {
         QPushButton* b = bottom_buttons_[i];
-        const int bw = std::min(b->sizeHint().width(), std::max(step - 4, 30));
+        // A narrow window keeps the captions and leaves out the pictures.
+        const QIcon icon = b->property("picture").value<QIcon>();
+        b->setIcon(icon);
+        if (!icon.isNull() && b->sizeHint().width() > step - 2) b->setIcon(QIcon());
+        const int bw = std::min(b->sizeHint().width(), std::max(step - 2, 30));
         const int centre = step * static_cast<int>(i + 1);
         b->setGeometry(centre - bw / 2, bottom_top, bw, button_height);
     }

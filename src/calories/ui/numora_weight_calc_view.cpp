@@ -85,6 +85,10 @@ numora_weight_calc_view::numora_weight_calc_view(const weight_calc_request& requ
     dish_weight_ = number_field(this, "Dish_Weight");
     result_ = number_field(this, "Food_Weight");
     result_->setReadOnly(true);
+    // A result, not a field to type into.
+    QPalette shown = result_->palette();
+    shown.setColor(QPalette::Base, shown.color(QPalette::Window));
+    result_->setPalette(shown);
     result_->setFocusPolicy(Qt::NoFocus);
     result_->setMaxLength(32767);
     quantity_->setText(number_text(core_.quantity()));

@@ -155,6 +155,15 @@ protected:
     subscription watching;
 };
 
+TEST_F(Dishes, ATableThatCannotBeOpenedKeepsTheManagerClosed) {
+    ASSERT_TRUE(db->exec("DROP TABLE numora_dishes_foods"));
+    e_numora_dishes manager(f.form(), &window);
+    f.prompter().answer_no();  // the error handler's "Cancel a program ?"
+    EXPECT_FALSE(manager.Init());
+    ASSERT_FALSE(told().empty());
+    EXPECT_THAT(told()[0], ::testing::HasSubstr("NUMORA_DISHES_FOODS"));
+}
+
 // --- energy ------------------------------------------------------------------------------
 
 TEST_F(Dishes, EnergyOfHundredGramsIsTheWeightedSumOfItsFoods) {
