@@ -19,6 +19,11 @@
 #include "_hollin/es_dialog/es_current_record.h"
 #include "_hollin/es_dialog/ui/e_dialog_grid.h"
 #include "_hollin/es_dialog/ui/e_dialog_list_form_view.h"
+#include "_hollin/es_dialog/ui/e_filter_condition_view.h"
+#include "_hollin/es_dialog/ui/e_filter_scroll_container_view.h"
+#include "_hollin/es_dialog/ui/e_query_form_view.h"
+#include "_hollin/es_dialog/ui/e_query_view.h"
+#include "_hollin/es_extended_objects/ui/e_get_substr_view.h"
 #include "calories/ui/calorie_dialogs.h"
 #include "calories/ui/dishes_view.h"
 #include "calories/ui/numora_weight_calc_view.h"
@@ -50,6 +55,15 @@ struct recording_receiver final : dish_receiver {
 QColor text_colour(const QAbstractItemModel* m, int row, int column) {
     return m->data(m->index(row, column), Qt::ForegroundRole).value<QBrush>().color();
 }
+
+// Closes the dialog when a check inside its handler failed, so that the
+// code that opened it goes on and the test ends.
+struct close_on_failure {
+    QDialog& dialog;
+    ~close_on_failure() {
+        if (dialog.isVisible()) dialog.reject();
+    }
+};
 
 const QColor green(0, 128, 0);
 const QColor black(0, 0, 0);
@@ -240,6 +254,60 @@ private slots:
                  QStringLiteral("Show recipe"));
     }
 
+    void insert_and_delete_keys_work_on_each_grid() {
+        open_form();
+        fx->prompter().answer_no();
+        QTest::keyClick(form->dish_grid(), Qt::Key_Insert);
+        fx->prompter().answer_no();
+        QTest::keyClick(form->dish_grid(), Qt::Key_Delete);
+        form->food_grid()->setFocus();
+        fx->prompter().answer_yes();
+        QTest::keyClick(form->food_grid(), Qt::Key_Delete);
+        QCOMPARE(told(),
+                 (QStringList{"Confirm ?\tAdd a new dish ?", "Confirm !\tDelete current dish ?",
+                              "Confirm !\tDelete current food from dish ?"}));
+        QCOMPARE(food_names(), (QStringList{"Milk"}));
+        QCOMPARE(form->energy()->text(), QStringLiteral("20"));
+        auto list =
+            when_shown<ui::e_dialog_list_form_view>(form.get(), [](ui::e_dialog_list_form_view& l) {
+                close_on_failure guard{l};
+                click(&l, "CM_Cancel");
+            });
+        QTest::keyClick(form->food_grid(), Qt::Key_Insert);
+        QTRY_VERIFY(*list);
+        QCOMPARE(food_names(), (QStringList{"Milk"}));
+    }
+
+    void find_dish_makes_the_chosen_dish_current() {
+        open_form();
+        auto seen = when_shown<ui::e_query_form_view>(form.get(), [](ui::e_query_form_view& q) {
+            close_on_failure guard{q};
+            QCOMPARE(q.windowTitle(), QStringLiteral("Dishes"));
+            auto* name =
+                static_cast<ui::e_filter_substr_view*>(q.view()->Where()->condition("NAME"));
+            QVERIFY(name);
+            QTest::mouseClick(name->Code_Label(), Qt::LeftButton, {}, QPoint(6, 8));
+            QTRY_VERIFY(name->Code_Label()->isChecked());
+            auto* box = name->Control()->text_box();
+            box->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(box, "sou");
+            QTest::mouseClick(q.view()->button("CM_Select"), Qt::LeftButton);
+            QCOMPARE(q.view()->grid_view()->model()->rowCount(), 1);
+            QTest::mouseClick(q.view()->button("CM_Ok"), Qt::LeftButton);
+        });
+        click(form.get(), "CM_Find_Dish");
+        QTRY_VERIFY(*seen);
+        QCOMPARE(form->dish_grid()->currentIndex().data().toString(), QStringLiteral("Soup"));
+        QCOMPARE(food_names(), (QStringList{"Water"}));
+        form->activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->dish_grid()));
+        // The query's result is the manager's and goes with it.
+        const std::string view = form->Dishes().Dishes_view;
+        QVERIFY(fx->session().is_open(view));
+        form.reset();
+        QVERIFY(!fx->session().is_open(view));
+    }
+
     void typing_a_weight_recomputes_the_energy() {
         open_form();
         auto* grid = form->food_grid();
@@ -273,6 +341,7 @@ private slots:
         food("Butter", 700);
         auto chosen = when_shown<ui::e_dialog_list_form_view>(
             form.get(), [](ui::e_dialog_list_form_view& list) {
+                close_on_failure guard{list};
                 QCOMPARE(list.windowTitle(), QStringLiteral("Foods"));
                 auto* g = list.grid();
                 const int name = static_cast<int>(*list.List().column_of("NAME"));
@@ -302,6 +371,10 @@ private slots:
         request.units = {{"piece", 60}, {"cup", 30}};
         weight_calc_result got;
         auto seen = when_shown<numora_weight_calc_view>(this, [](numora_weight_calc_view& v) {
+            close_on_failure guard{v};
+            // The fields take the keyboard once the window has it.
+            v.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&v));
             QCOMPARE(v.windowTitle(), QStringLiteral("Food weight calculation"));
             QVERIFY(!(v.windowFlags() & Qt::WindowMinimizeButtonHint));
             QVERIFY(!(v.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -350,6 +423,7 @@ private slots:
 
         request.dish_weight = 250;
         auto cancelled = when_shown<numora_weight_calc_view>(this, [](numora_weight_calc_view& v) {
+            close_on_failure guard{v};
             QCOMPARE(v.dish_weight()->text(), QStringLiteral("250"));
             QTest::keyClick(&v, Qt::Key_Escape);
         });
@@ -358,8 +432,10 @@ private slots:
         QCOMPARE(got.weight, 0.0);
         QVERIFY(!got.dish_weight);
 
-        auto offered = when_shown<numora_weight_calc_view>(
-            this, [](numora_weight_calc_view& v) { click(&v, "CM_Ok"); });
+        auto offered = when_shown<numora_weight_calc_view>(this, [](numora_weight_calc_view& v) {
+            close_on_failure guard{v};
+            click(&v, "CM_Ok");
+        });
         got = ui::show_weight_calculator(nullptr, request);
         QVERIFY(*offered);
         QCOMPARE(got.weight, 0.8);
@@ -369,6 +445,7 @@ private slots:
     void the_recipe_form_saves_the_text() {
         open_form();
         auto saved = when_shown<recipe_form>(form.get(), [](recipe_form& r) {
+            close_on_failure guard{r};
             QCOMPARE(r.windowTitle(), QStringLiteral("Porridge"));
             QVERIFY(r.editor()->toPlainText().isEmpty());
             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(r.editor()));
@@ -383,6 +460,7 @@ private slots:
                  QStringLiteral("Boil the milk.\nStir in the oats."));
 
         auto cancelled = when_shown<recipe_form>(form.get(), [](recipe_form& r) {
+            close_on_failure guard{r};
             QCOMPARE(r.editor()->toPlainText(),
                      QStringLiteral("Boil the milk.\nStir in the oats."));
             r.editor()->selectAll();
@@ -398,6 +476,7 @@ private slots:
     void ok_and_empty_reach_the_receiver() {
         start_tables();
         auto ok = when_shown<dishes_view>(this, [](dishes_view& v) {
+            close_on_failure guard{v};
             QTest::keyClick(v.dish_grid(), Qt::Key_Down);
             click(&v, "CM_Ok");
         });
@@ -406,13 +485,19 @@ private slots:
         QCOMPARE(receiver.calls, (QStringList{"Dish_Selected numora_dishes", "Soup"}));
 
         receiver.calls.clear();
-        auto empty = when_shown<dishes_view>(this, [](dishes_view& v) { click(&v, "CM_Empty"); });
+        auto empty = when_shown<dishes_view>(this, [](dishes_view& v) {
+            close_on_failure guard{v};
+            click(&v, "CM_Empty");
+        });
         QVERIFY(ui::show_dishes(fx->context(), fx->form().session_ptr(), nullptr, receiver));
         QVERIFY(*empty);
         QCOMPARE(receiver.calls, (QStringList{"Empty_Dish"}));
 
         receiver.calls.clear();
-        auto cancel = when_shown<dishes_view>(this, [](dishes_view& v) { click(&v, "CM_Cancel"); });
+        auto cancel = when_shown<dishes_view>(this, [](dishes_view& v) {
+            close_on_failure guard{v};
+            click(&v, "CM_Cancel");
+        });
         QVERIFY(ui::show_dishes(fx->context(), fx->form().session_ptr(), nullptr, receiver));
         QVERIFY(*cancel);
         QVERIFY(receiver.calls.isEmpty());

@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 #include <cstdio>
@@ -243,6 +244,10 @@ dishes_view::dishes_view(const app_context& context,
                    {}, bottom_buttons_),
         &QPushButton::clicked, this, &dishes_view::empty);
 
+    // Insert and Delete on a grid do what its first and third buttons do.
+    dish_grid_->installEventFilter(this);
+    food_grid_->installEventFilter(this);
+
     watching_ = dishes_->subscribe(*this);
     connect(qApp, &QApplication::focusChanged, this, &dishes_view::focus_changed);
     resize(620, 560);
@@ -299,6 +304,29 @@ bool dishes_view::Init() {
     energy_->setText(to_qstring(dishes_->energy_text()));
     show_current_food();
     return e_dialog_form::Init();
+}
+
+bool dishes_view::eventFilter(QObject* watched, QEvent* e) {
+    if ((watched == dish_grid_ || watched == food_grid_) && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & ~Qt::KeypadModifier) return e_dialog_form::eventFilter(watched, e);
+        const bool dishes = watched == dish_grid_;
+        if (k->key() == Qt::Key_Insert) {
+            if (dishes)
+                dishes_->new_dish();
+            else
+                dishes_->add_food();
+            return true;
+        }
+        if (k->key() == Qt::Key_Delete) {
+            if (dishes)
+                dishes_->delete_dish();
+            else
+                dishes_->delete_food();
+            return true;
+        }
+    }
+    return e_dialog_form::eventFilter(watched, e);
 }
 
 void dishes_view::showEvent(QShowEvent* e) {

@@ -56,6 +56,7 @@ public:
                                            std::string_view text) override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
 
