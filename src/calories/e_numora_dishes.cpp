@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "_hollin/HollinProc/hollin_proc.h"
 #include "_hollin/HollinProc/identifier.h"
@@ -44,7 +45,6 @@ e_numora_dishes::~e_numora_dishes() {
     watching_dishes_.reset();
     form_.session().close(Dishes_view);
     form_.session().close(food_units_alias);
-    observers_.notify([](dishes_observer& o) { o.dishes_destroyed(); });
 }
 
 bool e_numora_dishes::Init() {
@@ -254,18 +254,31 @@ void e_numora_dishes::set_weight_editable(bool on) {
 
 void e_numora_dishes::add_food() {
     if (!dishes_.positioned() || !window_) return;
+    choosing_food_ = true;
+    chosen_food_.reset();
     window_->show_foods(Food_sel);
+    choosing_food_ = false;
+    const std::optional<std::string> chosen = std::exchange(chosen_food_, std::nullopt);
     // The foods list may have changed a food's name or energy.
     read_foods();
     calc_energy();
+    if (chosen) add_chosen_food(*chosen);
 }
 
 void e_numora_dishes::food_set_found(std::string_view alias) {
     const auto food = current_record(form_.session(), alias);
     if (!food) return;
     const std::string food_ident = text_of(*food, "IDENT");
+    if (food_ident.empty()) return;
+    if (choosing_food_)
+        chosen_food_ = food_ident;
+    else
+        add_chosen_food(food_ident);
+}
+
+void e_numora_dishes::add_chosen_food(const std::string& food_ident) {
     const std::string dish = current_dish_ident();
-    if (food_ident.empty() || dish.empty()) return;
+    if (dish.empty()) return;
     read_foods();
     std::optional<std::size_t> at;
     for (std::size_t i = 0; i < foods_.size() && !at; ++i)

@@ -75,8 +75,6 @@ public:
     virtual void weight_editing_changed(bool editable) {}
     virtual void energy_changed(const std::string& text) {}
     virtual void focus_requested(dishes_focus where) {}
-    // The manager goes: an observer that outlives it must not reach it.
-    virtual void dishes_destroyed() {}
 };
 
 class e_numora_dishes final : public es_pform, private es_grid_observer {
@@ -144,7 +142,9 @@ public:
     // was added, until the focus leaves the grid.
     bool weight_editable() const { return weight_editable_; }
 
-    // "Add food into dish": the foods list, with a current dish.
+    // "Add food into dish": the foods list, with a current dish; its choice
+    // is taken once the list has closed, so that the weight calculator and
+    // the keyboard come back to this window.
     void add_food();
     // The foods list's choice (Food_sel): the dish's row of that food, or a
     // new one of weight 0, becomes current; the energy is computed again and
@@ -207,6 +207,7 @@ private:
     // Reads the current dish's food rows again and keeps the row of that
     // rowid current (the first row when it is gone or none is given).
     void read_foods(std::optional<std::int64_t> keep = {});
+    void add_chosen_food(const std::string& food_ident);
     void set_weight_editable(bool on);
     void request_focus(dishes_focus where);
     std::string current_dish_ident() const;
@@ -222,6 +223,8 @@ private:
     std::optional<std::size_t> current_food_;
     bool weight_editable_ = false;
     std::optional<double> entered_weight_;
+    bool choosing_food_ = false;  // the foods list is open
+    std::optional<std::string> chosen_food_;
     double energy_ = 0;
     std::string energy_text_ = "0";
     observer_list<dishes_observer> observers_;

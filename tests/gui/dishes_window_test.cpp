@@ -362,6 +362,40 @@ private slots:
         QCOMPARE(grid->currentIndex().column(), int(dishes_view::food_weight));
         type_into(grid, "10");
         QCOMPARE(form->energy()->text(), QStringLiteral("160"));
+
+        // A food with measures: the calculator comes once the list has gone.
+        const std::string egg = food("Egg", 150);
+        add(tables::numora_foods_weight, {{"ITEM_IDENT", value::of_text(new_identifier())},
+                                          {"FOOD", value::of_text(egg)},
+                                          {"UNITS", value::of_text("piece")},
+                                          {"WEIGHT", value::of_number(60)}});
+        auto calculated =
+            when_shown<numora_weight_calc_view>(form.get(), [](numora_weight_calc_view& v) {
+                close_on_failure guard{v};
+                for (auto* list : QApplication::topLevelWidgets())
+                    QVERIFY(!qobject_cast<ui::e_dialog_list_form_view*>(list) ||
+                            !list->isVisible());
+                v.units()->setCurrentCell(1, 0);
+                v.quantity()->setText(QStringLiteral("1"));
+                click(&v, "CM_Ok");
+            });
+        auto egg_chosen = when_shown<ui::e_dialog_list_form_view>(
+            form.get(), [](ui::e_dialog_list_form_view& list) {
+                close_on_failure guard{list};
+                auto* g = list.grid();
+                const int name = static_cast<int>(*list.List().column_of("NAME"));
+                for (int r = 0; r < g->model()->rowCount(); ++r)
+                    if (g->model()->index(r, name).data().toString() == "Egg")
+                        g->setCurrentIndex(g->model()->index(r, name));
+                click(&list, "CM_Ok");
+            });
+        click(form.get(), "CM_Add_Food");
+        QTRY_VERIFY(*egg_chosen);
+        QTRY_VERIFY(*calculated);
+        QCOMPARE(food_names(), (QStringList{"Oats", "Milk", "Butter", "Egg"}));
+        QCOMPARE(foods()->index(3, dishes_view::food_weight).data().toString(),
+                 QStringLiteral("60"));
+        QCOMPARE(form->energy()->text(), QStringLiteral("250"));
     }
 
     void the_calculator_takes_keys_and_gives_its_result() {

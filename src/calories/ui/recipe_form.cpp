@@ -17,6 +17,8 @@ recipe_form::recipe_form(std::string_view dish_name, std::string_view text, QWid
     setWindowTitle(to_qstring(dish_name));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    // Its caller stays above the other windows, and so does it.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setModal(true);
 
     editor_ = new QPlainTextEdit(this);
