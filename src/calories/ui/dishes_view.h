@@ -8,7 +8,6 @@
 // recipe form for the manager.
 #pragma once
 
-#include <QPointer>
 #include <memory>
 #include <vector>
 
