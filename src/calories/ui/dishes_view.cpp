@@ -152,9 +152,9 @@ dishes_view::dishes_view(const app_context& context,
     setObjectName(QStringLiteral("Dishes"));
     setWindowTitle(to_qstring(caption));
     // Above every other window; a dialog of its caller, so not in the task bar.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setMinimumSize(300, 300);
 
     dishes_ = std::make_unique<e_numora_dishes>(form_data(), this);

@@ -46,8 +46,8 @@ numora_weight_calc_view::numora_weight_calc_view(const weight_calc_request& requ
     setWindowTitle(to_qstring(numora_weight_calc::caption));
     // No minimise and no maximise button.
     // Its callers stay above the other windows, and so does it.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setModal(true);
 
     food_name_ = new QLabel(to_qstring(core_.food_name()), this);
