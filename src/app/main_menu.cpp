@@ -35,6 +35,19 @@ bool letter(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) != 0;
 }
 
+// Undo and the clipboard work on a sheet's lines alike in both layouts.
+menu_pad edit_pad() {
+    using enum menu_enabling;
+    return {
+        "Edit",
+        'E',
+        {keyed(entry("Undo", {}, "UNDO", while_undoable), "Ctrl+Z"),
+         keyed(entry("Redo", {}, "REDO", while_redoable), "Ctrl+Shift+Z", "Ctrl+Y"), separator(),
+         keyed(entry("Cut", {}, "CUT"), "Ctrl+X"), keyed(entry("Copy", {}, "COPY"), "Ctrl+C"),
+         keyed(entry("Paste", {}, "PASTE"), "Ctrl+V"), separator(),
+         keyed(entry("Select all lines", {}, "SELECT_ALL"), "Ctrl+A")}};
+}
+
 int choose_access_key(std::string_view prompt, std::set<char>& taken) {
     for (std::size_t i = 0; i < prompt.size(); ++i) {
         const bool word_start = i == 0 || !letter(prompt[i - 1]);
@@ -64,13 +77,7 @@ const std::vector<menu_pad>& main_menu_table() {
           entry("Export into MS Excel...", "excel18", "EXCEL"),
           entry("Send e-mail...", "outlook16", "EMAIL"), separator(),
           keyed(entry("Exit", {}, "EXIT"), "Ctrl+Q")}},
-        {"Edit",
-         'E',
-         {keyed(entry("Undo", {}, "UNDO", while_undoable), "Ctrl+Z"),
-          keyed(entry("Redo", {}, "REDO", while_redoable), "Ctrl+Shift+Z", "Ctrl+Y"), separator(),
-          keyed(entry("Cut", {}, "CUT"), "Ctrl+X"), keyed(entry("Copy", {}, "COPY"), "Ctrl+C"),
-          keyed(entry("Paste", {}, "PASTE"), "Ctrl+V"), separator(),
-          keyed(entry("Select all lines", {}, "SELECT_ALL"), "Ctrl+A")}},
+        edit_pad(),
         {"Items",
          'I',
          {entry("Append variable line", "newrec16", "APPEND_VAR"),
@@ -120,14 +127,7 @@ const std::vector<menu_pad>& calorie_menu_table() {
           keyed(entry("Print...", "print", "PRINT"), "Ctrl+P"), separator(),
           entry("Show in Numora style", {}, "NUMORA_STYLE"), separator(),
           keyed(entry("Exit", {}, "EXIT"), "Ctrl+Q")}},
-        // Undo and the clipboard work on the meal's lines as on any sheet.
-        {"Edit",
-         'E',
-         {keyed(entry("Undo", {}, "UNDO", while_undoable), "Ctrl+Z"),
-          keyed(entry("Redo", {}, "REDO", while_redoable), "Ctrl+Shift+Z", "Ctrl+Y"), separator(),
-          keyed(entry("Cut", {}, "CUT"), "Ctrl+X"), keyed(entry("Copy", {}, "COPY"), "Ctrl+C"),
-          keyed(entry("Paste", {}, "PASTE"), "Ctrl+V"), separator(),
-          keyed(entry("Select all lines", {}, "SELECT_ALL"), "Ctrl+A")}},
+        edit_pad(),
         {"Items",
          'I',
          {entry("Insert food...", {}, "INSERT_FOOD"), entry("Insert dish...", {}, "INSERT_DISH"),

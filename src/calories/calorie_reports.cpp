@@ -9,6 +9,7 @@
 
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_objects/es_form_data.h"
+#include "calories/calculation_tables.h"
 #include "documents/calc_document_store.h"
 #include "documents/calc_report.h"
 #include "platform/desktop/desktop_launcher.h"
@@ -197,13 +198,12 @@ std::optional<std::vector<calorie_report_row>> calorie_report_rows(es_form_data&
                                                                    civil_date first,
                                                                    civil_date last) {
     es_data_session& session = form.session();
-    database* db = session.database_of(tables::numora_headers);
-    if (!db || session.database_of(tables::numora_items) != db ||
-        session.database_of(tables::groups) != db)
-        return std::nullopt;
-    const std::string headers = quote_identifier(session.table_of(tables::numora_headers));
-    const std::string items = quote_identifier(session.table_of(tables::numora_items));
-    const std::string groups = quote_identifier(session.table_of(tables::groups));
+    const std::optional<calculation_tables> t = calculation_tables_of(form);
+    if (!t) return std::nullopt;
+    database* db = t->db;
+    const std::string& headers = t->headers;
+    const std::string& items = t->items;
+    const std::string& groups = t->groups;
     // The group's name by a subquery: a groups table holding an identifier
     // twice must not print a calculation twice.
     const std::string sql =

@@ -46,18 +46,6 @@ bool e_foods_grid::cell_editable(std::size_t column) const {
     return only_field_.empty() || c.field == only_field_;
 }
 
-bool e_foods_grid::set_cell(std::size_t row, std::size_t column, const value& v) {
-    if (!cell_editable(column) || row >= row_count()) return false;
-    database* d = db();
-    if (!d) return false;
-    if (auto s = d->update(table_name(), row_at(row).rowid(), {{columns()[column].field, v}}); !s) {
-        session().report(s.error(), "REPLACE");
-        return false;
-    }
-    reread_row(row);
-    return true;
-}
-
 std::optional<std::int64_t> e_foods_grid::append(const record& fields) {
     database* d = db();
     if (!d) return std::nullopt;

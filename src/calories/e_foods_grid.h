@@ -28,7 +28,6 @@ public:
 
     bool editing() const override { return editing_; }
     bool cell_editable(std::size_t column) const override;
-    bool set_cell(std::size_t row, std::size_t column, const value& v) override;
     rgb_colour default_foreground() const override {
         return editing_ ? rgb_colour{0, 0, 0} : browse_colour_;
     }

@@ -6,6 +6,7 @@
 #include "_hollin/es_app/data_schema.h"
 #include "_hollin/es_objects/es_form_data.h"
 #include "_hollin/es_ole/desktop_files.h"
+#include "calories/calculation_tables.h"
 #include "documents/style_table.h"
 #include "platform/desktop/prompter.h"
 #include "platform/tablestore/database.h"
@@ -38,13 +39,12 @@ std::string interval_end_text(const std::optional<civil_date>& d) {
 std::optional<std::vector<eaten_row>> eaten_lines(es_form_data& form,
                                                   const eaten_interval& interval) {
     es_data_session& session = form.session();
-    database* db = session.database_of(tables::numora_headers);
-    if (!db || session.database_of(tables::numora_items) != db ||
-        session.database_of(tables::groups) != db)
-        return std::nullopt;
-    const std::string headers = quote_identifier(session.table_of(tables::numora_headers));
-    const std::string items = quote_identifier(session.table_of(tables::numora_items));
-    const std::string groups = quote_identifier(session.table_of(tables::groups));
+    const std::optional<calculation_tables> t = calculation_tables_of(form);
+    if (!t) return std::nullopt;
+    database* db = t->db;
+    const std::string& headers = t->headers;
+    const std::string& items = t->items;
+    const std::string& groups = t->groups;
     std::string sql =
         "SELECT COALESCE((SELECT g.NAME FROM " + groups +
         " g WHERE g.IDENT = h.\"GROUP\" ORDER BY g.rowid LIMIT 1), ''), h.DATE, h.NAME, "

@@ -80,18 +80,6 @@ bool e_dialog_list::Delete() {
     return true;
 }
 
-bool e_dialog_list::set_cell(std::size_t row, std::size_t column, const value& v) {
-    if (!cell_editable(column) || row >= row_count()) return false;
-    database* d = db();
-    if (!d) return false;
-    if (auto s = d->update(table_name(), row_at(row).rowid(), {{columns()[column].field, v}}); !s) {
-        session().report(s.error(), "REPLACE");
-        return false;
-    }
-    reread_row(row);
-    return true;
-}
-
 void e_dialog_list::align_code(std::size_t row) {
     if (!table() || row >= row_count()) return;
     const field_def* f = table()->field("CODE");

@@ -37,7 +37,6 @@ public:
 
     // Writes a cell of the current row while editing; false, with the
     // error handed to the error handler, when the table refused the value.
-    bool set_cell(std::size_t row, std::size_t column, const value& v) override;
 
     // The current cell moved (to another column or row) while editing: the
     // row that is current afterwards gets its code right-aligned.

@@ -389,6 +389,18 @@ rgb_colour es_grid::foreground(std::size_t row, std::size_t column) const {
     return default_foreground();
 }
 
+bool es_grid::set_cell(std::size_t row, std::size_t column, const value& v) {
+    if (!cell_editable(column) || row >= row_count()) return false;
+    database* d = db();
+    if (!d) return false;
+    if (auto s = d->update(table_name(), row_at(row).rowid(), {{columns()[column].field, v}}); !s) {
+        session().report(s.error(), "REPLACE");
+        return false;
+    }
+    reread_row(row);
+    return true;
+}
+
 void es_grid::reread_row(std::size_t row) {
     database* d = db();
     if (!d || row >= rows_.size()) return;

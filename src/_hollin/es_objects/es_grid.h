@@ -212,9 +212,9 @@ public:
     // --- editing ------------------------------------------------------------------
     virtual bool editing() const { return false; }
     virtual bool cell_editable(std::size_t column) const { return false; }
-    // Writes a cell; false when the grid is not edited there or the table
-    // refused the value.
-    virtual bool set_cell(std::size_t row, std::size_t column, const value& v) { return false; }
+    // Writes a cell into its record and reads the record back; false when
+    // the grid is not edited there or the table refused the value.
+    bool set_cell(std::size_t row, std::size_t column, const value& v);
 
     [[nodiscard]] subscription subscribe(es_grid_observer& o) { return observers_.subscribe(o); }
 

@@ -129,7 +129,9 @@ void paint_daily_chart(const daily_chart_data& chart, QPainter& painter, const Q
     }
 
     const double slot = plot.width() / static_cast<double>(chart.days.size());
-    const double bar = std::max(pt(0.5), slot * 0.7);
+    // A few days do not make a few wide blocks: a bar is never wider than
+    // about a centimetre.
+    const double bar = std::max(pt(0.5), std::min(slot * 0.7, pt(28)));
     for (std::size_t i = 0; i < chart.days.size(); ++i) {
         const auto& d = chart.days[i];
         const double left = plot.left() + slot * static_cast<double>(i) + (slot - bar) / 2;

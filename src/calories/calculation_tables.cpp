@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calories/calculation_tables.h"
+
+#include "_hollin/es_app/data_schema.h"
+#include "_hollin/es_objects/es_form_data.h"
+#include "platform/tablestore/database.h"
+
+namespace numora {
+
+std::optional<calculation_tables> calculation_tables_of(es_form_data& form) {
+    es_data_session& session = form.session();
+    tablestore::database* db = session.database_of(tables::numora_headers);
+    if (!db || session.database_of(tables::numora_items) != db ||
+        session.database_of(tables::groups) != db)
+        return std::nullopt;
+    return calculation_tables{
+        db, tablestore::quote_identifier(session.table_of(tables::numora_headers)),
+        tablestore::quote_identifier(session.table_of(tables::numora_items)),
+        tablestore::quote_identifier(session.table_of(tables::groups))};
+}
+
+}  // namespace numora
