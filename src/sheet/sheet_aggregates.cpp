@@ -34,7 +34,21 @@ constexpr double scale = 1e7;
 
 __int128 scaled(double v) {
     if (!std::isfinite(v)) return 0;
-    return static_cast<__int128>(std::nearbyint(v * scale));
+    double x = v * scale;
+    const double magnitude = std::fabs(x);
+    if (magnitude < 0x1p52) {
+        // To the nearest whole number, halves to even, as nearbyint() in the
+        // default rounding mode, without the call: in [2^52, 2^53) the
+        // doubles are the whole numbers.
+        const double shift = std::copysign(0x1p52, x);
+        x = (x + shift) - shift;
+        return static_cast<int64_t>(x);
+    }
+    // From 2^52 on every double is a whole number. Every value of 12
+    // integer digits fits 64 bits, whose conversion is one instruction; the
+    // 128-bit one is a call.
+    if (magnitude < 0x1p63) return static_cast<int64_t>(x);
+    return static_cast<__int128>(x);
 }
 
 double unscaled(__int128 s) {
@@ -90,9 +104,25 @@ void sheet_aggregates::scan(selection& s, std::size_t upto) {
         for (auto& v : s.highest) v.clear();
         for (auto& v : s.lowest) v.clear();
     }
-    for (std::size_t i = s.scanned; i < upto && i < lines_.size(); ++i)
-        if (accepts(s, lines_[i])) s.positions.push_back(static_cast<uint32_t>(i));
-    s.scanned = std::max(s.scanned, std::min(upto, lines_.size()));
+    const std::size_t end = std::min(upto, lines_.size());
+    if (s.scanned >= end) return;
+    // Most lines match: room for all of them once, kept from pass to pass.
+    if (s.positions.capacity() < lines_.size()) s.positions.reserve(lines_.size());
+    if (s.mode == match::all) {
+        std::size_t count = s.positions.size();
+        s.positions.resize(count + (end - s.scanned));
+        const line_record* lines = lines_.data();
+        uint32_t* out = s.positions.data();
+        for (std::size_t i = s.scanned; i < end; ++i) {
+            out[count] = static_cast<uint32_t>(i);
+            count += lines[i].IF_OUT ? 0 : 1;
+        }
+        s.positions.resize(count);
+    } else {
+        for (std::size_t i = s.scanned; i < end; ++i)
+            if (accepts(s, lines_[i])) s.positions.push_back(static_cast<uint32_t>(i));
+    }
+    s.scanned = end;
 }
 
 double sheet_aggregates::field_of(uint32_t line, int field) const {
@@ -102,9 +132,31 @@ double sheet_aggregates::field_of(uint32_t line, int field) const {
 
 const std::vector<__int128>& sheet_aggregates::sums(selection& s, int field) {
     auto& v = s.sums[static_cast<std::size_t>(field)];
-    if (v.empty()) v.push_back(0);
-    while (v.size() <= s.positions.size())
-        v.push_back(v.back() + scaled(field_of(s.positions[v.size() - 1], field)));
+    if (v.empty()) {
+        if (v.capacity() <= s.positions.capacity()) v.reserve(s.positions.capacity() + 1);
+        v.push_back(0);
+    }
+    const std::size_t have = v.size() - 1;
+    const std::size_t want = s.positions.size();
+    if (have >= want) return v;
+    v.resize(want + 1);
+    // Plain pointers: the loop runs once per line of the sheet in every pass.
+    const line_record* lines = lines_.data();
+    const uint32_t* positions = s.positions.data();
+    __int128* out = v.data();
+    const auto add_up = [&](auto&& field_of_line) {
+        __int128 total = out[have];
+        for (std::size_t k = have; k < want; ++k) {
+            total += scaled(field_of_line(lines[positions[k]]));
+            out[k + 1] = total;
+        }
+    };
+    if (field == 0) {
+        add_up([](const line_record& l) { return l.RESULT; });
+    } else {
+        const auto column = static_cast<std::size_t>(field - 1);
+        add_up([column](const line_record& l) { return l.VALUE[column]; });
+    }
     return v;
 }
 

@@ -149,5 +149,35 @@ TEST_F(AggregateFailures, RunningSumsStayExactOverALongSheet) {
             << k;
 }
 
+// The running sums hold whole numbers of 1e-7 of either sign, also past
+// 2^63 of them, where the largest results of 12 integer digits lie. Those
+// are as exact as a double times 1e7 is there: to some 1e-4.
+TEST_F(AggregateFailures, SumsHoldEveryMagnitude) {
+    const struct {
+        const char* sheet;
+        double expected;
+        double within;
+    } cases[] = {
+        {"A = 999999999999.5\nB = -99999999999.5\nS = Sum()\n", 900000000000, 1e-3},
+        {"A = 999999999999.5\nB = 0.25\nS = Sum('',2)\n", 0.25, 0},
+        {"A = 999999999999.5\nB = -0.25\nS = Sum('',2)\n", -0.25, 0},
+        // The sums above the range pass 2^64 whole numbers of 1e-7.
+        {"A = 999999999999.5\nB = 999999999999.5\nC = 0.125\nS = Sum('',3)\n", 0.125, 0},
+        {"A = 999999999999.5\nB = 999999999999.5\nC = -99999999999\nM = Average()\n",
+         633333333333.3333333, 1e-3},
+        {"A = -0.1\nB = -0.2\nC = -0.0000001\nS = Sum()*10\n", -3.000001, 0},
+        {"A = 0.0000001\nB = -0.0000001\nS = Sum()\n", 0, 0},
+    };
+    for (const auto& c : cases) {
+        compute(c.sheet);
+        ASSERT_TRUE(messages().empty()) << c.sheet << messages().front();
+        const double got = sheet_.lines().back().RESULT;
+        if (c.within == 0)
+            EXPECT_EQ(got, numeric_20_7(c.expected)) << c.sheet;
+        else
+            EXPECT_NEAR(got, c.expected, c.within) << c.sheet;
+    }
+}
+
 }  // namespace
 }  // namespace numora
