@@ -125,6 +125,19 @@ void sheet_aggregates::scan(selection& s, std::size_t upto) {
     s.scanned = end;
 }
 
+std::size_t sheet_aggregates::first_match_from(const selection& s, std::size_t line) {
+    // The matches are rising line numbers, the k-th at line k or below it:
+    // only the first `line` of them can lie above the line. Where each of
+    // those is its own line (no branch skipped above), they all do, and no
+    // search through the sheet's matches is made.
+    const std::vector<uint32_t>& p = s.positions;
+    const std::size_t limit = std::min(line, p.size());
+    if (limit == 0 || p[limit - 1] == limit - 1) return limit;
+    return static_cast<std::size_t>(
+        std::lower_bound(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(limit), line) -
+        p.begin());
+}
+
 double sheet_aggregates::field_of(uint32_t line, int field) const {
     const line_record& l = lines_[line];
     return field == 0 ? l.RESULT : l.VALUE[static_cast<std::size_t>(field - 1)];
@@ -188,10 +201,8 @@ double sheet_aggregates::range_aggregate(const range_query& q) {
         if (q.to < static_cast<double>(end)) end = static_cast<std::size_t>(std::floor(q.to));
     }
     if (first >= end) return 0;
-    const auto a = static_cast<std::size_t>(
-        std::lower_bound(s.positions.begin(), s.positions.end(), first) - s.positions.begin());
-    const auto b = static_cast<std::size_t>(
-        std::lower_bound(s.positions.begin(), s.positions.end(), end) - s.positions.begin());
+    const std::size_t a = first_match_from(s, first);
+    const std::size_t b = first_match_from(s, end);
     const std::size_t count = b - a;
     if (q.kind == aggregate_kind::count) return static_cast<double>(count);
     if (count == 0) return 0;
@@ -257,10 +268,8 @@ double sheet_aggregates::section_sum(int field, std::string_view pattern) {
     if (first >= current_) return 0;
     selection& s = pattern.empty() ? select(match::all, {}) : select(match::contains, pattern);
     scan(s, current_);
-    const auto a = static_cast<std::size_t>(
-        std::lower_bound(s.positions.begin(), s.positions.end(), first) - s.positions.begin());
-    const auto b = static_cast<std::size_t>(
-        std::lower_bound(s.positions.begin(), s.positions.end(), current_) - s.positions.begin());
+    const std::size_t a = first_match_from(s, first);
+    const std::size_t b = first_match_from(s, current_);
     if (a == b) return 0;
     const auto& sum = sums(s, field);
     return unscaled(sum[b] - sum[a]);
