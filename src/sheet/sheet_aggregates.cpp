@@ -34,7 +34,21 @@ constexpr double scale = 1e7;
 
 __int128 scaled(double v) {
     if (!std::isfinite(v)) return 0;
-    return static_cast<__int128>(std::nearbyint(v * scale));
+    double x = v * scale;
+    const double magnitude = std::fabs(x);
+    if (magnitude < 0x1p52) {
+        // To the nearest whole number, halves to even, as nearbyint() in the
+        // default rounding mode, without the call: in [2^52, 2^53) the
+        // doubles are the whole numbers.
+        const double shift = std::copysign(0x1p52, x);
+        x = (x + shift) - shift;
+        return static_cast<int64_t>(x);
+    }
+    // From 2^52 on every double is a whole number. Every value of 12
+    // integer digits fits 64 bits, whose conversion is one instruction; the
+    // 128-bit one is a call.
+    if (magnitude < 0x1p63) return static_cast<int64_t>(x);
+    return static_cast<__int128>(x);
 }
 
 double unscaled(__int128 s) {
@@ -90,9 +104,38 @@ void sheet_aggregates::scan(selection& s, std::size_t upto) {
         for (auto& v : s.highest) v.clear();
         for (auto& v : s.lowest) v.clear();
     }
-    for (std::size_t i = s.scanned; i < upto && i < lines_.size(); ++i)
-        if (accepts(s, lines_[i])) s.positions.push_back(static_cast<uint32_t>(i));
-    s.scanned = std::max(s.scanned, std::min(upto, lines_.size()));
+    const std::size_t end = std::min(upto, lines_.size());
+    if (s.scanned >= end) return;
+    // Most lines match: room for all of them once, kept from pass to pass.
+    if (s.positions.capacity() < lines_.size()) s.positions.reserve(lines_.size());
+    if (s.mode == match::all) {
+        std::size_t count = s.positions.size();
+        s.positions.resize(count + (end - s.scanned));
+        const line_record* lines = lines_.data();
+        uint32_t* out = s.positions.data();
+        for (std::size_t i = s.scanned; i < end; ++i) {
+            out[count] = static_cast<uint32_t>(i);
+            count += lines[i].IF_OUT ? 0 : 1;
+        }
+        s.positions.resize(count);
+    } else {
+        for (std::size_t i = s.scanned; i < end; ++i)
+            if (accepts(s, lines_[i])) s.positions.push_back(static_cast<uint32_t>(i));
+    }
+    s.scanned = end;
+}
+
+std::size_t sheet_aggregates::first_match_from(const selection& s, std::size_t line) {
+    // The matches are rising line numbers, the k-th at line k or below it:
+    // only the first `line` of them can lie above the line. Where each of
+    // those is its own line (no branch skipped above), they all do, and no
+    // search through the sheet's matches is made.
+    const std::vector<uint32_t>& p = s.positions;
+    const std::size_t limit = std::min(line, p.size());
+    if (limit == 0 || p[limit - 1] == limit - 1) return limit;
+    return static_cast<std::size_t>(
+        std::lower_bound(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(limit), line) -
+        p.begin());
 }
 
 double sheet_aggregates::field_of(uint32_t line, int field) const {
@@ -102,9 +145,31 @@ double sheet_aggregates::field_of(uint32_t line, int field) const {
 
 const std::vector<__int128>& sheet_aggregates::sums(selection& s, int field) {
     auto& v = s.sums[static_cast<std::size_t>(field)];
-    if (v.empty()) v.push_back(0);
-    while (v.size() <= s.positions.size())
-        v.push_back(v.back() + scaled(field_of(s.positions[v.size() - 1], field)));
+    if (v.empty()) {
+        if (v.capacity() <= s.positions.capacity()) v.reserve(s.positions.capacity() + 1);
+        v.push_back(0);
+    }
+    const std::size_t have = v.size() - 1;
+    const std::size_t want = s.positions.size();
+    if (have >= want) return v;
+    v.resize(want + 1);
+    // Plain pointers: the loop runs once per line of the sheet in every pass.
+    const line_record* lines = lines_.data();
+    const uint32_t* positions = s.positions.data();
+    __int128* out = v.data();
+    const auto add_up = [&](auto&& field_of_line) {
+        __int128 total = out[have];
+        for (std::size_t k = have; k < want; ++k) {
+            total += scaled(field_of_line(lines[positions[k]]));
+            out[k + 1] = total;
+        }
+    };
+    if (field == 0) {
+        add_up([](const line_record& l) { return l.RESULT; });
+    } else {
+        const auto column = static_cast<std::size_t>(field - 1);
+        add_up([column](const line_record& l) { return l.VALUE[column]; });
+    }
     return v;
 }
 
@@ -136,10 +201,8 @@ double sheet_aggregates::range_aggregate(const range_query& q) {
         if (q.to < static_cast<double>(end)) end = static_cast<std::size_t>(std::floor(q.to));
     }
     if (first >= end) return 0;
-    const auto a = static_cast<std::size_t>(
-        std::lower_bound(s.positions.begin(), s.positions.end(), first) - s.positions.begin());
-    const auto b = static_cast<std::size_t>(
-        std::lower_bound(s.positions.begin(), s.positions.end(), end) - s.positions.begin());
+    const std::size_t a = first_match_from(s, first);
+    const std::size_t b = first_match_from(s, end);
     const std::size_t count = b - a;
     if (q.kind == aggregate_kind::count) return static_cast<double>(count);
     if (count == 0) return 0;
@@ -205,10 +268,8 @@ double sheet_aggregates::section_sum(int field, std::string_view pattern) {
     if (first >= current_) return 0;
     selection& s = pattern.empty() ? select(match::all, {}) : select(match::contains, pattern);
     scan(s, current_);
-    const auto a = static_cast<std::size_t>(
-        std::lower_bound(s.positions.begin(), s.positions.end(), first) - s.positions.begin());
-    const auto b = static_cast<std::size_t>(
-        std::lower_bound(s.positions.begin(), s.positions.end(), current_) - s.positions.begin());
+    const std::size_t a = first_match_from(s, first);
+    const std::size_t b = first_match_from(s, current_);
     if (a == b) return 0;
     const auto& sum = sums(s, field);
     return unscaled(sum[b] - sum[a]);

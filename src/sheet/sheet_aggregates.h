@@ -52,6 +52,8 @@ private:
     selection& select(match mode, std::string_view pattern);
     void scan(selection& s, std::size_t upto);
     bool accepts(const selection& s, const line_record& line) const;
+    // The index among the matches of the first one at the line or below.
+    static std::size_t first_match_from(const selection& s, std::size_t line);
     double field_of(uint32_t line, int field) const;
     const std::vector<__int128>& sums(selection& s, int field);
     void extremes(selection& s, int field);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/evaluator/decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
 
 namespace numora {
 
@@ -16,42 +16,41 @@ double power_of_ten(int n) {
     return n >= 0 && n <= 22 ? exact[n] : std::pow(10.0, n);
 }
 
-// Rounds the shortest decimal form of x, digit by digit.
+// Rounds the shortest decimal form of x, digit by digit, in place: the
+// recalculation of a long sheet comes here for every value that lies on a
+// half at the decimals kept.
 double round_decimal_text(double x, int decimals) {
-    char buf[400];
+    // One place in front of the digits for a carry, one behind for a point.
+    char buf[402];
+    char* const text = buf + 1;
     const auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed);
+        std::to_chars(text, buf + sizeof buf - 1, std::fabs(x), std::chars_format::fixed);
     if (ec != std::errc{}) return x;
-    std::string s(buf, end);
-    std::size_t point = s.find('.');
-    if (point == std::string::npos) {
-        point = s.size();
-        s += '.';
-    }
-    const std::size_t keep = point + 1 + static_cast<std::size_t>(decimals);
-    if (s.size() <= keep) return x;  // nothing to cut
-    const bool up = s[keep] >= '5';
-    s.resize(keep);
-    std::string digits;
-    for (char c : s)
-        if (c != '.') digits += c;
-    if (up) {
-        std::size_t i = digits.size();
-        while (i > 0) {
-            --i;
-            if (digits[i] == '9') {
-                digits[i] = '0';
-            } else {
-                ++digits[i];
+    char* last = end;
+    const char* point = std::find(text, end, '.');
+    if (point == end) *last++ = '.';
+    const auto keep =
+        static_cast<std::size_t>(point - text) + 1 + static_cast<std::size_t>(decimals);
+    if (static_cast<std::size_t>(last - text) <= keep) return x;  // nothing to cut
+    char* first = text;
+    if (text[keep] >= '5') {
+        char* p = text + keep;
+        while (true) {
+            if (p == text) {
+                *--first = '1';
                 break;
             }
-            if (i == 0) digits.insert(digits.begin(), '1');
+            --p;
+            if (*p == '.') continue;
+            if (*p != '9') {
+                ++*p;
+                break;
+            }
+            *p = '0';
         }
     }
-    const std::size_t int_len = digits.size() - static_cast<std::size_t>(decimals);
-    std::string rounded = digits.substr(0, int_len) + "." + digits.substr(int_len);
     double v = 0;
-    std::from_chars(rounded.data(), rounded.data() + rounded.size(), v);
+    std::from_chars(first, text + keep, v);
     return x < 0 ? -v : v;
 }
 

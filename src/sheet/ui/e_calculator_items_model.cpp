@@ -29,7 +29,9 @@ e_calculator_items_model::e_calculator_items_model(e_calculator_items& sheet, QO
     : QAbstractTableModel(parent),
       sheet_(sheet),
       warning_icon_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)),
-      subscription_(sheet.subscribe(*this)) {}
+      subscription_(sheet.subscribe(*this)) {
+    remember_all_shown();
+}
 
 int e_calculator_items_model::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(sheet_.size());
@@ -126,40 +128,87 @@ Qt::ItemFlags e_calculator_items_model::flags(const QModelIndex& index) const {
     return f;
 }
 
+void e_calculator_items_model::remember_all_shown() {
+    shown_.clear();
+    shown_.reserve(sheet_.size());
+    for (const line_record& l : sheet_.lines()) shown_.emplace_back(l);
+}
+
 void e_calculator_items_model::sheet_about_to_reset() {
     beginResetModel();
 }
 
 void e_calculator_items_model::sheet_reset() {
+    remember_all_shown();
     endResetModel();
 }
 
 void e_calculator_items_model::lines_changed(std::size_t first, std::size_t last) {
+    for (std::size_t r = first; r <= last && r < shown_.size(); ++r)
+        shown_[r] = shown_marks(sheet_.line(r));
     emit dataChanged(index(static_cast<int>(first), 0),
                      index(static_cast<int>(last), sheet_column_count - 1));
 }
 
 void e_calculator_items_model::results_changed(std::size_t first, std::size_t last) {
-    const int top = static_cast<int>(first);
-    const int bottom = static_cast<int>(last);
     const auto column = [](sheet_column c) { return static_cast<int>(c); };
-    emit dataChanged(index(top, column(sheet_column::result)),
-                     index(bottom, column(sheet_column::result)));
-    emit dataChanged(index(top, column(sheet_column::value1)),
-                     index(bottom, column(sheet_column::value5)));
-    // The texts of the other cells are as they were; a mark of the line may
-    // have changed how they are drawn.
-    const QList<int> drawing = {Qt::ForegroundRole, Qt::FontRole, Qt::BackgroundRole};
-    for (sheet_column c :
-         {sheet_column::variable, sheet_column::expression, sheet_column::comments})
-        emit dataChanged(index(top, column(c)), index(bottom, column(c)), drawing);
+    // The results as the sheet announced them: their texts are made only
+    // for the rows drawn.
+    emit dataChanged(index(static_cast<int>(first), column(sheet_column::result)),
+                     index(static_cast<int>(last), column(sheet_column::result)));
+
+    // The values and the marks only where they changed, in runs. A run goes
+    // on over a few unchanged lines, so that changes here and there stay a
+    // handful of signals.
+    constexpr std::size_t bridge = 32;
+    struct run {
+        std::size_t first = SIZE_MAX;
+        std::size_t last = 0;
+    };
+    const auto values_changed = [&](const run& r) {
+        emit dataChanged(index(static_cast<int>(r.first), column(sheet_column::value1)),
+                         index(static_cast<int>(r.last), column(sheet_column::value5)));
+    };
+    // The texts of the other cells are as they were; a mark of the line
+    // changes how they are drawn.
+    const auto marks_changed = [&](const run& r) {
+        const QList<int> drawing = {Qt::ForegroundRole, Qt::FontRole, Qt::BackgroundRole};
+        for (sheet_column c :
+             {sheet_column::variable, sheet_column::expression, sheet_column::comments})
+            emit dataChanged(index(static_cast<int>(r.first), column(c)),
+                             index(static_cast<int>(r.last), column(c)), drawing);
+    };
+    const auto extend = [&](run& r, std::size_t row, const auto& announce) {
+        if (r.first != SIZE_MAX && row - r.last <= bridge) {
+            r.last = row;
+            return;
+        }
+        if (r.first != SIZE_MAX) announce(r);
+        r = {row, row};
+    };
+    run values, marks;
+    for (std::size_t row = first; row <= last && row < shown_.size(); ++row) {
+        const line_record& l = sheet_.line(row);
+        shown_marks& was = shown_[row];
+        const bool marked = was.error != l.ERROR || was.if_out != l.IF_OUT;
+        if (marked) extend(marks, row, marks_changed);
+        // A mark colours the values too.
+        if (marked || was.values != l.VALUE) extend(values, row, values_changed);
+        was = shown_marks(l);
+    }
+    if (values.first != SIZE_MAX) values_changed(values);
+    if (marks.first != SIZE_MAX) marks_changed(marks);
 }
 
 void e_calculator_items_model::lines_about_to_be_inserted(std::size_t first, std::size_t count) {
     beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + count - 1));
 }
 
-void e_calculator_items_model::lines_inserted(std::size_t, std::size_t) {
+void e_calculator_items_model::lines_inserted(std::size_t first, std::size_t count) {
+    std::vector<shown_marks> added;
+    added.reserve(count);
+    for (std::size_t r = first; r < first + count; ++r) added.emplace_back(sheet_.line(r));
+    shown_.insert(shown_.begin() + static_cast<std::ptrdiff_t>(first), added.begin(), added.end());
     endInsertRows();
 }
 
@@ -167,7 +216,9 @@ void e_calculator_items_model::lines_about_to_be_removed(std::size_t first, std:
     beginRemoveRows({}, static_cast<int>(first), static_cast<int>(first + count - 1));
 }
 
-void e_calculator_items_model::lines_removed(std::size_t, std::size_t) {
+void e_calculator_items_model::lines_removed(std::size_t first, std::size_t count) {
+    const auto at = shown_.begin() + static_cast<std::ptrdiff_t>(first);
+    shown_.erase(at, at + static_cast<std::ptrdiff_t>(count));
     endRemoveRows();
 }
 

@@ -3,6 +3,8 @@
 
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <array>
+#include <vector>
 
 #include "sheet/e_calculator_items.h"
 #include "sheet/sheet_layout.h"
@@ -43,7 +45,20 @@ private:
     void lines_about_to_be_removed(std::size_t first, std::size_t count) override;
     void lines_removed(std::size_t first, std::size_t count) override;
 
+    // What the value columns and the marks of a line showed when they were
+    // last announced: a recalculation announces only the lines where they
+    // changed, so that a keystroke repaints the results, not every cell.
+    struct shown_marks {
+        std::array<double, 5> values{};
+        bool error = false;
+        bool if_out = false;
+        explicit shown_marks(const line_record& l)
+            : values(l.VALUE), error(l.ERROR), if_out(l.IF_OUT) {}
+    };
+    void remember_all_shown();
+
     e_calculator_items& sheet_;
+    std::vector<shown_marks> shown_;
     sheet_layout layout_ = default_sheet_layout();
     // Marks the Result cell of a line that failed in its last recalculation.
     QIcon warning_icon_;

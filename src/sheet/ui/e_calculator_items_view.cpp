@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheet/ui/e_calculator_items_view.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -80,6 +81,43 @@ protected:
             return true;
         }
         return QTableView::focusNextPrevChild(next);
+    }
+
+    void dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                     const QList<int>& roles) override {
+        // Qt repaints the whole viewport for a range of cells; a
+        // recalculation announces every line below the change, of which a
+        // screenful shows. Only the cells shown are repainted here.
+        if (top_left == bottom_right || !top_left.isValid() || !bottom_right.isValid() ||
+            QAccessible::isActive()) {
+            QTableView::dataChanged(top_left, bottom_right, roles);
+            return;
+        }
+        // The open editor takes its cell's data as Qt would give it.
+        if (const sheet_cell_editor* open = view_.delegate_->open_editor()) {
+            const QModelIndex cell = open->index();
+            if (cell.row() >= top_left.row() && cell.row() <= bottom_right.row() &&
+                cell.column() >= top_left.column() && cell.column() <= bottom_right.column())
+                QTableView::dataChanged(cell, cell, roles);
+        }
+        if (!isVisible()) return;
+        const QRect shown = viewport()->rect();
+        int top = rowAt(shown.top());
+        int bottom = rowAt(shown.bottom());
+        if (top < 0) return;  // no rows on the screen
+        if (bottom < 0) bottom = model()->rowCount() - 1;
+        top = std::max(top, top_left.row());
+        bottom = std::min(bottom, bottom_right.row());
+        if (top > bottom) return;
+        QRect dirty;
+        for (int c = top_left.column(); c <= bottom_right.column(); ++c) {
+            if (isColumnHidden(c)) continue;
+            dirty |=
+                QRect(columnViewportPosition(c), rowViewportPosition(top), columnWidth(c),
+                      rowViewportPosition(bottom) + rowHeight(bottom) - rowViewportPosition(top));
+        }
+        dirty &= shown;
+        if (!dirty.isEmpty()) viewport()->update(dirty);
     }
 
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {

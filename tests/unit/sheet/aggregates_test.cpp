@@ -48,6 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         aggregate_case{"question_mark_pattern", "A1 = 1\nA22 = 2\nB3 = 4\nS = SUM('A?')\n", 1},
         aggregate_case{"from_and_to", "A = 1\nB = 2\nC = 4\nD = 8\nS = Sum('',2,3)\n", 6},
         aggregate_case{"zero_bounds_are_not_given", "A = 1\nB = 2\nS = Sum(0,0,0)\n", 3},
+        aggregate_case{"range_below_a_skipped_branch",
+                       "A = 1\nIF NO\nB = 50\nENDIF\nC = 4\nD = 8\nS = Sum('',5,6)\n", 12},
+        aggregate_case{"max_below_a_skipped_branch",
+                       "A = 9\nIF NO\nB = 50\nENDIF\nC = 4\nD = 8\nM = Max('',3)\n", 8},
         aggregate_case{"to_beyond_current_line", "A = 1\nB = 2\nS = Sum('',1,99)\nC = 5\nT = S\n",
                        3},
         aggregate_case{"vsum_of_values", "A\tVALUE2=3;1\nB\tVALUE2=4;1\nS = VSum(2)\n", 7},
@@ -147,6 +151,36 @@ TEST_F(AggregateFailures, RunningSumsStayExactOverALongSheet) {
     for (int k = 1; k <= 1000; ++k)
         ASSERT_EQ(result(2 * static_cast<std::size_t>(k)), numeric_20_7(0.1 * k + (k - 1) / 1000.0))
             << k;
+}
+
+// The running sums hold whole numbers of 1e-7 of either sign, also past
+// 2^63 of them, where the largest results of 12 integer digits lie. Those
+// are as exact as a double times 1e7 is there: to some 1e-4.
+TEST_F(AggregateFailures, SumsHoldEveryMagnitude) {
+    const struct {
+        const char* sheet;
+        double expected;
+        double within;
+    } cases[] = {
+        {"A = 999999999999.5\nB = -99999999999.5\nS = Sum()\n", 900000000000, 1e-3},
+        {"A = 999999999999.5\nB = 0.25\nS = Sum('',2)\n", 0.25, 0},
+        {"A = 999999999999.5\nB = -0.25\nS = Sum('',2)\n", -0.25, 0},
+        // The sums above the range pass 2^64 whole numbers of 1e-7.
+        {"A = 999999999999.5\nB = 999999999999.5\nC = 0.125\nS = Sum('',3)\n", 0.125, 0},
+        {"A = 999999999999.5\nB = 999999999999.5\nC = -99999999999\nM = Average()\n",
+         633333333333.3333333, 1e-3},
+        {"A = -0.1\nB = -0.2\nC = -0.0000001\nS = Sum()*10\n", -3.000001, 0},
+        {"A = 0.0000001\nB = -0.0000001\nS = Sum()\n", 0, 0},
+    };
+    for (const auto& c : cases) {
+        compute(c.sheet);
+        ASSERT_TRUE(messages().empty()) << c.sheet << messages().front();
+        const double got = sheet_.lines().back().RESULT;
+        if (c.within == 0)
+            EXPECT_EQ(got, numeric_20_7(c.expected)) << c.sheet;
+        else
+            EXPECT_NEAR(got, c.expected, c.within) << c.sheet;
+    }
 }
 
 }  // namespace

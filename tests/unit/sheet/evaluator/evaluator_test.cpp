@@ -58,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
         number_case{"round_two_places", "ROUND(2.345, 2)", 2.35},
         number_case{"round_half_away_from_zero", "ROUND(-2.5)", -3},
         number_case{"round_decimal_half", "ROUND(1.005, 2)", 1.01},
+        // Halves rounded by their digits: a carry through the point and
+        // one in front of the first digit.
+        number_case{"round_half_carries_over_the_point", "ROUND(9.995, 2)", 10},
+        number_case{"round_half_carries_in_front", "ROUND(-99.5)", -100},
+        number_case{"round_half_of_nothing", "ROUND(0.5)", 1},
         number_case{"round_to_hundreds", "ROUND(1250, -2)", 1300},
         number_case{"int_truncates", "INT(-2.7)", -2}, number_case{"abs", "ABS(-3)", 3},
         number_case{"ceiling", "CEILING(2.1)", 3}, number_case{"floor", "FLOOR(-2.1)", -3},
