@@ -111,7 +111,10 @@ public:
     compiled_expression(std::string_view text, mode m, const function_table& functions);
 
     bool ok() const { return !error_; }
-    const eval_error& error() const { return error_; }
+    const eval_error& error() const {
+        static const eval_error none;
+        return error_ ? *error_ : none;
+    }
     // The text it was parsed from, so that those who keep a parsed form need
     // not keep its text beside it.
     std::string_view source() const {
@@ -171,7 +174,7 @@ private:
     int16_t depth_ = 0;
     bool numeric_ = false;
     uint8_t assigned_column_ = 0;
-    eval_error error_;
+    std::unique_ptr<const eval_error> error_;  // most texts parse: out of line
 };
 
 // FNV-1a over the bytes of an upper-case name.

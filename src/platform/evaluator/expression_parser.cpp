@@ -403,7 +403,7 @@ class expression_parser {
 public:
     expression_parser(std::string_view text, compiled_expression& out,
                       const function_table& functions)
-        : text_(text), lex_(text, out.error_), out_(out), functions_(functions), w_(scratch()) {
+        : text_(text), lex_(text, error_), out_(out), functions_(functions), w_(scratch()) {
         w_.clear();
     }
 
@@ -444,11 +444,14 @@ public:
         finish(root);
     }
 
+    // What went wrong, when something did.
+    eval_error& error() { return error_; }
+
 private:
-    bool failed() const { return static_cast<bool>(out_.error_); }
+    bool failed() const { return static_cast<bool>(error_); }
 
     void fail(eval_error e) {
-        if (!failed()) out_.error_ = std::move(e);
+        if (!failed()) error_ = std::move(e);
     }
 
     void advance() {
@@ -799,6 +802,7 @@ private:
     }
 
     std::string_view text_;
+    eval_error error_;
     lexer lex_;
     token cur_;
     compiled_expression& out_;
@@ -810,7 +814,8 @@ compiled_expression::compiled_expression(std::string_view text, mode m,
                                          const function_table& functions) {
     expression_parser parser(text, *this, functions);
     parser.parse(m);
-    if (error_) {
+    if (parser.error()) {
+        error_ = std::make_unique<const eval_error>(std::move(parser.error()));
         // Only the source is kept, for those who compare texts with it.
         root_ = -1;
         node_count_ = 0;
