@@ -153,11 +153,12 @@ public:
           reading_scope_(scope_, reads_),
           reading_aggregates_(aggregates_, reads_),
           preview_(kind == sheet_recalculation::pass_kind::preview) {
-        if (owner.keep_forms_)
+        if (owner.keep_forms_) {
             owner.memo_.resize(lines_.size());
-        else
+            owner.cache_.reserve(lines_.size());
+        } else {
             owner.memo_.clear();
-        owner.cache_.reserve(lines_.size());
+        }
         scope_.clear();
         aggregates_.clear();
         scope_.reserve(lines_.size() + 16);
