@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/evaluator/eval_error.h"
 #include "platform/evaluator/value.h"
