@@ -13,7 +13,8 @@
 // starts again from 0 after each.
 //
 // Whole process (read, recalculate, print tsv) at 10,000, 100,000 and
-// 1,000,000 lines, with the peak memory of each process; then the
+// 1,000,000 lines, with the peak memory of each process, its bytes and
+// microseconds a line and how the cost of a line grows with the size; then the
 // recalculation within the process with the parsed forms kept, as the
 // desktop recalculates after an edit: the first pass apart, the median of
 // the later ones. Prints medians and the ratio Python / Numora (above 1:
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "_hollin/es_app/program_registry.h"
@@ -219,10 +221,12 @@ int main(int argc, char** argv) {
     int status = 0;
 
     std::printf("== whole process: read, recalculate, print tsv (median of %d runs)\n", runs);
-    std::printf("%-6s %9s %12s %12s %7s %13s %13s\n", "shape", "lines", "numora ms", "python ms",
-                "ratio", "numora MiB", "python MiB");
+    std::printf("%-6s %9s %12s %12s %7s %13s %13s %10s %10s\n", "shape", "lines", "numora ms",
+                "python ms", "ratio", "numora MiB", "python MiB", "B a line", "us a line");
     const long sizes[] = {10000, 100000, 1000000};
     for (const bool sums : {false, true}) {
+        // The cost of a line at each size, to see that it stays the same.
+        std::vector<std::pair<long, double>> per_line;
         for (const long n : sizes) {
             if (n > max_lines) continue;
             const fs::path file =
@@ -235,13 +239,21 @@ int main(int argc, char** argv) {
             if (!python.empty()) peer = time_process({python, script, file.string()}, r);
             if (!ours.ok || !peer.ok) status = 1;
             const bool p = !python.empty();
-            std::printf("%-6s %9ld %12.1f %12s %7s %13.1f %13s%s\n", sums ? "sum" : "chain", n,
-                        ours.median_ms, peer_figure(p, peer.median_ms, 1).c_str(),
+            const double us_a_line = ours.median_ms * 1000 / static_cast<double>(n);
+            per_line.emplace_back(n, us_a_line);
+            std::printf("%-6s %9ld %12.1f %12s %7s %13.1f %13s %10.0f %10.3f%s\n",
+                        sums ? "sum" : "chain", n, ours.median_ms,
+                        peer_figure(p, peer.median_ms, 1).c_str(),
                         ratio(p, peer.median_ms, ours.median_ms).c_str(), ours.peak_mib,
                         peer_figure(p, peer.peak_mib, 1).c_str(),
+                        ours.peak_mib * 1048576 / static_cast<double>(n), us_a_line,
                         ours.ok && peer.ok ? "" : "  (a process failed)");
             std::fflush(stdout);
         }
+        for (std::size_t k = 1; k < per_line.size(); ++k)
+            std::printf("%-6s a line at %ld lines costs %.2fx what it costs at %ld\n",
+                        sums ? "sum" : "chain", per_line[k].first,
+                        per_line[k].second / per_line[k - 1].second, per_line[k - 1].first);
     }
 
     std::printf(

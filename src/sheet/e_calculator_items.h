@@ -295,6 +295,9 @@ public:
     void set_function_library(function_library* library) {
         recalculation_.set_function_library(library);
     }
+    // A sheet that is computed once (numora-calc) keeps nothing for later
+    // recalculations: no parsed forms, and no messages of its lines.
+    void set_keep_parsed_forms(bool keep) { recalculation_.set_keep_parsed_forms(keep); }
     const std::filesystem::path& program_folder() const { return program_folder_; }
     // The name of the function whose sheet this is (without "UDF_"), which
     // its function picker leaves out.

@@ -22,23 +22,9 @@ void expression_cache::reserve(std::size_t texts) {
 }
 
 // Makes an index of the given size over the entries, keeping all of them or
-// only those the current pass asked for, and their texts with them.
+// only those the current pass asked for.
 void expression_cache::rebuild(std::size_t size, bool only_this_pass) {
-    if (only_this_pass) {
-        std::string kept;
-        kept.reserve(texts_.size());
-        std::size_t n = 0;
-        for (entry& e : entries_) {
-            if (e.pass != pass_) continue;
-            const std::string_view text = text_of(e);
-            e.text_offset = static_cast<uint32_t>(kept.size());
-            kept.append(text);
-            if (&entries_[n] != &e) entries_[n] = std::move(e);
-            ++n;
-        }
-        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(n), entries_.end());
-        texts_ = std::move(kept);
-    }
+    if (only_this_pass) std::erase_if(entries_, [this](const entry& e) { return e.pass != pass_; });
     index_.assign(size, -1);
     const std::size_t mask = size - 1;
     for (std::size_t k = 0; k < entries_.size(); ++k) {
@@ -58,7 +44,7 @@ std::shared_ptr<const compiled_expression> expression_cache::get(std::string_vie
     std::size_t i = h & mask;
     for (; index_[i] >= 0; i = (i + 1) & mask) {
         entry& e = entries_[static_cast<std::size_t>(index_[i])];
-        if (e.hash == h && e.assignment == assignment && text_of(e) == text) {
+        if (e.hash == h && e.assignment == assignment && e.form->source() == text) {
             if (e.pass != pass_) {
                 e.pass = pass_;
                 ++used_in_pass_;
@@ -69,12 +55,9 @@ std::shared_ptr<const compiled_expression> expression_cache::get(std::string_vie
     index_[i] = static_cast<int32_t>(entries_.size());
     entry& e = entries_.emplace_back();
     e.hash = h;
-    e.text_offset = static_cast<uint32_t>(texts_.size());
-    e.text_length = static_cast<uint32_t>(text.size());
     e.assignment = assignment;
     e.pass = pass_;
     e.form = std::make_shared<const compiled_expression>(text, m, functions_);
-    texts_.append(text);
     ++used_in_pass_;
     return e.form;
 }

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,24 +32,18 @@ public:
 
 private:
     // The entries lie in one array, found through an index by hash (open
-    // addressing); the texts of all of them lie in one string.
+    // addressing); each text is the source its parsed form keeps.
     struct entry {
         uint64_t hash = 0;
-        uint32_t text_offset = 0;
-        uint32_t text_length = 0;
         uint32_t pass = 0;
         bool assignment = false;
         std::shared_ptr<const compiled_expression> form;
     };
-    std::string_view text_of(const entry& e) const {
-        return std::string_view(texts_).substr(e.text_offset, e.text_length);
-    }
     void rebuild(std::size_t size, bool only_this_pass);
 
     const function_table& functions_;
     std::vector<entry> entries_;
     std::vector<int32_t> index_;  // -1: free
-    std::string texts_;
     uint32_t pass_ = 1;
     std::size_t used_in_pass_ = 0;
 };

@@ -153,8 +153,12 @@ public:
           reading_scope_(scope_, reads_),
           reading_aggregates_(aggregates_, reads_),
           preview_(kind == sheet_recalculation::pass_kind::preview) {
-        owner.memo_.resize(lines_.size());
-        owner.cache_.reserve(lines_.size());
+        if (owner.keep_forms_) {
+            owner.memo_.resize(lines_.size());
+            owner.cache_.reserve(lines_.size());
+        } else {
+            owner.memo_.clear();
+        }
         scope_.clear();
         aggregates_.clear();
         scope_.reserve(lines_.size() + 16);
@@ -295,7 +299,14 @@ private:
 
     // --- what a line shows and says ----------------------------------------------
 
+    // What the pass keeps beside line i; a pass that keeps nothing has one
+    // for the line being computed.
+    sheet_recalculation::line_memo& memo_of(std::size_t i) {
+        return owner_.keep_forms_ ? owner_.memo_[i] : once_memo_;
+    }
+
     void start_line() {
+        if (!owner_.keep_forms_) once_memo_ = {};
         collected_.texts.clear();
         reasons_.reset();
         reads_.reset();
@@ -310,8 +321,8 @@ private:
     }
 
     void finish_line(std::size_t i, const line_record& l, const shown_state& before) {
-        memo& m = owner_.memo_[i];
-        if (!before.same_as(l) || m.messages != collected_.texts) changed_.add(i);
+        memo& m = memo_of(i);
+        if (!before.same_as(l) || owner_.messages_of(i) != collected_.texts) changed_.add(i);
         if (!preview_) {
             if (collected_.texts.empty()) {
                 m.shown = 0;
@@ -328,7 +339,10 @@ private:
                 }
             }
         }
-        m.messages.swap(collected_.texts);
+        if (!collected_.texts.empty() || m.more) {
+            m.more_of().messages.swap(collected_.texts);
+            if (m.more->empty()) m.more.reset();
+        }
     }
 
     // The pass writes names and conditions only when it is not a preview.
@@ -344,30 +358,79 @@ private:
 
     using memo = sheet_recalculation::line_memo;
 
-    // The parsed parts of line i, from the memo when its text is unchanged.
-    const memo& parts_of(std::size_t i, std::string_view text, bool condition) {
-        memo& m = owner_.memo_[i];
-        if (m.condition == condition && m.text == text && (!m.parts.empty() || text.empty()))
-            return m;
-        m.text.assign(text);
-        m.condition = condition;
-        m.parts.clear();
-        auto add = [&](std::size_t offset, std::size_t length, bool assignment) {
-            const std::string_view part = text.substr(offset, length);
-            memo::part p;
-            p.form = owner_.cache_.get(part, assignment ? compiled_expression::mode::assignment
-                                                        : compiled_expression::mode::expression);
-            p.offset = static_cast<uint32_t>(offset);
-            p.length = static_cast<uint32_t>(length);
-            p.assignment = assignment;
-            m.parts.push_back(std::move(p));
-        };
-        if (condition) {
-            add(0, text.size(), false);
-            return m;
+    // A part of the chain being computed, and its parsed form.
+    struct chain_part {
+        const compiled_expression* form = nullptr;
+        uint32_t offset = 0;  // where the part stands in the text
+        uint32_t length = 0;
+        bool assignment = false;
+    };
+
+    // The parts of line i, from the memo when its text is unchanged.
+    const std::vector<chain_part>& parts_of(std::size_t i, std::string_view text, bool condition) {
+        memo& m = memo_of(i);
+        parts_.clear();
+        if (m.condition == condition) {
+            if (m.form && m.form->source() == text) {
+                parts_.push_back(
+                    {m.form.get(), 0, static_cast<uint32_t>(text.size()), m.assignment});
+                return parts_;
+            }
+            if (m.more && m.more->cut && m.more->text == text) {
+                for (const memo::part& p : m.more->parts)
+                    parts_.push_back({p.form.get(), p.offset, p.length, p.assignment});
+                return parts_;
+            }
         }
-        // A chain: cut at every ";" (several in a row count as one) and stop
-        // at the first part that is empty or all blanks.
+        m.condition = condition;
+        m.form.reset();
+        if (m.more) {
+            m.more->cut = false;
+            m.more->text.clear();
+            m.more->parts.clear();
+        }
+        cut_chain(text, condition);
+        if (!owner_.keep_forms_) {
+            // Parsed for this pass alone: the forms live until the next line.
+            once_.clear();
+            for (const chain_part& p : parts_)
+                once_.emplace_back(text.substr(p.offset, p.length), mode_of(p),
+                                   expression_functions());
+            for (std::size_t k = 0; k < parts_.size(); ++k) parts_[k].form = &once_[k];
+            return parts_;
+        }
+        auto parsed = [&](const chain_part& p) {
+            return owner_.cache_.get(text.substr(p.offset, p.length), mode_of(p));
+        };
+        if (parts_.size() == 1 && parts_.front().length == text.size()) {
+            m.form = parsed(parts_.front());
+            m.assignment = parts_.front().assignment;
+            parts_.front().form = m.form.get();
+        } else if (!parts_.empty()) {
+            memo::rare& more = m.more_of();
+            more.cut = true;
+            more.text.assign(text);
+            for (chain_part& p : parts_) {
+                more.parts.push_back({parsed(p), p.offset, p.length, p.assignment});
+                p.form = more.parts.back().form.get();
+            }
+        }
+        return parts_;
+    }
+
+    static compiled_expression::mode mode_of(const chain_part& p) {
+        return p.assignment ? compiled_expression::mode::assignment
+                            : compiled_expression::mode::expression;
+    }
+
+    // Cuts a text into the parts of a chain, without their forms: at every
+    // ";" (several in a row count as one), up to the first part that is
+    // empty or all blanks. A condition is one part.
+    void cut_chain(std::string_view text, bool condition) {
+        if (condition) {
+            parts_.push_back({nullptr, 0, static_cast<uint32_t>(text.size()), false});
+            return;
+        }
         std::size_t at = 0;
         while (true) {
             while (at < text.size() && text[at] == ';') ++at;
@@ -375,11 +438,11 @@ private:
             const std::size_t length = (cut == std::string_view::npos ? text.size() : cut) - at;
             const std::string_view part = text.substr(at, length);
             if (trim_blanks(part).empty()) break;
-            add(at, length, is_assignment_part(part));
+            parts_.push_back({nullptr, static_cast<uint32_t>(at), static_cast<uint32_t>(length),
+                              is_assignment_part(part)});
             if (cut == std::string_view::npos) break;
             at = cut;
         }
-        return m;
     }
 
     bool evaluate(std::size_t i, line_record& l, const compiled_expression& e, value& out,
@@ -401,10 +464,10 @@ private:
     bool evaluate_condition(std::size_t i, line_record& l) {
         std::string_view condition = trim_blanks(l.EXPRESSION);
         if (condition.empty()) condition = "YES";
-        const memo& m = parts_of(i, condition, true);
+        const chain_part& part = parts_of(i, condition, true).front();
         value v;
         eval_error err;
-        if (!evaluate(i, l, *m.parts.front().form, v, err)) {
+        if (!evaluate(i, l, *part.form, v, err)) {
             l.ERROR = true;
             show_error("Line " + std::to_string(i + 1) + " - syntax error (" +
                            std::string(condition) + ") !",
@@ -437,14 +500,13 @@ private:
     }
 
     void compute_chain(std::size_t i, line_record& l) {
-        const memo& m = parts_of(i, trim_blanks(l.EXPRESSION), false);
-        for (const memo::part& p : m.parts) {
+        const std::string_view text = trim_blanks(l.EXPRESSION);
+        for (const chain_part& p : parts_of(i, text, false)) {
             value v;
             eval_error err;
             if (!evaluate(i, l, *p.form, v, err)) {
                 l.ERROR = true;
-                const std::string_view shown =
-                    trim_blanks(std::string_view(m.text).substr(p.offset, p.length));
+                const std::string_view shown = trim_blanks(text.substr(p.offset, p.length));
                 show_error("Line " + std::to_string(i + 1) + " - syntax error (" +
                                std::string(shown) + ") !",
                            err);
@@ -452,8 +514,7 @@ private:
             }
             if (!v.is_number()) {
                 l.ERROR = true;
-                const std::string_view shown =
-                    trim_blanks(std::string_view(m.text).substr(p.offset, p.length));
+                const std::string_view shown = trim_blanks(text.substr(p.offset, p.length));
                 report("not numeric", "Expression return not a numeric result ! Line " +
                                           std::to_string(i + 1) + " (" + std::string(shown) +
                                           ") !");
@@ -488,7 +549,7 @@ private:
         bool upper = true;
         for (char c : final_name)
             if (c >= 'a' && c <= 'z') upper = false;
-        int32_t& slot = owner_.memo_[i].name_slot;
+        int32_t& slot = memo_of(i).name_slot;
         if (upper) {
             slot = scope_.define_line(final_name, i, slot);
         } else {
@@ -506,6 +567,9 @@ private:
     eval_context ctx_;
     const line_record* current_ = nullptr;
     std::string key_;
+    std::vector<chain_part> parts_;          // of the line being computed
+    std::vector<compiled_expression> once_;  // its forms, when none are kept
+    sheet_recalculation::line_memo once_memo_;
     mutable digest reads_;  // what the line being computed read
     digest reasons_;
     reading_scope reading_scope_;
@@ -543,12 +607,14 @@ sheet_recalculation::changed_lines sheet_recalculation::run(bool function_sheet,
 
 const std::vector<std::string>& sheet_recalculation::messages_of(std::size_t line) const {
     static const std::vector<std::string> none;
-    return line < memo_.size() ? memo_[line].messages : none;
+    return line < memo_.size() && memo_[line].more ? memo_[line].more->messages : none;
 }
 
 void sheet_recalculation::lines_inserted(std::size_t at, std::size_t count) {
-    if (at <= memo_.size())
-        memo_.insert(memo_.begin() + static_cast<std::ptrdiff_t>(at), count, line_memo{});
+    if (at > memo_.size()) return;
+    std::vector<line_memo> fresh(count);
+    memo_.insert(memo_.begin() + static_cast<std::ptrdiff_t>(at),
+                 std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
 }
 
 void sheet_recalculation::lines_removed(std::size_t at, std::size_t count) {

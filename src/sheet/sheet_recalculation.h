@@ -60,6 +60,12 @@ public:
     sheet_recalculation& operator=(const sheet_recalculation&) = delete;
 
     void set_function_library(function_library* library) { library_ = library; }
+    // Whether the parsed forms are kept for the next pass (they are unless
+    // told otherwise). A sheet computed once and then dropped, as by
+    // numora-calc, parses each text as its line comes and keeps nothing
+    // beside the lines: no parsed forms, and no messages, so that a later
+    // pass shows every failure again.
+    void set_keep_parsed_forms(bool keep) { keep_forms_ = keep; }
 
     // Recalculates every line. In a function's sheet ARGUMENT1, ARGUMENT2 ...
     // are defined as 1, so that its lines can be tried out.
@@ -89,7 +95,9 @@ private:
     friend class recalculation;
 
     // The parsed parts of a line's expression, kept beside the line and
-    // used again while the expression text stays the same.
+    // used again while the expression text stays the same. Most lines have
+    // one part, the whole text: its parsed form alone stands for the text
+    // (it keeps its source). What few lines need lies out of line.
     struct line_memo {
         struct part {
             std::shared_ptr<const compiled_expression> form;
@@ -97,20 +105,35 @@ private:
             uint32_t length = 0;
             bool assignment = false;
         };
-        std::string text;
-        bool condition = false;  // parsed as an IF condition
-        std::vector<part> parts;
-        // The line's messages in the last pass, and what its last failure
-        // shown in a box was keyed on (0: none shown since it last passed).
-        std::vector<std::string> messages;
+        struct rare {
+            // A chain of other than one part: the text it was cut from.
+            bool cut = false;
+            std::string text;
+            std::vector<part> parts;
+            // The line's messages in the last pass.
+            std::vector<std::string> messages;
+            bool empty() const { return !cut && messages.empty(); }
+        };
+        rare& more_of() {
+            if (!more) more = std::make_unique<rare>();
+            return *more;
+        }
+
+        std::shared_ptr<const compiled_expression> form;  // the one part
+        std::unique_ptr<rare> more;
+        // What the line's last failure shown in a box was keyed on (0: none
+        // shown since it last passed).
         uint64_t shown = 0;
-        int32_t name_slot = -1;  // where the line defined its name in the last pass
+        int32_t name_slot = -1;   // where the line defined its name in the last pass
+        bool condition = false;   // parsed as an IF condition
+        bool assignment = false;  // the one part is an assignment
     };
 
     std::vector<line_record>& lines_;
     prompter& prompter_;
     const clock& clock_;
     function_library* library_ = nullptr;
+    bool keep_forms_ = true;
     expression_cache cache_;
     std::vector<line_memo> memo_;  // by line; re-made when a text does not match
     std::vector<std::pair<std::size_t, line_record>> rewritten_;

@@ -40,6 +40,9 @@ void sheet_scope::clear() {
 }
 
 void sheet_scope::reserve(std::size_t names) {
+    // Made in place: a growing array of a million names would hold the
+    // half it leaves beside the whole while it moves.
+    entries_.reserve(names);
     const std::size_t want = std::bit_ceil(names + names / 2 + 16);
     if (want > index_.size()) rehash(want);
 }

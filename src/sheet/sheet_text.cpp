@@ -238,6 +238,8 @@ std::string sheet_record_line(const line_record& line) {
 parsed_sheet_text parse_sheet_text(std::string_view text) {
     parsed_sheet_text out;
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // One line a line break: the lines are made in place, never moved.
+    out.lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t line_no = 0;
     while (!text.empty()) {
         ++line_no;
@@ -271,8 +273,29 @@ void append_tsv_field(std::string& out, std::string_view s) {
         out += tsv_field(s);
 }
 
-// The whole sheet is one text, written at once: a large sheet's output is
-// most of what numora-calc does.
+}  // namespace
+
+void append_sheet_tsv_line(std::string& out, std::size_t position, const line_record& l) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, position).ptr);
+    out += '\t';
+    append_tsv_field(out, l.VARIABLE);
+    out += '\t';
+    append_tsv_field(out, l.EXPRESSION);
+    out += '\t';
+    append_numeric_20_7(out, l.RESULT);
+    out += '\t';
+    append_tsv_field(out, l.COMMENTS);
+    for (double v : l.VALUE) {
+        out += '\t';
+        append_numeric_20_7(out, v);
+    }
+    out += l.IF_OUT ? "\t1" : "\t0";
+    out += l.ERROR ? "\t1\n" : "\t0\n";
+}
+
+namespace {
+
 std::string sheet_tsv(const std::vector<line_record>& lines) {
     std::size_t room = 0;
     for (const line_record& l : lines)
@@ -280,24 +303,7 @@ std::string sheet_tsv(const std::vector<line_record>& lines) {
     std::string out;
     out.reserve(room);
     std::size_t pos = 0;
-    for (const line_record& l : lines) {
-        char digits[24];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, ++pos).ptr);
-        out += '\t';
-        append_tsv_field(out, l.VARIABLE);
-        out += '\t';
-        append_tsv_field(out, l.EXPRESSION);
-        out += '\t';
-        append_numeric_20_7(out, l.RESULT);
-        out += '\t';
-        append_tsv_field(out, l.COMMENTS);
-        for (double v : l.VALUE) {
-            out += '\t';
-            append_numeric_20_7(out, v);
-        }
-        out += l.IF_OUT ? "\t1" : "\t0";
-        out += l.ERROR ? "\t1\n" : "\t0\n";
-    }
+    for (const line_record& l : lines) append_sheet_tsv_line(out, ++pos, l);
     return out;
 }
 

@@ -54,6 +54,9 @@ void write_sheet_json(std::ostream& out, const std::vector<line_record>& lines);
 void write_sheet(std::ostream& out, const std::vector<line_record>& lines, sheet_text_format f);
 // What write_sheet writes, as one text.
 std::string sheet_output(const std::vector<line_record>& lines, sheet_text_format f);
+// The TSV line of the line at `position` (1-based), appended to out: what
+// write_sheet_tsv writes for it, for those who write a large sheet as it goes.
+void append_sheet_tsv_line(std::string& out, std::size_t position, const line_record& line);
 
 // A text as a JSON string, between double quotes.
 void write_json_string(std::ostream& out, std::string_view s);

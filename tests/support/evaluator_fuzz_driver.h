@@ -354,6 +354,23 @@ inline std::string run_sheet(std::vector<line_record> lines, bool function_sheet
                    " says after edits what it does not say in a new sheet with the same lines";
     if (!shown_among(p.log, fresh_p.log))
         return "a recalculation after edits shows a message that a new sheet does not";
+
+    // A sheet computed once, keeping no parsed forms, as numora-calc does.
+    silent_prompter once_p;
+    program_registry once_registry = registry_before;
+    fuzz_library once_library;
+    once_library.self = self;
+    e_calculator_items once(once_p, once_registry, today);
+    once.set_Function(function_sheet);
+    once.set_function_library(&once_library);
+    once.set_keep_parsed_forms(false);
+    once.assign_lines(before);
+    once.set_current(current);
+    once.calc_line();
+    if (!same_lines(once.lines(), fresh.lines()))
+        return "a sheet computed once differs from one that keeps its parsed forms";
+    if (once_p.log != fresh_p.log)
+        return "a sheet computed once shows other messages than one that keeps its parsed forms";
     return {};
 }
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/evaluator/eval_error.h"
 #include "platform/evaluator/value.h"
@@ -71,13 +70,13 @@ struct expr_node {
     value_kind constant_kind = value_kind::empty;  // constant
     uint16_t name_length = 0;                      // name and call
     bool logical = false;                          // constant
-    uint32_t name_offset = 0;
-    int32_t first = 0;  // operands or arguments: kids[first, first + count)
+    uint32_t name_offset = 0;  // a text constant's characters lie among the names too
+    int32_t first = 0;         // operands or arguments: kids[first, first + count)
     int32_t count = 0;
     union {
-        int32_t date = 0;  // constant of kind date
-        int32_t text;      // constant of kind text: its index
-        int32_t site;      // name: its index among the names of the expression
+        int32_t date = 0;     // constant of kind date
+        int32_t text_length;  // constant of kind text
+        int32_t site;         // name: its index among the names of the expression
     };
     union {
         double number = 0;           // constant of kind number
@@ -111,7 +110,15 @@ public:
     compiled_expression(std::string_view text, mode m, const function_table& functions);
 
     bool ok() const { return !error_; }
-    const eval_error& error() const { return error_; }
+    const eval_error& error() const {
+        static const eval_error none;
+        return error_ ? *error_ : none;
+    }
+    // The text it was parsed from, so that those who keep a parsed form need
+    // not keep its text beside it.
+    std::string_view source() const {
+        return std::string_view(names_ + source_at_, source_length_);
+    }
 
     // Assignment mode: the value column that the statement assigns, 1 to 5.
     int assigned_column() const { return assigned_column_; }
@@ -142,7 +149,7 @@ public:
         out.logical = n.logical;
         out.date = n.constant_kind == value_kind::date ? n.date : 0;
         if (n.constant_kind == value_kind::text) {
-            out.text = texts_[static_cast<std::size_t>(n.text)];
+            out.text.assign(names_ + n.name_offset, static_cast<std::size_t>(n.text_length));
         } else if (!out.text.empty()) {
             out.text.clear();
         }
@@ -151,7 +158,8 @@ public:
 private:
     friend class expression_parser;
     // One allocation holds the nodes, the names' sites, the operands of
-    // every node followed by the operators of the chains, and the names.
+    // every node followed by the operators of the chains, the names, the
+    // text constants and the source text.
     std::unique_ptr<std::byte[]> block_;
     const expr_node* nodes_ = nullptr;
     name_site* sites_ = nullptr;
@@ -159,12 +167,13 @@ private:
     const char* names_ = nullptr;
     uint32_t node_count_ = 0;
     int32_t ops_base_ = 0;
-    std::vector<std::string> texts_;
+    uint32_t source_at_ = 0;  // after the names
+    uint32_t source_length_ = 0;
     int32_t root_ = -1;
     int16_t depth_ = 0;
     bool numeric_ = false;
     uint8_t assigned_column_ = 0;
-    eval_error error_;
+    std::unique_ptr<const eval_error> error_;  // most texts parse: out of line
 };
 
 // FNV-1a over the bytes of an upper-case name.

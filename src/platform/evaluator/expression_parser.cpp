@@ -403,7 +403,7 @@ class expression_parser {
 public:
     expression_parser(std::string_view text, compiled_expression& out,
                       const function_table& functions)
-        : lex_(text, out.error_), out_(out), functions_(functions), w_(scratch()) {
+        : text_(text), lex_(text, error_), out_(out), functions_(functions), w_(scratch()) {
         w_.clear();
     }
 
@@ -444,11 +444,14 @@ public:
         finish(root);
     }
 
+    // What went wrong, when something did.
+    eval_error& error() { return error_; }
+
 private:
-    bool failed() const { return static_cast<bool>(out_.error_); }
+    bool failed() const { return static_cast<bool>(error_); }
 
     void fail(eval_error e) {
-        if (!failed()) out_.error_ = std::move(e);
+        if (!failed()) error_ = std::move(e);
     }
 
     void advance() {
@@ -580,8 +583,9 @@ private:
                 break;
             default:
                 n.constant_kind = value_kind::text;
-                n.text = static_cast<int32_t>(out_.texts_.size());
-                out_.texts_.emplace_back(cur_.spelling.substr(1, cur_.spelling.size() - 2));
+                n.name_offset = static_cast<uint32_t>(w_.names.size());
+                n.text_length = static_cast<int32_t>(cur_.spelling.size() - 2);
+                w_.names.append(cur_.spelling.substr(1, cur_.spelling.size() - 2));
                 break;
         }
         advance();
@@ -746,8 +750,8 @@ private:
         const std::size_t nodes = w_.nodes.size() * sizeof(expr_node);
         const std::size_t sites = w_.sites.size() * sizeof(name_site);
         const std::size_t links = (w_.kids.size() + w_.ops.size()) * sizeof(int32_t);
-        out_.block_ =
-            std::make_unique_for_overwrite<std::byte[]>(nodes + sites + links + w_.names.size());
+        out_.block_ = std::make_unique_for_overwrite<std::byte[]>(nodes + sites + links +
+                                                                  w_.names.size() + text_.size());
         std::byte* at = out_.block_.get();
         out_.nodes_ = std::uninitialized_copy(w_.nodes.begin(), w_.nodes.end(),
                                               reinterpret_cast<expr_node*>(at)) -
@@ -762,9 +766,11 @@ private:
         link = std::uninitialized_copy(w_.kids.begin(), w_.kids.end(), link);
         std::uninitialized_copy(w_.ops.begin(), w_.ops.end(), link);
         at += links;
-        out_.names_ = reinterpret_cast<const char*>(
-            std::uninitialized_copy(w_.names.begin(), w_.names.end(), reinterpret_cast<char*>(at)) -
-            static_cast<std::ptrdiff_t>(w_.names.size()));
+        auto* chars = reinterpret_cast<char*>(at);
+        out_.names_ = chars;
+        std::copy(text_.begin(), text_.end(), std::copy(w_.names.begin(), w_.names.end(), chars));
+        out_.source_at_ = static_cast<uint32_t>(w_.names.size());
+        out_.source_length_ = static_cast<uint32_t>(text_.size());
         out_.node_count_ = static_cast<uint32_t>(w_.nodes.size());
         out_.ops_base_ = static_cast<int32_t>(w_.kids.size());
     }
@@ -795,6 +801,8 @@ private:
         return w;
     }
 
+    std::string_view text_;
+    eval_error error_;
     lexer lex_;
     token cur_;
     compiled_expression& out_;
@@ -806,9 +814,16 @@ compiled_expression::compiled_expression(std::string_view text, mode m,
                                          const function_table& functions) {
     expression_parser parser(text, *this, functions);
     parser.parse(m);
-    if (error_) {
-        texts_ = {};
+    if (parser.error()) {
+        error_ = std::make_unique<const eval_error>(std::move(parser.error()));
+        // Only the source is kept, for those who compare texts with it.
         root_ = -1;
+        node_count_ = 0;
+        block_ = std::make_unique_for_overwrite<std::byte[]>(text.size());
+        names_ = reinterpret_cast<const char*>(block_.get());
+        std::copy(text.begin(), text.end(), reinterpret_cast<char*>(block_.get()));
+        source_at_ = 0;
+        source_length_ = static_cast<uint32_t>(text.size());
     }
 }
 

@@ -123,6 +123,28 @@ bool read_whole(std::FILE* in, std::string& out) {
     return !std::ferror(in);
 }
 
+// The computed sheet on standard output. TSV, the form scripts read from
+// large sheets, is written as it is made, through a buffer of fixed size.
+bool write_output(const std::vector<line_record>& lines, sheet_text_format format) {
+    auto put = [](const std::string& text) {
+        return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    };
+    if (format != sheet_text_format::tsv)
+        return put(sheet_output(lines, format)) && std::fflush(stdout) == 0;
+    constexpr std::size_t buffer_size = 1 << 16;
+    std::string buffer;
+    buffer.reserve(buffer_size + 4096);
+    std::size_t position = 0;
+    for (const line_record& l : lines) {
+        append_sheet_tsv_line(buffer, ++position, l);
+        if (buffer.size() >= buffer_size) {
+            if (!put(buffer)) return false;
+            buffer.clear();
+        }
+    }
+    return put(buffer) && std::fflush(stdout) == 0;
+}
+
 int run(int argc, char** argv);
 
 bool reads_sheet_of(data_command c) {
@@ -370,6 +392,9 @@ int run(int argc, char** argv) {
     sheet.set_Function(function_sheet);
     sheet.set_function_library(&functions);
 
+    // Computed once and printed: the parsed forms would only be kept for
+    // recalculations that never come.
+    sheet.set_keep_parsed_forms(bench_runs > 0);
     sheet.assign_lines(std::move(parsed.lines));
     if (bench_runs > 0) {
         // As the desktop recalculates: the first pass after loading parses
@@ -406,9 +431,7 @@ int run(int argc, char** argv) {
         }
         return 0;
     }
-    const std::string out = sheet_output(sheet.lines(), format);
-    const bool written =
-        std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
+    const bool written = write_output(sheet.lines(), format);
     // Everything is said: freeing a large sheet line by line would take
     // longer than computing it, and nothing is left to write or close.
     std::cerr.flush();

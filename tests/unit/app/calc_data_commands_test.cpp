@@ -480,9 +480,9 @@ TEST_F(CalcDataCommands, MemoryThatRunsOutEndsTheCommandWithAMessageAndChangesNo
 #endif
     save("Kept", sample);
     const std::string before = read_text_file(database_file());
-    // A chain of 400,000 lines needs more than 300 MB.
+    // A chain of 2,000,000 lines needs more than 300 MB.
     std::string sheet = "L0 = 0\n";
-    for (int i = 1; i <= 400000; ++i)
+    for (int i = 1; i <= 2000000; ++i)
         sheet += "L" + std::to_string(i) + " = L" + std::to_string(i - 1) + "+1\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--format", "tsv"}, {"--save", "Too large"}}) {
