@@ -156,6 +156,8 @@ dishes_view::dishes_view(const app_context& context,
                    Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setMinimumSize(300, 300);
+    // It opens where and as large as it was last closed.
+    prefs().Preferences = true;
 
     dishes_ = std::make_unique<e_numora_dishes>(form_data(), this);
 

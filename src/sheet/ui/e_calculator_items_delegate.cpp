@@ -209,6 +209,7 @@ void e_calculator_items_delegate::destroyEditor(QWidget* editor, const QModelInd
         live_pause_.stop();
         sheet_.end_preview();
     }
+    released_editor_ = editor;
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
@@ -217,7 +218,7 @@ std::optional<left_cell> e_calculator_items_delegate::commit(
     const QPointer<sheet_cell_editor> editor = session_.editor;
     if (!editor) return std::nullopt;
     auto left = hand_over(editor);
-    if (editor) emit closeEditor(editor, hint);
+    if (editor && editor.data() != released_editor_.data()) emit closeEditor(editor, hint);
     return left;
 }
 

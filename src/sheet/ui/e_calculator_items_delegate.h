@@ -130,6 +130,9 @@ private:
     mutable std::optional<left_cell> left_expression_;
     mutable QTimer live_pause_;
     mutable qint64 last_live_nsecs_ = 0;  // what the last live results took
+    // The editor the view let go of last (a reset while the cell was being
+    // left): it is no longer the view's to close.
+    mutable QPointer<QWidget> released_editor_;
 };
 
 // Carets of the editors count UTF-16 units; the sheet's count bytes of UTF-8.
