@@ -12,7 +12,8 @@ namespace numora {
 class es_form_data;
 namespace tablestore {
 class database;
-}
+class statement;
+}  // namespace tablestore
 
 struct calculation_tables {
     tablestore::database* db = nullptr;
@@ -24,5 +25,10 @@ struct calculation_tables {
 
 // Nothing when a table is not open or they lie in different databases.
 std::optional<calculation_tables> calculation_tables_of(es_form_data& form);
+
+// A column of the row a statement stands on: a text without its trailing
+// blanks (empty when it holds none), a number (0 when it holds none).
+std::string text_column(tablestore::statement& s, int i);
+double number_column(tablestore::statement& s, int i);
 
 }  // namespace numora

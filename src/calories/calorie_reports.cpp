@@ -231,14 +231,8 @@ std::optional<std::vector<calorie_report_row>> calorie_report_rows(es_form_data&
             return std::nullopt;
         }
     std::vector<calorie_report_row> rows;
-    auto text_at = [&](int i) {
-        value v = s.column(i);
-        return v.is_text() ? std::string(trim_trailing(v.text)) : std::string();
-    };
-    auto number_at = [&](int i) {
-        value v = s.column(i);
-        return v.is_number() ? v.number : 0.0;
-    };
+    auto text_at = [&](int i) { return text_column(s, i); };
+    auto number_at = [&](int i) { return number_column(s, i); };
     for (;;) {
         auto more = s.step();
         if (!more) {

@@ -71,14 +71,8 @@ std::optional<std::vector<eaten_row>> eaten_lines(es_form_data& form,
             session.report(b.error(), procedure);
             return std::nullopt;
         }
-    auto text_at = [&](int i) {
-        value v = st->column(i);
-        return v.is_text() ? std::string(trim_trailing(v.text)) : std::string();
-    };
-    auto number_at = [&](int i) {
-        value v = st->column(i);
-        return v.is_number() ? v.number : 0.0;
-    };
+    auto text_at = [&](int i) { return text_column(*st, i); };
+    auto number_at = [&](int i) { return number_column(*st, i); };
     std::vector<eaten_row> rows;
     for (;;) {
         auto more = st->step();
