@@ -23,30 +23,6 @@
 
 namespace numora::ui {
 
-// The editor comes back where it was left and at the size it had: unlike
-// the framework's other top-level windows, its stored place and size are
-// applied when it opens, not only saved. A window closed while minimized
-// opens in its normal state.
-class numora_functions::placed_prefs final : public es_form_prefs {
-public:
-    placed_prefs(es_form& form, program_registry& registry)
-        : es_form_prefs(registry), form_(form) {}
-    void Check_sizes() override { form_.Check_sizes(); }
-
-protected:
-    std::string form_name() const override { return form_.form_name(); }
-    form_placement placement() const override { return form_.placement(); }
-    void apply_placement(const form_placement_update& u) override {
-        form_placement_update update = u;
-        if (update.state && *update.state == 1) update.state.reset();
-        form_.apply_placement(update);
-    }
-    bool top_level() const override { return false; }
-
-private:
-    es_form& form_;
-};
-
 numora_functions::numora_functions(const app_context& context, QWidget* parent)
     : es_doc_form(context, parent),
       document_(std::make_unique<e_calculator_function>(context, form_data())) {
@@ -59,7 +35,7 @@ numora_functions::numora_functions(const app_context& context, QWidget* parent)
     // Value columns; later ones at the size it was closed with.
     resize(860, 460);
     Help_Item = std::string(help_topic);
-    placed_prefs_ = std::make_unique<placed_prefs>(*this, context.registry);
+    placed_prefs_ = std::make_unique<placed_window_prefs>(*this, context.registry);
     set_prefs(placed_prefs_.get());
     prefs().Preferences = true;
 

@@ -75,8 +75,8 @@ private:
     void run_menu_command(const std::string& id);
     void enter_work_place();
 
-    class placed_prefs;
-    std::unique_ptr<placed_prefs> placed_prefs_;
+    // It comes back where it was left and at the size it had.
+    std::unique_ptr<placed_window_prefs> placed_prefs_;
     std::unique_ptr<e_calculator_function> document_;
     e_calculator_items_view* sheet_view_ = nullptr;
     e_calculator_function_view* view_ = nullptr;

@@ -157,6 +157,8 @@ dishes_view::dishes_view(const app_context& context,
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setMinimumSize(300, 300);
     // It opens where and as large as it was last closed.
+    placed_prefs_ = std::make_unique<placed_window_prefs>(*this, context.registry);
+    set_prefs(placed_prefs_.get());
     prefs().Preferences = true;
 
     dishes_ = std::make_unique<e_numora_dishes>(form_data(), this);

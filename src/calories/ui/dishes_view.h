@@ -60,6 +60,7 @@ protected:
     void done(int r) override;
 
 private:
+    std::unique_ptr<placed_window_prefs> placed_prefs_;
     void foods_about_to_reset() override;
     void foods_reset() override;
     void food_changed(std::size_t row) override;

@@ -118,6 +118,30 @@ private:
     es_form& form_;
 };
 
+// The remembered settings of a top-level window that comes back where it
+// was left and at the size it had: unlike the framework's other top-level
+// windows, its stored place and size are applied when it opens, not only
+// saved. A window closed while minimised opens in its normal state.
+class placed_window_prefs final : public es_form_prefs {
+public:
+    placed_window_prefs(es_form& form, program_registry& registry)
+        : es_form_prefs(registry), form_(form) {}
+    void Check_sizes() override { form_.Check_sizes(); }
+
+protected:
+    std::string form_name() const override { return form_.form_name(); }
+    form_placement placement() const override { return form_.placement(); }
+    void apply_placement(const form_placement_update& u) override {
+        form_placement_update update = u;
+        if (update.state && *update.state == 1) update.state.reset();
+        form_.apply_placement(update);
+    }
+    bool top_level() const override { return false; }
+
+private:
+    es_form& form_;
+};
+
 // The Qt side of every window kind: F1, resize, close.
 template <class Base>
 class es_form_window : public Base, public es_form {
