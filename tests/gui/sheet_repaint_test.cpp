@@ -3,9 +3,11 @@
 // went over, the values and marks only of the lines where they changed, and
 // of the grid only the cells on the screen.
 #include <QAbstractItemModelTester>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "_hollin/es_app/program_registry.h"
@@ -69,17 +71,41 @@ struct model_fixture {
     announcements heard{model};
 };
 
+// L1 = 1, and each line below adds 1 to the one above.
+std::string chain(int lines) {
+    std::string text = "L1 = 1\n";
+    for (int i = 2; i <= lines; ++i)
+        text += "L" + std::to_string(i) + " = L" + std::to_string(i - 1) + "+1\n";
+    return text;
+}
+
 // The region a widget painted since the last clear().
 class paint_watch final : public QObject {
 public:
-    explicit paint_watch(QWidget& widget) { widget.installEventFilter(this); }
+    explicit paint_watch(QWidget& widget) : widget_(widget) { widget.installEventFilter(this); }
     QRegion painted;
+
+    // Waits until what a window just shown still lays out and paints is
+    // done (the caret of an open cell aside), and forgets it.
+    void settle() {
+        for (int round = 0; round < 100; ++round) {
+            painted = QRegion();
+            QTest::qWait(30);
+            for (const QObject* child : widget_.children())
+                if (auto* w = qobject_cast<const QWidget*>(child); w && w->isVisible())
+                    painted -= w->geometry();
+            if (painted.isEmpty()) return;
+        }
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
         return false;
     }
+
+private:
+    QWidget& widget_;
 };
 
 }  // namespace
@@ -150,10 +176,7 @@ private slots:
     // A change at the top of a long chain changes every result below it;
     // the grid repaints the Result cells on the screen, not the viewport.
     void a_recalculation_repaints_the_results_on_the_screen() {
-        std::string text = "L1 = 1\n";
-        for (int i = 2; i <= 500; ++i)
-            text += "L" + std::to_string(i) + " = L" + std::to_string(i - 1) + "+1\n";
-        testing::sheet_window w(text);
+        testing::sheet_window w(chain(500));
         QTableView& grid = w.grid();
         paint_watch watch(*grid.viewport());
         // The cell open for typing paints itself (its caret blinks): the
@@ -184,6 +207,79 @@ private slots:
         w.sheet.end_preview();
         QTRY_VERIFY(!grid_painted().isEmpty());
         QCOMPARE(grid.model()->index(499, result_col).data().toString(), QStringLiteral("500"));
+    }
+
+    // Enter leaves the cell, recalculates and opens the next line's cell:
+    // the keyboard goes from the editor to the grid and on to the next
+    // editor. What is repainted is the line left, the cell opened and the
+    // results, not the other cells on the screen.
+    void enter_repaints_the_cells_it_changed() {
+        testing::sheet_window w(chain(500));
+        QTableView& grid = w.grid();
+        w.click_cell(0, expression_col);
+        QTRY_VERIFY(w.editing(0, expression_col));
+        w.key(Qt::Key_End);
+        w.key(Qt::Key_Backspace);
+        w.type(QStringLiteral("5"));
+        w.key(Qt::Key_Home);  // Enter goes on to the next line
+        paint_watch watch(*grid.viewport());
+        watch.settle();
+
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(w.editing(1, expression_col));
+        QTRY_VERIFY(!watch.painted.isEmpty());
+        QCOMPARE(w.sheet.line(0).EXPRESSION, std::string("5"));
+        const auto painted = [&](int row, int column) {
+            return watch.painted.intersects(grid.visualRect(w.index(row, column)));
+        };
+        const int last_shown = grid.rowAt(grid.viewport()->height() - 1);
+        QVERIFY(last_shown > 3);
+        for (int row = 0; row <= last_shown; ++row) QVERIFY(painted(row, result_col));
+        QVERIFY(painted(0, expression_col));
+        QVERIFY(painted(1, expression_col));
+        for (int row = 2; row <= last_shown; ++row) {
+            QVERIFY2(!painted(row, name_col), qPrintable(QString::number(row)));
+            QVERIFY2(!painted(row, expression_col), qPrintable(QString::number(row)));
+        }
+        QCOMPARE(grid.model()->index(last_shown, result_col).data().toString(),
+                 QString::number(last_shown + 5));
+    }
+
+    // Without the keyboard the grid draws no focus frame and may colour its
+    // selection otherwise: when the keyboard comes and goes, the selected
+    // lines and the current cell are repainted, the other cells are not.
+    void focus_moves_repaint_the_selection_and_the_current_cell() {
+        testing::sheet_window w(chain(40));
+        QTableView& grid = w.grid();
+        auto* elsewhere = new QLineEdit(&w.window);
+        elsewhere->show();
+        w.click_cell(2, expression_col);
+        QTRY_VERIFY(w.editing(2, expression_col));
+        w.key(Qt::Key_Down, Qt::ShiftModifier);
+        w.key(Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(w.selected_rows(), (std::vector<int>{2, 3, 4}));
+        QVERIFY(grid.hasFocus());
+        paint_watch watch(*grid.viewport());
+        watch.settle();
+        const auto painted = [&](int row, int column) {
+            return watch.painted.intersects(grid.visualRect(w.index(row, column)));
+        };
+        const auto repainted_selection = [&] {
+            for (int row : {2, 3, 4})
+                for (int column : {name_col, expression_col, value1_col})
+                    if (!painted(row, column)) return false;
+            return !painted(0, name_col) && !painted(8, expression_col);
+        };
+
+        elsewhere->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(!watch.painted.isEmpty());
+        QVERIFY(repainted_selection());
+
+        watch.painted = QRegion();
+        grid.setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(!watch.painted.isEmpty());
+        QVERIFY(repainted_selection());
+        QCOMPARE(w.selected_rows(), (std::vector<int>{2, 3, 4}));
     }
 };
 

@@ -120,6 +120,29 @@ protected:
         if (!dirty.isEmpty()) viewport()->update(dirty);
     }
 
+    // Qt repaints the whole grid when it gets or loses the keyboard, which
+    // it does twice on every Enter: the cell left hands it to the grid, the
+    // next cell takes it. With the colours of the cells fixed by the model
+    // and the delegate, only the focus frames and the selection look
+    // different without the keyboard: only they are repainted here.
+    void focusInEvent(QFocusEvent* event) override {
+        const QModelIndex current = currentIndex();
+        if (!current.isValid()) {
+            QTableView::focusInEvent(event);
+            return;
+        }
+        setAttribute(Qt::WA_InputMethodEnabled, (current.flags() & Qt::ItemIsEditable) != 0);
+        repaint_focus_marks();
+    }
+
+    void focusOutEvent(QFocusEvent* event) override {
+        if (!currentIndex().isValid()) {
+            QTableView::focusOutEvent(event);
+            return;
+        }
+        repaint_focus_marks();
+    }
+
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
         QTableView::currentChanged(current, previous);
         view_.current_cell_changed(current);
@@ -168,6 +191,14 @@ protected:
     }
 
 private:
+    void repaint_focus_marks() {
+        // The grid's frame, the current cell and the selection.
+        update(QRegion(rect()) - QRegion(contentsRect()));
+        QRegion cells = visualRegionForSelection(selectionModel()->selection());
+        cells += visualRect(currentIndex());
+        viewport()->update(cells);
+    }
+
     e_calculator_items_view& view_;
 };
 
