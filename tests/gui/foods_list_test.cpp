@@ -282,6 +282,9 @@ private slots:
         QCOMPARE(cell(n, 1, 0), QStringLiteral("Iron"));
         QCOMPARE(f.count(tables::numora_foods_nutrients), 2L);
         QCOMPARE(view->currentIndex().row(), 1);
+        // Back in the list, as the window manager hands the activation back
+        // once the nested list has gone (the offscreen platform may never).
+        QApplication::setActiveWindow(list.get());
         QTRY_VERIFY(view->hasFocus());
         QCOMPARE(text_colour(n, 1, 0), black);
 
