@@ -28,6 +28,7 @@
 #include "platform/desktop/console_prompter.h"
 #include "platform/report/ui/report_pdf.h"
 #include "platform/tablestore/database.h"
+#include "qt_benchmark_main.h"
 
 namespace {
 
@@ -188,14 +189,5 @@ BENCHMARK(BM_detailed_report_of_a_year)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return numora::bench::run_qt_benchmarks(argc, argv);
 }

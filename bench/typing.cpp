@@ -32,6 +32,7 @@
 #include "platform/desktop/clock.h"
 #include "platform/desktop/collecting_prompter.h"
 #include "platform/desktop/desktop_launcher.h"
+#include "qt_benchmark_main.h"
 #include "sheet/e_calculator_items.h"
 #include "sheet/ui/e_calculator_items_buttons.h"
 #include "sheet/ui/e_calculator_items_view.h"
@@ -206,15 +207,5 @@ BENCHMARK(BM_enter_to_repaint)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform's notices would drown the figures.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return numora::bench::run_qt_benchmarks(argc, argv);
 }
